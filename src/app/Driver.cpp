@@ -1,0 +1,58 @@
+// The program driver.
+#include "app/Driver.h"
+
+#include "app/OptionParser.h"
+#include "app/TextReports.h"
+#include "common/RunEnd.h"
+#include "platform/Platform.h"
+#include "wad/DirectoryWalk.h"
+
+namespace veldrun {
+
+FileSystem platformFileSystem() { return {platform::findMatchingFiles, platform::openForReading}; }
+
+void processFile(const std::string& pattern, const std::string& foundName, const Options& options,
+                 LevelState& level, WalkReports& reports, const FileOpener& open) {
+  WadFile wad;  // its destructor closes the file on every way out
+  resetWadFile(wad);
+  openWad(wad, pattern, foundName, open);
+  walkDirectory(wad, options, level, reports);
+  if (options.fileSummary && !options.listDirectory) reports.finishedFile(wad);
+  closeWad(wad);
+}
+
+namespace {
+
+void runArguments(std::span<const std::string> arguments, Console& console, const FileSystem& files) {
+  if (arguments.empty()) showUsage(console);
+  Options options;
+  clearOptions(options);
+  parseOptions(options, arguments, console);
+  LevelState level;
+  resetLevelState(level);
+  TextReports reports(console, options);
+  for (const std::string& argument : arguments) {
+    if (isSwitch(argument)) continue;
+    for (const std::string& foundName : files.findMatchingFiles(argument))
+      processFile(argument, foundName, options, level, reports, files.open);
+  }
+}
+
+}  // namespace
+
+int runProgram(std::span<const std::string> arguments, Console& console, const FileSystem& files) {
+  int status = 0;
+  try {
+    runArguments(arguments, console, files);
+  } catch (const RunEnd& end) {
+    if (end.exitStatus != 0) {
+      console.writeError("\nError: ");
+      console.writeError(end.errorMessage);
+    }
+    status = end.exitStatus;
+  }
+  console.flush();
+  return status;
+}
+
+}  // namespace veldrun

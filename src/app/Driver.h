@@ -1,0 +1,34 @@
+// The run over the command line: switches first, then every file that each pattern matches.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/Console.h"
+#include "common/LevelState.h"
+#include "common/Options.h"
+#include "wad/WadFile.h"
+#include "wad/WalkReports.h"
+
+namespace veldrun {
+
+// What a run needs of the file system: the directory search and opening a file.
+struct FileSystem {
+  std::vector<std::string> (*findMatchingFiles)(const std::string& pattern);
+  FileOpener open;
+};
+
+// The file system of the platform.
+FileSystem platformFileSystem();
+
+// The per-file sequence for one matched file: reset, open and validate, walk, the file
+// summary when it is asked for, close.
+void processFile(const std::string& pattern, const std::string& foundName, const Options& options,
+                 LevelState& level, WalkReports& reports, const FileOpener& open);
+
+// A whole run over the arguments after the program's name. Returns the exit status;
+// every end of the run, fatal or not, comes back here.
+int runProgram(std::span<const std::string> arguments, Console& console, const FileSystem& files);
+
+}  // namespace veldrun

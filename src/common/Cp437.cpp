@@ -1,0 +1,63 @@
+// Run-time conversions between code page 437 and UTF-8.
+#include "common/Cp437.h"
+
+namespace veldrun {
+
+namespace {
+
+bool isControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+  if (codePoint < 0x80) {
+    out += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    out += static_cast<char>(0xC0 | (codePoint >> 6));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string utf8ToCp437Display(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    char32_t codePoint = 0;
+    const std::size_t length = decodeUtf8(utf8, at, codePoint);
+    if (length == 0) {
+      out += '?';
+      ++at;
+      continue;
+    }
+    const int byte = cp437ByteOf(codePoint);
+    out += (byte < 0 || isControlByte(static_cast<unsigned char>(byte))) ? '?' : static_cast<char>(byte);
+    at += length;
+  }
+  return out;
+}
+
+std::string cp437ToUtf8(std::string_view cp437Text) {
+  std::string out;
+  out.reserve(cp437Text.size() + cp437Text.size() / 2);
+  for (const char c : cp437Text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80)
+      out += c;
+    else
+      appendUtf8(out, cp437UpperHalf[byte - 0x80]);
+  }
+  return out;
+}
+
+std::string withoutControlBytes(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (isControlByte(static_cast<unsigned char>(c))) c = '?';
+  return out;
+}
+
+}  // namespace veldrun

@@ -1,0 +1,14 @@
+// The marks that both summaries print for a clear and a set flag.
+#pragma once
+
+#include "common/Cp437.h"
+
+namespace veldrun {
+
+// "-" for clear (index 0) and the check mark for set (index 1).
+inline constexpr auto flagMarks = cp437<"-√">;
+
+// The mark of a flag whose value is 0 or 1.
+constexpr char flagMark(unsigned value) { return flagMarks[value]; }
+
+}  // namespace veldrun

@@ -1,0 +1,70 @@
+// The seam between the program and its operating system: files, directory search,
+// the standard streams, the keyboard and the screen. One source file per platform.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldrun::platform {
+
+// A file opened for binary reading.
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to size bytes at an absolute position; returns how many it read, fewer
+  // only at the end of the file or on an error.
+  virtual std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) = 0;
+};
+
+// Opens a path in the platform's own bytes; nullptr when it cannot be opened.
+std::unique_ptr<ReadableFile> openForReading(const std::string& path);
+
+// The directory part of a pattern: everything up to and including its last separator
+// (and a drive where the platform has drives). Empty for the current directory.
+std::string directoryPart(std::string_view pattern);
+
+// The names, without directory, of the ordinary files that match a pattern, in the
+// order of the search. Hidden files, directories and devices never match.
+std::vector<std::string> findMatchingFiles(const std::string& pattern);
+
+// Case-insensitive wildcard match of one file name: "*" any run of characters, "?" one.
+bool matchesWildcard(std::string_view pattern, std::string_view name);
+
+// A file name or argument from the platform as code page 437 text for display.
+std::string displayText(std::string_view nativeText);
+
+// The output character set: UTF-8 when the first non-empty one of LC_ALL, LC_CTYPE
+// and LANG names it, the code page 437 bytes as they are otherwise.
+bool localeWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+
+// Returned by readKey at the end of standard input.
+inline constexpr int endOfInput = -1;
+
+// Standard output, the error stream, the keyboard and the screen of one run.
+class ConsoleStreams {
+ public:
+  ConsoleStreams();
+  ~ConsoleStreams();
+  ConsoleStreams(const ConsoleStreams&) = delete;
+  ConsoleStreams& operator=(const ConsoleStreams&) = delete;
+
+  // Code page 437 text to standard output: line-buffered on a terminal, in blocks otherwise.
+  void writeOutput(std::string_view cp437Text);
+  // Code page 437 text to the error stream, unbuffered.
+  void writeError(std::string_view cp437Text);
+  void flushOutput();
+  // One key byte from standard input, without echo on a terminal; endOfInput at its end.
+  int readKey();
+  // Erases the terminal and homes the cursor; nothing without a terminal.
+  void clearScreen();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace veldrun::platform

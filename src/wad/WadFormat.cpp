@@ -1,0 +1,32 @@
+// Decoding the header and directory entries field by field.
+#include "wad/WadFormat.h"
+
+#include <cstring>
+
+#include "common/Cp437.h"
+
+namespace veldrun {
+
+WadHeader decodeWadHeader(const unsigned char (&bytes)[wadHeaderSize]) {
+  WadHeader header{};
+  std::memcpy(header.identification, bytes, sizeof header.identification);
+  header.lumpCount = readLittle32(bytes + 4);
+  header.directoryOffset = readLittle32(bytes + 8);
+  return header;
+}
+
+DirectoryEntry decodeDirectoryEntry(const unsigned char (&bytes)[directoryEntrySize]) {
+  DirectoryEntry entry{};
+  entry.filePos = readLittle32(bytes);
+  entry.size = readLittle32(bytes + 4);
+  std::memcpy(entry.name, bytes + 8, lumpNameSize);
+  return entry;
+}
+
+std::string lumpNameText(const DirectoryEntry& entry) {
+  const void* nul = std::memchr(entry.name, '\0', lumpNameSize);
+  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - entry.name) : lumpNameSize;
+  return withoutControlBytes({entry.name, length});
+}
+
+}  // namespace veldrun

@@ -1,0 +1,43 @@
+// Runs the built veldrun as a process: arguments, environment, standard input and the
+// working folder in; both output streams and the exit status out.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrun::test {
+
+struct ProgramRun {
+  std::vector<std::string> arguments;
+  std::optional<std::string> input;          // standard input; /dev/null when absent
+  std::map<std::string, std::string> environment = {{"LANG", "C.UTF-8"}};
+  std::filesystem::path workingFolder = {};  // the test's own when empty
+  std::string executable = {};               // veldrun when empty
+  int timeoutSeconds = 60;
+};
+
+struct ProgramResult {
+  std::string output;
+  std::string error;
+  int exitStatus = -1;  // -1 when the process did not exit normally
+  bool timedOut = false;
+};
+
+ProgramResult runProgram(const ProgramRun& run);
+
+// The path of the veldrun executable under test.
+std::string veldrunExecutable();
+
+// The folder of the real WADs of Debian's freedoom and freedm packages.
+std::filesystem::path realWadFolder();
+
+// The folder of the golden files.
+std::filesystem::path goldenFolder();
+
+// The contents of a file, or "" when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+}  // namespace veldrun::test

@@ -1,0 +1,91 @@
+// The test WAD builder.
+#include "support/WadBuilder.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace veldrun::test {
+
+std::string little16(std::uint16_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+std::string little32(std::uint32_t value) {
+  return little16(static_cast<std::uint16_t>(value & 0xFFFF)) + little16(static_cast<std::uint16_t>(value >> 16));
+}
+
+std::string thingsLump(const std::vector<Thing>& things) {
+  std::string bytes;
+  for (const Thing& t : things)
+    bytes += little16(static_cast<std::uint16_t>(t.x)) + little16(static_cast<std::uint16_t>(t.y)) +
+             little16(static_cast<std::uint16_t>(t.angle)) + little16(static_cast<std::uint16_t>(t.type)) +
+             little16(t.flags);
+  return bytes;
+}
+
+WadBuilder& WadBuilder::lump(const std::string& name, const std::string& data) {
+  entries_.push_back({name, static_cast<std::uint32_t>(data_.size()), static_cast<std::uint32_t>(data.size()), true});
+  data_ += data;
+  return *this;
+}
+
+WadBuilder& WadBuilder::level(const std::string& marker, const std::vector<Thing>& things) {
+  return lump(marker).lump("THINGS", thingsLump(things));
+}
+
+WadBuilder& WadBuilder::entry(const std::string& name, std::uint32_t filePos, std::uint32_t size) {
+  entries_.push_back({name, filePos, size, false});
+  return *this;
+}
+
+WadBuilder& WadBuilder::lumpCount(std::uint32_t count) {
+  lumpCount_ = count;
+  return *this;
+}
+
+WadBuilder& WadBuilder::directoryOffset(std::uint32_t offset) {
+  directoryOffset_ = offset;
+  return *this;
+}
+
+std::string WadBuilder::build() const {
+  constexpr std::uint32_t headerSize = 12;
+  std::string directory;
+  for (const Entry& e : entries_) {
+    std::string name = e.name.substr(0, 8);
+    name.resize(8, '\0');
+    directory += little32(e.ownData ? headerSize + e.filePos : e.filePos) + little32(e.size) + name;
+  }
+  const auto offset = static_cast<std::uint32_t>(headerSize + data_.size());
+  std::string id = identification_;
+  id.resize(4, '\0');
+  return id + little32(lumpCount_.value_or(static_cast<std::uint32_t>(entries_.size()))) +
+         little32(directoryOffset_.value_or(offset)) + data_ + directory;
+}
+
+std::filesystem::path WadBuilder::writeTo(const std::filesystem::path& path) const {
+  writeFile(path, build());
+  return path;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+TemporaryFolder::TemporaryFolder() {
+  std::random_device random;
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() / ("veldrun-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace veldrun::test

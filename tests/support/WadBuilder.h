@@ -1,0 +1,73 @@
+// Builds WAD files for the tests from a readable description: "a PWAD with MAP01 and
+// these things". Lumps are laid out after the header, the directory after the lumps.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrun::test {
+
+struct Thing {
+  std::int16_t type;
+  std::uint16_t flags;
+  std::int16_t x = 0, y = 0, angle = 0;
+};
+
+// The bytes of a THINGS lump holding these records.
+std::string thingsLump(const std::vector<Thing>& things);
+
+class WadBuilder {
+ public:
+  explicit WadBuilder(std::string identification = "PWAD") : identification_(std::move(identification)) {}
+
+  // A lump with data; the name is stored in 8 bytes, NUL-padded (any bytes allowed).
+  WadBuilder& lump(const std::string& name, const std::string& data = {});
+  // A level marker followed by its THINGS lump.
+  WadBuilder& level(const std::string& marker, const std::vector<Thing>& things);
+  // A directory entry that points wherever it says, with no data of its own.
+  WadBuilder& entry(const std::string& name, std::uint32_t filePos, std::uint32_t size);
+  // Header fields that disagree with the directory.
+  WadBuilder& lumpCount(std::uint32_t count);
+  WadBuilder& directoryOffset(std::uint32_t offset);
+
+  std::string build() const;
+  // Writes the WAD and returns its path.
+  std::filesystem::path writeTo(const std::filesystem::path& path) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    std::uint32_t filePos;  // relative to the start of the lump data when ownData
+    std::uint32_t size;
+    bool ownData;
+  };
+  std::string identification_;
+  std::string data_;
+  std::vector<Entry> entries_;
+  std::optional<std::uint32_t> lumpCount_, directoryOffset_;
+};
+
+// Little-endian helpers for hand-made bytes.
+std::string little16(std::uint16_t value);
+std::string little32(std::uint32_t value);
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh empty folder under the system's temporary folder, removed by its destructor.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace veldrun::test
