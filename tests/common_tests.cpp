@@ -1,1 +1,107 @@
+// Tests of the text model: code page 437 literals, the conversions at the edges, and the
+// level state record.
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/Cp437.h"
+#include "common/FlagMarks.h"
+#include "common/LevelState.h"
+#include "common/RunEnd.h"
+
+namespace veldrun {
+namespace {
+
+TEST(Cp437Literal, BoxCharactersBecomeSingleBytes) {
+  constexpr auto box = cp437<"╔═╗║╚╝╟─╢╤╧│┘╪√">;
+  const std::string expected = "\xC9\xCD\xBB\xBA\xC8\xBC\xC7\xC4\xB6\xD1\xCF\xB3\xD9\xD8\xFB";
+  EXPECT_EQ(std::string(box.data()), expected);
+  EXPECT_EQ(box.size(), expected.size() + 1);  // and its terminator
+}
+
+TEST(Cp437Literal, FlagMarksAreDashAndCheckMark) {
+  EXPECT_EQ(flagMark(0), '-');
+  EXPECT_EQ(static_cast<unsigned char>(flagMark(1)), 0xFB);
+}
+
+TEST(Cp437Table, EveryUpperHalfCodePointIsDistinctAndRoundTrips) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const char32_t codePoint = cp437UpperHalf[byte - 0x80];
+    EXPECT_EQ(cp437ByteOf(codePoint), byte) << std::hex << byte;
+  }
+  EXPECT_EQ(cp437UpperHalf[0xC9 - 0x80], U'\u2554');
+  EXPECT_EQ(cp437UpperHalf[0xFB - 0x80], U'\u221A');
+  EXPECT_EQ(cp437UpperHalf[0xFF - 0x80], U'\u00A0');
+}
+
+TEST(Cp437ToUtf8, AsciiStaysAndUpperHalfBecomesUtf8) {
+  EXPECT_EQ(cp437ToUtf8("MAP01 \xFB\n\b"), "MAP01 \u221A\n\b");
+  EXPECT_EQ(cp437ToUtf8("\xC9\xCD\xBB"), "╔═╗");
+  EXPECT_EQ(cp437ToUtf8("\x80\x9E\xE0\xFF"), "Ç₧α\u00A0");
+}
+
+struct DisplayCase {
+  const char* utf8;
+  const char* cp437;
+};
+
+class Utf8ToCp437Display : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(Utf8ToCp437Display, ConvertsForDisplay) {
+  EXPECT_EQ(utf8ToCp437Display(GetParam().utf8), GetParam().cp437);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ToCp437Display,
+    testing::Values(DisplayCase{"mywad.wad", "mywad.wad"},
+                    DisplayCase{"caf\xC3\xA9.wad", "caf\x82.wad"},         // é is in the code page
+                    DisplayCase{"\xE2\x95\x94.wad", "\xC9.wad"},           // so is ╔
+                    DisplayCase{"\xE2\x82\xAC.wad", "?.wad"},              // € is not: one "?"
+                    DisplayCase{"\xF0\x9F\x98\x80!", "?!"},                // nor is an emoji
+                    DisplayCase{"a\xFF" "b", "a?b"},                       // invalid byte
+                    DisplayCase{"\xC3", "?"},                              // cut-off sequence
+                    DisplayCase{"\xC0\xAF", "??"},                         // overlong form
+                    DisplayCase{"\xED\xA0\x80", "???"},                    // surrogate
+                    DisplayCase{"a\tb\x1b[2J\x7F", "a?b?[2J?"},           // control bytes
+                    DisplayCase{"\xC2\x9B" "x", "?x"}));                   // C1 control, not in the page
+
+TEST(WithoutControlBytes, ReplacesOnlyControlBytes) {
+  const std::string all = [] {
+    std::string s;
+    for (int c = 1; c < 256; ++c) s += static_cast<char>(c);
+    return s;
+  }();
+  const std::string shown = withoutControlBytes(all);
+  ASSERT_EQ(shown.size(), all.size());
+  for (int c = 1; c < 256; ++c) {
+    const bool control = c < 0x20 || c == 0x7F;
+    EXPECT_EQ(shown[c - 1], control ? '?' : static_cast<char>(c)) << c;
+  }
+}
+
+TEST(LevelState, ResetClearsEverythingAndNamesNone) {
+  LevelState level;
+  std::memset(&level, 0xAB, sizeof level);
+  resetLevelState(level);
+  EXPECT_STREQ(level.levelName, "None");
+  EXPECT_TRUE(noLevelPending(level));
+  EXPECT_EQ(level.levelName[5], '\0');
+  EXPECT_EQ(level.playModes, 0);
+  for (const auto& column : level.thingCounts)
+    for (const auto count : column) EXPECT_EQ(count, 0);
+  std::strcpy(level.levelName, "MAP01");
+  EXPECT_FALSE(noLevelPending(level));
+}
+
+TEST(FatalError, CarriesTheFormattedMessageAndStatusOne) {
+  try {
+    fatalError("unknown thing %d in file %s", -1, "X.WAD");
+    FAIL() << "fatalError returned";
+  } catch (const RunEnd& end) {
+    EXPECT_EQ(end.exitStatus, 1);
+    EXPECT_EQ(end.errorMessage, "unknown thing -1 in file X.WAD");
+  }
+}
+
+}  // namespace
+}  // namespace veldrun

@@ -1,1 +1,143 @@
+// Tests of the POSIX platform layer: patterns, the path split, the directory search,
+// file reads and the locale rule.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Platform.h"
+#include "support/WadBuilder.h"
+
+namespace veldrun::platform {
+namespace {
+
+using test::TemporaryFolder;
+using test::writeFile;
+
+struct WildcardCase {
+  const char* pattern;
+  const char* name;
+  bool matches;
+};
+
+class Wildcard : public testing::TestWithParam<WildcardCase> {};
+
+TEST_P(Wildcard, Matches) {
+  EXPECT_EQ(matchesWildcard(GetParam().pattern, GetParam().name), GetParam().matches)
+      << GetParam().pattern << " vs " << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wildcard,
+    testing::Values(WildcardCase{"*.WAD", "doom2.wad", true}, WildcardCase{"*.wad", "DOOM2.WAD", true},
+                    WildcardCase{"*.wad", "doom2.wad.bak", false}, WildcardCase{"*", "anything", true},
+                    WildcardCase{"E?.WAD", "e1.wad", true}, WildcardCase{"E?.WAD", "e12.wad", false},
+                    WildcardCase{"E?.WAD", "e.wad", false}, WildcardCase{"MYWAD.WAD", "mywad.wad", true},
+                    WildcardCase{"MYWAD.WAD", "mywad.wa", false}, WildcardCase{"*a*b*c", "xaxxbxxc", true},
+                    WildcardCase{"*a*b*c", "xaxxcxxb", false}, WildcardCase{"**", "", true},
+                    WildcardCase{"", "x", false}, WildcardCase{"?.wad", "\xC3\xA9.wad", true},  // one character
+                    WildcardCase{"\xC3\xA9*", "\xC3\x89.wad", false},  // only ASCII folds
+                    WildcardCase{"a\\b", "a\\b", true},                  // a backslash is ordinary
+                    WildcardCase{"[ab].wad", "a.wad", false}, WildcardCase{"[ab].wad", "[ab].wad", true}));
+
+TEST(Wildcard, ManyStarsStayFast) {
+  const std::string name(5000, 'a');
+  EXPECT_FALSE(matchesWildcard("*a*a*a*a*a*a*a*a*a*a*b", name));
+}
+
+struct SplitCase {
+  const char* pattern;
+  const char* directory;
+};
+
+class DirectoryPart : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(DirectoryPart, RunsToTheLastSlash) { EXPECT_EQ(directoryPart(GetParam().pattern), GetParam().directory); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirectoryPart,
+                         testing::Values(SplitCase{"*.WAD", ""}, SplitCase{"wads/*.wad", "wads/"},
+                                         SplitCase{"/usr/share/games/doom/*.wad", "/usr/share/games/doom/"},
+                                         SplitCase{"../wads/e?.wad", "../wads/"},
+                                         SplitCase{"v1.1/*.wad", "v1.1/"},  // a dot does not disturb it
+                                         SplitCase{"C:\\WADS\\*.WAD", ""},   // no drives, no backslashes
+                                         SplitCase{"C:*.WAD", ""}, SplitCase{"dir/", "dir/"}));
+
+TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
+  TemporaryFolder folder;
+  for (const char* name : {"b.wad", "A.WAD", "c.Wad", "a.wad", ".hidden.wad", "notes.txt", "\xC3\xA9.wad"})
+    writeFile(folder / name, "PWAD");
+  std::filesystem::create_directory(folder / "dir.wad");
+  std::filesystem::create_symlink(folder / "b.wad", folder / "link.wad");
+  std::filesystem::create_symlink(folder / "dir.wad", folder / "dirlink.wad");
+  std::filesystem::create_symlink(folder / "missing", folder / "dangling.wad");
+  ASSERT_EQ(mkfifo((folder / "fifo.wad").c_str(), 0600), 0);
+
+  const std::string pattern = (folder.path() / "*.wad").string();
+  const std::vector<std::string> expected = {"A.WAD", "a.wad", "b.wad", "c.Wad", "link.wad", "\xC3\xA9.wad"};
+  EXPECT_EQ(findMatchingFiles(pattern), expected);
+  EXPECT_EQ(findMatchingFiles((folder.path() / "B.WAD").string()), std::vector<std::string>{"b.wad"});
+  EXPECT_TRUE(findMatchingFiles((folder.path() / ".hidden.wad").string()).empty());
+  EXPECT_TRUE(findMatchingFiles((folder.path() / "dir.wad").string()).empty());
+  EXPECT_TRUE(findMatchingFiles((folder.path() / "nowhere" / "*.wad").string()).empty());
+}
+
+TEST(FindMatchingFiles, WithoutDirectoryPartSearchesTheCurrentFolder) {
+  TemporaryFolder folder;
+  writeFile(folder / "here.wad", "PWAD");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const auto found = findMatchingFiles("*.WAD");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(found, std::vector<std::string>{"here.wad"});
+}
+
+TEST(ReadableFile, ReadsUpToTheEndAndNoFurther) {
+  TemporaryFolder folder;
+  writeFile(folder / "f", "0123456789");
+  auto file = openForReading((folder / "f").string());
+  ASSERT_TRUE(file);
+  char buffer[16] = {};
+  EXPECT_EQ(file->readUpTo(4, buffer, 3), 3u);
+  EXPECT_EQ(std::string(buffer, 3), "456");
+  EXPECT_EQ(file->readUpTo(8, buffer, 16), 2u);
+  EXPECT_EQ(file->readUpTo(10, buffer, 1), 0u);
+  EXPECT_EQ(file->readUpTo(0xFFFFFFFFFFFFFFF0ull, buffer, 16), 0u);  // no wrap to the start
+  EXPECT_FALSE(openForReading((folder / "missing").string()));
+}
+
+TEST(ReadableFile, UnreadableFileDoesNotOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TemporaryFolder folder;
+  writeFile(folder / "locked.wad", "PWAD");
+  std::filesystem::permissions(folder / "locked.wad", std::filesystem::perms::none);
+  EXPECT_FALSE(openForReading((folder / "locked.wad").string()));
+}
+
+struct LocaleCase {
+  const char* lcAll;
+  const char* lcCtype;
+  const char* lang;
+  bool utf8;
+};
+
+class Locale : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(Locale, FirstNonEmptyDecides) {
+  const auto& c = GetParam();
+  EXPECT_EQ(localeWantsUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Locale,
+    testing::Values(LocaleCase{nullptr, nullptr, nullptr, false}, LocaleCase{nullptr, nullptr, "C.UTF-8", true},
+                    LocaleCase{nullptr, nullptr, "en_US.utf8", true}, LocaleCase{nullptr, nullptr, "de_DE.Utf-8", true},
+                    LocaleCase{nullptr, nullptr, "C", false}, LocaleCase{nullptr, nullptr, "POSIX", false},
+                    LocaleCase{nullptr, nullptr, "en_US.ISO-8859-1", false},
+                    LocaleCase{"C", nullptr, "C.UTF-8", false},       // LC_ALL first
+                    LocaleCase{"", "", "C.UTF-8", true},              // empty ones are skipped
+                    LocaleCase{"", "en_US.UTF-8", "C", true},         // LC_CTYPE before LANG
+                    LocaleCase{nullptr, "C", "en_US.UTF-8", false}));
+
+}  // namespace
+}  // namespace veldrun::platform

@@ -1,6 +1,7 @@
 // The run over the command line: switches first, then every file that each pattern matches.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ namespace veldrun {
 
 // What a run needs of the file system: the directory search and opening a file.
 struct FileSystem {
-  std::vector<std::string> (*findMatchingFiles)(const std::string& pattern);
+  std::function<std::vector<std::string>(const std::string& pattern)> findMatchingFiles;
   FileOpener open;
 };
 
