@@ -30,6 +30,12 @@ WadBuilder& WadBuilder::lump(const std::string& name, const std::string& data) {
   return *this;
 }
 
+WadBuilder& WadBuilder::sizedLump(const std::string& name, const std::string& data, std::uint32_t statedSize) {
+  lump(name, data);
+  entries_.back().size = statedSize;
+  return *this;
+}
+
 WadBuilder& WadBuilder::level(const std::string& marker, const std::vector<Thing>& things) {
   return lump(marker).lump("THINGS", thingsLump(things));
 }
@@ -49,19 +55,27 @@ WadBuilder& WadBuilder::directoryOffset(std::uint32_t offset) {
   return *this;
 }
 
+WadBuilder& WadBuilder::directoryFirst() {
+  directoryFirst_ = true;
+  return *this;
+}
+
 std::string WadBuilder::build() const {
   constexpr std::uint32_t headerSize = 12;
+  const auto directorySize = static_cast<std::uint32_t>(16 * entries_.size());
+  const std::uint32_t dataStart = directoryFirst_ ? headerSize + directorySize : headerSize;
   std::string directory;
   for (const Entry& e : entries_) {
     std::string name = e.name.substr(0, 8);
     name.resize(8, '\0');
-    directory += little32(e.ownData ? headerSize + e.filePos : e.filePos) + little32(e.size) + name;
+    directory += little32(e.ownData ? dataStart + e.filePos : e.filePos) + little32(e.size) + name;
   }
-  const auto offset = static_cast<std::uint32_t>(headerSize + data_.size());
+  const auto offset = static_cast<std::uint32_t>(directoryFirst_ ? headerSize : headerSize + data_.size());
   std::string id = identification_;
   id.resize(4, '\0');
-  return id + little32(lumpCount_.value_or(static_cast<std::uint32_t>(entries_.size()))) +
-         little32(directoryOffset_.value_or(offset)) + data_ + directory;
+  const std::string header = id + little32(lumpCount_.value_or(static_cast<std::uint32_t>(entries_.size()))) +
+                             little32(directoryOffset_.value_or(offset));
+  return directoryFirst_ ? header + directory + data_ : header + data_ + directory;
 }
 
 std::filesystem::path WadBuilder::writeTo(const std::filesystem::path& path) const {

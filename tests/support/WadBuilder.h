@@ -25,6 +25,8 @@ class WadBuilder {
 
   // A lump with data; the name is stored in 8 bytes, NUL-padded (any bytes allowed).
   WadBuilder& lump(const std::string& name, const std::string& data = {});
+  // A lump whose directory entry states another size than its data has.
+  WadBuilder& sizedLump(const std::string& name, const std::string& data, std::uint32_t statedSize);
   // A level marker followed by its THINGS lump.
   WadBuilder& level(const std::string& marker, const std::vector<Thing>& things);
   // A directory entry that points wherever it says, with no data of its own.
@@ -32,6 +34,10 @@ class WadBuilder {
   // Header fields that disagree with the directory.
   WadBuilder& lumpCount(std::uint32_t count);
   WadBuilder& directoryOffset(std::uint32_t offset);
+
+  // Puts the directory right after the header and the lump data at the end of the file,
+  // so a lump that states more than it has runs into the end of the file.
+  WadBuilder& directoryFirst();
 
   std::string build() const;
   // Writes the WAD and returns its path.
@@ -48,6 +54,7 @@ class WadBuilder {
   std::string data_;
   std::vector<Entry> entries_;
   std::optional<std::uint32_t> lumpCount_, directoryOffset_;
+  bool directoryFirst_ = false;
 };
 
 // Little-endian helpers for hand-made bytes.
