@@ -9,10 +9,16 @@ if [ "$(id -u)" != 0 ] || ! command -v dpkg > /dev/null; then
   echo "package.sh: SKIPPED, installing a .deb needs root and dpkg"
   exit 0
 fi
-# dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies.
-if ! command -v dpkg-shlibdeps > /dev/null || ! command -v file > /dev/null; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends dpkg-dev file > /dev/null
+# dpkg-shlibdeps (dpkg-dev) and file work out the package's dependencies; groff and mandoc
+# check the manual page, which the test suite skips where they are missing.
+if ! command -v dpkg-shlibdeps > /dev/null || ! command -v file > /dev/null \
+    || ! command -v groff > /dev/null || ! command -v mandoc > /dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    dpkg-dev file groff-base mandoc > /dev/null
 fi
+for tool in groff mandoc; do
+  cmake -DTOOL=$tool -DPAGE=doc/veldrun.1 -P tests/packaging/LintManualPage.cmake
+done
 
 build=build-package
 rm -rf "$build"
