@@ -4,6 +4,10 @@ include(GNUInstallDirs)
 # Everything a user gets is in the one component "Runtime"; the package takes that component
 # alone, so nothing that a test or a tool of the build might install can slip into it.
 install(TARGETS veldrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# The manual page, the bash completion and the .deb are for POSIX systems.
+if(NOT UNIX)
+  return()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/doc/veldrun.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/veldrun.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME veldrun COMPONENT Runtime)
