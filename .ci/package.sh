@@ -20,7 +20,7 @@ for tool in groff mandoc; do
   cmake -DTOOL=$tool -DPAGE=doc/veldrun.1 -P tests/packaging/LintManualPage.cmake
 done
 
-build=build-package
+build="build-package"
 rm -rf "$build"
 cmake -S . -B "$build" -DVELDRUN_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build" --parallel 8 > /dev/null

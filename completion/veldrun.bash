@@ -17,7 +17,7 @@ _veldrun() {
   local candidate name
   local -a candidates
   # compgen leaves "~/" unexpanded, which the tests below could not look through.
-  [[ $cur == "~/"* ]] && cur=$HOME/${cur#"~/"}
+  [[ $cur == \~/* ]] && cur=$HOME/${cur#\~/}
   local typed=${cur##*/}
   mapfile -t candidates < <(compgen -f -- "$cur")
   for candidate in "${candidates[@]}"; do
