@@ -11,9 +11,8 @@ namespace veldrun {
 
 FileSystem platformFileSystem() { return {platform::findMatchingFiles, platform::openForReading}; }
 
-void processFile(const std::string& pattern, const std::string& foundName, const Options& options,
+void processFile(const std::string& pattern, const std::string& foundName, const Options& options, WadFile& wad,
                  LevelState& level, WalkReports& reports, const FileOpener& open) {
-  WadFile wad;  // its destructor closes the file on every way out
   resetWadFile(wad);
   openWad(wad, pattern, foundName, open);
   walkDirectory(wad, options, level, reports);
@@ -28,13 +27,14 @@ void runArguments(std::span<const std::string> arguments, Console& console, cons
   Options options;
   clearOptions(options);
   parseOptions(options, arguments, console);
+  WadFile wad;  // one for the run; when a run ends early, its destructor closes the file
   LevelState level;
   resetLevelState(level);
   TextReports reports(console, options);
   for (const std::string& argument : arguments) {
     if (isSwitch(argument)) continue;
     for (const std::string& foundName : files.findMatchingFiles(argument))
-      processFile(argument, foundName, options, level, reports, files.open);
+      processFile(argument, foundName, options, wad, level, reports, files.open);
   }
 }
 

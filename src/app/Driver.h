@@ -25,7 +25,7 @@ FileSystem platformFileSystem();
 
 // The per-file sequence for one matched file: reset, open and validate, walk, the file
 // summary when it is asked for, close.
-void processFile(const std::string& pattern, const std::string& foundName, const Options& options,
+void processFile(const std::string& pattern, const std::string& foundName, const Options& options, WadFile& wad,
                  LevelState& level, WalkReports& reports, const FileOpener& open);
 
 // A whole run over the arguments after the program's name. Returns the exit status;
