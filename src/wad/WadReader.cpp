@@ -12,12 +12,7 @@ constexpr std::size_t bufferCapacity = 64 * 1024;
 WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file)
     : file_(std::move(file)), buffer_(bufferCapacity) {}
 
-bool WadReader::readExact(std::uint64_t position, void* out, std::size_t size) {
-  const bool startsInBuffer = position >= bufferStart_ && position - bufferStart_ <= bufferLength_;
-  if (startsInBuffer && size <= bufferLength_ - (position - bufferStart_)) {
-    std::memcpy(out, buffer_.data() + (position - bufferStart_), size);
-    return true;
-  }
+bool WadReader::refillAndRead(std::uint64_t position, void* out, std::size_t size) {
   if (size > bufferCapacity) return file_->readUpTo(position, out, size) == size;
   bufferStart_ = position;
   bufferLength_ = file_->readUpTo(position, buffer_.data(), bufferCapacity);

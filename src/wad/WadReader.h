@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,9 +19,19 @@ class WadReader {
   WadReader& operator=(const WadReader&) = delete;
 
   // Reads exactly size bytes at an absolute position; false when the file holds fewer.
-  bool readExact(std::uint64_t position, void* out, std::size_t size);
+  // Bytes already in the buffer are copied here, without a call, as most directory entries are.
+  bool readExact(std::uint64_t position, void* out, std::size_t size) {
+    if (position >= bufferStart_ && position - bufferStart_ <= bufferLength_ &&
+        size <= bufferLength_ - (position - bufferStart_)) {
+      std::memcpy(out, buffer_.data() + (position - bufferStart_), size);
+      return true;
+    }
+    return refillAndRead(position, out, size);
+  }
 
  private:
+  bool refillAndRead(std::uint64_t position, void* out, std::size_t size);
+
   std::unique_ptr<platform::ReadableFile> file_;
   std::vector<unsigned char> buffer_;
   std::uint64_t bufferStart_ = 0;
