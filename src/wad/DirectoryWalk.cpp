@@ -31,6 +31,20 @@ struct CatalogueIndexes {
   NameIndex doom2Music{doom2MusicCatalogue};
   NameIndex graphics{graphicsCatalogue};
   NameIndex wallPatches{wallPatchCatalogue};
+
+  // Whether any of the lists can match a name: most lump names begin like no row at all.
+  bool anyMayMatch(const char* name) const { return anyShortRows || anyLeadingPair[NameIndex::leadingPairOf(name)]; }
+
+  std::bitset<65536> anyLeadingPair;
+  bool anyShortRows = false;
+
+  CatalogueIndexes() {
+    for (const NameIndex* list : {&demos, &sounds, &episodeLevels, &mapLevels, &doomMusic, &doom2Music, &graphics,
+                                  &wallPatches}) {
+      anyLeadingPair |= list->leadingPairs();
+      anyShortRows = anyShortRows || list->hasShortRows();
+    }
+  }
 };
 
 const CatalogueIndexes& catalogueIndexes() {
@@ -44,6 +58,8 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
   const char* name = entry.name;
   const bool survey = options.fileSummary;
   const CatalogueIndexes& index = catalogueIndexes();
+  // A name no list can match fails every step but the THINGS test.
+  if (!index.anyMayMatch(name)) return options.levelSummary && namesMatch(name, "THINGS", 6);
 
   if (survey && !hasFlag(wad, ContainsDemos) && index.demos.matches(name)) {
     setFlags(wad, ContainsDemos);

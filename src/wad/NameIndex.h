@@ -25,10 +25,15 @@ class NameIndex {
   }
   bool matches(const char* lumpName) const { return find(lumpName).has_value(); }
 
- private:
+  // The leading pairs of the rows, and whether some row decides on fewer characters, so that
+  // several indexes can be merged into one first test.
+  const std::bitset<65536>& leadingPairs() const { return leadingPairs_; }
+  bool hasShortRows() const { return !shortRows_.empty(); }
   static std::uint16_t leadingPairOf(const char* name) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(name[0]) << 8 | static_cast<unsigned char>(name[1]));
   }
+
+ private:
   std::optional<std::size_t> findAmongRows(const char* lumpName) const;
 
   struct Row {
