@@ -48,11 +48,14 @@ class Bench:
         lines = [line for line in done.stderr.decode("latin-1").splitlines() if line.strip()]
         return "exit %d" % done.returncode + (": " + lines[-1].strip()[:60] if lines else "")
 
-    def hyperfine(self, named_commands, shell=False):
+    def hyperfine(self, named_commands, shell=False, runs=None):
         """Median seconds of each command over repeated runs, output to /dev/null."""
         export = os.path.join(self.work, "hyperfine.json")
-        call = ["hyperfine", "--style", "basic", "--warmup", "2", "--min-runs", str(self.args.min_runs),
-                "--max-runs", str(self.args.max_runs), "--export-json", export]
+        call = ["hyperfine", "--style", "basic", "--export-json", export]
+        if runs:
+            call += ["--warmup", "0", "--runs", str(runs)]
+        else:
+            call += ["--warmup", "2", "--min-runs", str(self.args.min_runs), "--max-runs", str(self.args.max_runs)]
         call += ["--shell", "bash"] if shell else ["-N"]
         for name, command in named_commands:
             call += ["--command-name=" + name, command if shell else shlex.join(command)]
@@ -60,10 +63,10 @@ class Bench:
         with open(export) as results:
             return {r["command"]: (r["median"], len(r["times"])) for r in json.load(results)["results"]}
 
-    def peak_rss_kib(self, command, shell=False):
-        """The largest peak resident set size of three runs, in KiB, from /usr/bin/time -v."""
+    def peak_rss_kib(self, command, shell=False, runs=3):
+        """The largest peak resident set size of some runs (three unless told), in KiB, from /usr/bin/time -v."""
         peak = 0
-        for _ in range(3):
+        for _ in range(runs):
             report = os.path.join(self.work, "time.txt")
             prefix = ["/usr/bin/time", "-v", "-o", report]
             full = prefix + (["bash", "-c", command] if shell else command)
@@ -129,6 +132,14 @@ def main():
         folders.append((count, result["-f -y"], floor["floor"], bench.peak_rss_kib(veldrun),
                         bench.peak_rss_kib(floor_command, shell=True)))
 
+    # Not a figure: the same folders with the names expanded by the shell, one argument a file,
+    # as `veldrun -f -y *.WAD` gives them; each name is a search of its own.
+    expanded = []
+    for count in FOLDER_COUNTS:
+        command = "%s -f -y %s/*.WAD" % (args.veldrun, os.path.join(args.data, "files%d" % count))
+        result = bench.hyperfine([("expanded", command)], shell=True, runs=None if count <= 1000 else 2)
+        expanded.append((count, result["expanded"], bench.peak_rss_kib(command, shell=True, runs=1)))
+
     out = []
     out.append("VELDRUN benchmark, %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"))
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
@@ -179,6 +190,12 @@ def main():
     out += table(header, rows)
     out.append("The floor gets the files from bash's expansion of the pattern, which its time and RSS include;")
     out.append("DeuTex and omgifol read one file per run, so they have no row here.")
+    out.append("")
+    out.append("The same folders with the names expanded by bash, one argument a file (not a figure; bash -c")
+    out.append("execs veldrun, so the RSS is veldrun's)")
+    header = ["files", "veldrun -f -y DIR/*.WAD, ms", "per file, us", "timed runs", "veldrun RSS, KiB"]
+    rows = [[str(n), fmt_ms(v[0]), "%.1f" % (v[0] / n * 1e6), str(v[1]), str(r)] for n, v, r in expanded]
+    out += table(header, rows)
     out.append("")
 
     figures = []
