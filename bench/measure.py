@@ -1,6 +1,7 @@
 # Times veldrun, the I/O floor, DeuTex and omgifol on the generated WADs; prints the table and draws the plot.
 import argparse
 import datetime
+import glob
 import json
 import os
 import platform
@@ -138,7 +139,8 @@ def main():
     for count in FOLDER_COUNTS:
         command = "%s -f -y %s/*.WAD" % (args.veldrun, os.path.join(args.data, "files%d" % count))
         result = bench.hyperfine([("expanded", command)], shell=True, runs=None if count <= 1000 else 2)
-        expanded.append((count, result["expanded"], bench.peak_rss_kib(command, shell=True, runs=1)))
+        names = sorted(glob.glob(os.path.join(args.data, "files%d" % count, "*.WAD")))
+        expanded.append((count, result["expanded"], bench.peak_rss_kib([args.veldrun, "-f", "-y"] + names, runs=1)))
 
     out = []
     out.append("VELDRUN benchmark, %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"))
@@ -191,8 +193,8 @@ def main():
     out.append("The floor gets the files from bash's expansion of the pattern, which its time and RSS include;")
     out.append("DeuTex and omgifol read one file per run, so they have no row here.")
     out.append("")
-    out.append("The same folders with the names expanded by bash, one argument a file (not a figure; bash -c")
-    out.append("execs veldrun, so the RSS is veldrun's)")
+    out.append("The same folders with the names expanded by bash, one argument a file (not a figure; the RSS is")
+    out.append("of veldrun started with the expanded names, without bash)")
     header = ["files", "veldrun -f -y DIR/*.WAD, ms", "per file, us", "timed runs", "veldrun RSS, KiB"]
     rows = [[str(n), fmt_ms(v[0]), "%.1f" % (v[0] / n * 1e6), str(v[1]), str(r)] for n, v, r in expanded]
     out += table(header, rows)
