@@ -11,7 +11,7 @@ cmake --build --preset default --target veldrun
 cmake -S bench -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench
 
-data=$(mktemp -d "${TMPDIR:-/tmp}/veldrun-bench.XXXXXX")
+data=$(mktemp -d -t veldrun-bench.XXXXXX)
 trap 'rm -rf "$data"' EXIT INT TERM
 echo "generating WADs in $data" >&2
 /usr/bin/python3 bench/gen_wads.py "$data" 1000,32767,65536,1000000 1000,10000
