@@ -11,6 +11,8 @@
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 #include "tools/SampleWad.h"
+#include <string>
+#include <vector>
 
 namespace veldrun::test {
 namespace {
@@ -246,3 +248,35 @@ TEST(RealWadPager, PromptsBetweenLevelSummariesAndQStopsInTheMiddle) {
 
 }  // namespace
 }  // namespace veldrun::test
+
+// ---- UTF-8 output is the code page 437 output converted ----------------------------
+namespace veldrun {
+namespace {
+
+test::ProgramResult runWithLocale(const std::vector<std::string>& arguments, const std::string& locale) {
+  test::ProgramRun run;
+  run.arguments = arguments;
+  run.environment = {{"LANG", locale}};
+  return test::runProgram(run);
+}
+
+TEST(Utf8OutputTest, IsTheCodePageOutputConverted) {
+  std::vector<std::string> manyFiles = {"-f", "-l", "-y"};
+  for (int i = 0; i < 120; ++i) manyFiles.push_back((std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad"));  // well past one 64 KiB block
+  const std::vector<std::vector<std::string>> cases = {
+      {"-f", "-l", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, {"-d", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, {"-d", "-n", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, manyFiles};
+  for (const auto& arguments : cases) {
+    const test::ProgramResult cp437 = runWithLocale(arguments, "C");
+    const test::ProgramResult utf8 = runWithLocale(arguments, "C.UTF-8");
+    ASSERT_EQ(cp437.exitStatus, 0) << cp437.error;
+    ASSERT_EQ(utf8.exitStatus, 0) << utf8.error;
+    ASSERT_FALSE(cp437.output.empty());
+    EXPECT_EQ(utf8.output, cp437ToUtf8(cp437.output)) << arguments[0] << " " << arguments.size();
+  }
+  const test::ProgramResult summary = runWithLocale({"-f", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, "C.UTF-8");
+  EXPECT_NE(summary.output.find("\u2554\u2550"), std::string::npos);  // the box's top left corner
+  EXPECT_NE(summary.output.find("\u221A"), std::string::npos);        // a set flag
+}
+
+}  // namespace
+}  // namespace veldrun

@@ -17,6 +17,11 @@
 #include "wad/DirectoryWalk.h"
 #include "wad/FileSummary.h"
 #include "wad/LumpCatalogues.h"
+#include <array>
+#include <string>
+#include <vector>
+#include "wad/NameIndex.h"
+#include <cstdio>
 
 namespace veldrun {
 namespace {
@@ -553,6 +558,165 @@ TEST(FileSummary, NameFieldIsAMinimumWidth) {
     const std::size_t second = out.find('\n') + 1;
     EXPECT_EQ(out.substr(second, out.find('\n', second) + 1 - second), line);
   }
+}
+
+}  // namespace
+}  // namespace veldrun
+
+// ---- the lump-name index against the linear scans ------------------------------
+namespace veldrun {
+namespace {
+
+using ProbeName = std::array<char, 8>;
+
+ProbeName lumpName(const std::string& text) {
+  ProbeName name{};
+  std::memcpy(name.data(), text.data(), std::min(text.size(), name.size()));
+  return name;
+}
+
+// Names around each row: the row itself, cut short, lengthened, with a character changed,
+// filled to eight characters without a NUL, and names that only share a prefix.
+std::vector<ProbeName> probeNames(const std::vector<std::string>& rowNames) {
+  std::vector<ProbeName> probes;
+  for (const char* other : {"", "T", "THINGS", "THINGS2", "LINEDEFS", "SIDEDEFS", "BLOCKMAP", "E1M10", "E4M1",
+                            "MAP33", "MAP0", "D_", "DS", "DSPISTOL", "DP", "DEMO", "DEMO4", "S_STAR", "P_START"})
+    probes.push_back(lumpName(other));
+  for (const std::string& row : rowNames) {
+    probes.push_back(lumpName(row));
+    for (std::size_t cut = 1; cut < row.size(); ++cut) probes.push_back(lumpName(row.substr(0, cut)));
+    probes.push_back(lumpName(row + "1"));
+    probes.push_back(lumpName(row + "ZZZZZZZZ"));
+    std::string changed = row;
+    changed.back() = static_cast<char>(changed.back() + 1);
+    probes.push_back(lumpName(changed));
+    ProbeName withGap = lumpName(row);
+    if (row.size() > 2) withGap[1] = '\0';  // a NUL early, text after it
+    probes.push_back(withGap);
+  }
+  return probes;
+}
+
+std::vector<std::string> rowNamesOf(NameCatalogue catalogue) {
+  std::vector<std::string> names;
+  for (const CatalogueRow& row : catalogue)
+    if (row.name != nullptr) names.emplace_back(row.name);
+  return names;
+}
+
+std::vector<std::string> rowNamesOf(const LevelNameList& list) {
+  std::vector<std::string> names;
+  for (const char* name : list.names)
+    if (name != nullptr) names.emplace_back(name);
+  return names;
+}
+
+TEST(NameIndexTest, AnswersLikeTheLinearScanOfEveryCatalogue) {
+  std::vector<std::string> everyRow;
+  for (NameCatalogue catalogue : {demoCatalogue, soundCatalogue, graphicsCatalogue, doomMusicCatalogue,
+                                  doom2MusicCatalogue, wallPatchCatalogue})
+    for (const std::string& row : rowNamesOf(catalogue)) everyRow.push_back(row);
+  const std::vector<ProbeName> probes = probeNames(everyRow);
+  for (NameCatalogue catalogue : {demoCatalogue, soundCatalogue, graphicsCatalogue, doomMusicCatalogue,
+                                  doom2MusicCatalogue, wallPatchCatalogue}) {
+    const NameIndex index(catalogue);
+    for (const ProbeName& probe : probes)
+      EXPECT_EQ(index.matches(probe.data()), matchesCatalogue(probe.data(), catalogue))
+          << std::string(probe.data(), strnlen(probe.data(), 8)) << " in a catalogue starting "
+          << catalogue.front().name;
+  }
+}
+
+TEST(NameIndexTest, FindsTheSameLevelIndexAsTheLinearScan) {
+  for (const LevelNameList* list : {&episodeLevelNames, &mapLevelNames}) {
+    const NameIndex index(*list);
+    for (const ProbeName& probe : probeNames(rowNamesOf(*list)))
+      EXPECT_EQ(index.find(probe.data()), findLevelIndex(probe.data(), *list))
+          << std::string(probe.data(), strnlen(probe.data(), 8));
+  }
+  EXPECT_EQ(NameIndex(episodeLevelNames).find(lumpName("E1M10").data()), std::optional<std::size_t>(0));
+  EXPECT_EQ(NameIndex(mapLevelNames).find(lumpName("MAP32").data()), std::optional<std::size_t>(31));
+  EXPECT_EQ(NameIndex(mapLevelNames).find(lumpName("MAP33").data()), std::nullopt);
+}
+
+// Rows that decide on fewer than two characters, and rows that overlap, where the first
+// matching row in list order must win whichever of them the index tests first.
+TEST(NameIndexTest, KeepsListOrderWithShortAndOverlappingRows) {
+  constexpr const char* names[] = {"MAP1", "M", "MAP", "AB", "A", nullptr};
+  const LevelNameList overlapping{names, 4};
+  const LevelNameList comparedOverOne{names, 1};
+  for (const LevelNameList* list : {&overlapping, &comparedOverOne}) {
+    const NameIndex index(*list);
+    for (const char* probe : {"MAP1", "MAP12", "MAP", "MAP2", "M", "MX", "AB", "ABC", "A", "AC", "B", ""})
+      EXPECT_EQ(index.find(lumpName(probe).data()), findLevelIndex(lumpName(probe).data(), *list))
+          << probe << " over " << list->compareLength;
+  }
+  EXPECT_EQ(NameIndex(comparedOverOne).find(lumpName("MAP12").data()), std::optional<std::size_t>(0));
+  EXPECT_EQ(NameIndex(overlapping).find(lumpName("MX").data()), std::nullopt);
+  EXPECT_EQ(NameIndex(overlapping).find(lumpName("M").data()), std::optional<std::size_t>(1));
+
+  // A row compared over one character comes before a longer row that matches too.
+  constexpr CatalogueRow rows[] = {{"MX", 1}, {"MAP1", 4}, {nullptr, 0}};
+  const NameIndex catalogueIndex{NameCatalogue{rows}};
+  EXPECT_EQ(catalogueIndex.find(lumpName("MAP1").data()), std::optional<std::size_t>(0));
+  EXPECT_EQ(catalogueIndex.find(lumpName("NAP1").data()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veldrun
+
+// ---- the listing line against the C library's formatting --------------------------------
+namespace veldrun {
+namespace {
+
+DirectoryEntry entryOf(const char* name, std::size_t nameBytes, std::uint32_t filePos, std::uint32_t size) {
+  DirectoryEntry entry{};
+  entry.filePos = filePos;
+  entry.size = size;
+  std::memcpy(entry.name, name, nameBytes);
+  return entry;
+}
+
+std::string printedBy(const DirectoryEntry& entry, bool namesOnly) {
+  test::TestConsole console;
+  printListingLine(console, entry, namesOnly);
+  return console.output;
+}
+
+std::string printfLine(const std::string& name, std::uint32_t filePos, std::uint32_t size) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%8s, 0x%08lx, %8ld\n", name.c_str(), static_cast<unsigned long>(filePos),
+                static_cast<long>(static_cast<std::int32_t>(size)));
+  return line;
+}
+
+TEST(ListingLineTest, MatchesTheCLibraryFormatting) {
+  const struct {
+    const char* name;
+    std::size_t nameBytes;
+    const char* shown;  // the name as the line shows it
+  } names[] = {
+      {"", 0, ""},           {"A", 1, "A"},           {"THINGS", 6, "THINGS"}, {"LINEDEFS", 8, "LINEDEFS"},
+      {"ABC\0DEF", 7, "ABC"}, {"X\x01Y", 3, "X?Y"},   {"\x7F", 1, "?"},
+  };
+  const std::uint32_t positions[] = {0, 0xC, 0x1234, 0xABCDEF01, 0xFFFFFFFF};
+  const std::uint32_t sizes[] = {0, 7, 5678, 9999999, 99999999, 100000000, 2147483647, 0xFFFFFFFF, 0xFFFFFF9C,
+                                 0x80000000, 0xFFF0BDC0};
+  for (const auto& name : names)
+    for (const std::uint32_t position : positions)
+      for (const std::uint32_t size : sizes) {
+        const DirectoryEntry entry = entryOf(name.name, name.nameBytes, position, size);
+        EXPECT_EQ(printedBy(entry, false), printfLine(name.shown, position, size)) << name.shown << " " << size;
+        EXPECT_EQ(printedBy(entry, true), std::string(name.shown) + "\n");
+      }
+}
+
+TEST(ListingLineTest, ShowsTheExampleEntries) {
+  EXPECT_EQ(printedBy(entryOf("THINGS", 6, 0x1234, 5678), false), "  THINGS, 0x00001234,     5678\n");
+  EXPECT_EQ(printedBy(entryOf("THINGS", 6, 0x1234, 5678), true), "THINGS\n");
+  EXPECT_EQ(printedBy(entryOf("BIGLUMP", 7, 0, 0xFFFFFFFF), false), " BIGLUMP, 0x00000000,       -1\n");
+  EXPECT_EQ(printedBy(entryOf("ABCDEFGH", 8, 0xFFFFFFFF, 0x80000000), false),
+            "ABCDEFGH, 0xffffffff, -2147483648\n");
 }
 
 }  // namespace

@@ -7,16 +7,17 @@ namespace {
 
 bool isControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
 
-void appendUtf8(std::string& out, char32_t codePoint) {
+// Writes one code point as UTF-8 at out and moves out past it.
+void putUtf8(char*& out, char32_t codePoint) {
   if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
+    *out++ = static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   }
 }
 
@@ -41,15 +42,18 @@ std::string utf8ToCp437Display(std::string_view utf8) {
 }
 
 std::string cp437ToUtf8(std::string_view cp437Text) {
-  std::string out;
-  out.reserve(cp437Text.size() + cp437Text.size() / 2);
+  // Written through a pointer into room for the longest result (three bytes a character),
+  // since every byte of the output passes through here.
+  std::string out(cp437Text.size() * 3, '\0');
+  char* at = out.data();
   for (const char c : cp437Text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80)
-      out += c;
+      *at++ = c;
     else
-      appendUtf8(out, cp437UpperHalf[byte - 0x80]);
+      putUtf8(at, cp437UpperHalf[byte - 0x80]);
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

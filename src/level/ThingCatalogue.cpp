@@ -1,6 +1,10 @@
 // The DOOM and DOOM II thing types the level analysis knows, in ascending order of type.
 #include "level/ThingCatalogue.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace veldrun {
 
 namespace {
@@ -132,16 +136,40 @@ constexpr ThingTypeInfo catalogueRows[] = {
     {0, nullptr, ThingCategory::Misc},
 };
 
+// The category of every type up to the highest in the catalogue, by type, built at compile
+// time from the rows (the first row of a type decides, as in the scan): a THINGS lump can
+// hold a million records, each looked up.
+constexpr std::size_t rowCount = [] {
+  std::size_t count = 0;
+  while (catalogueRows[count].sprite != nullptr) ++count;
+  return count;
+}();
+
+constexpr std::size_t typeTableSize = [] {
+  std::uint16_t highest = 0;
+  for (std::size_t i = 0; i < rowCount; ++i)
+    highest = std::max(highest, static_cast<std::uint16_t>(catalogueRows[i].type));
+  return std::size_t{highest} + 1;
+}();
+
+constexpr std::int8_t noCategory = -1;
+
+constexpr auto categoryByType = [] {
+  std::array<std::int8_t, typeTableSize> table{};
+  table.fill(noCategory);
+  for (std::size_t i = rowCount; i-- > 0;)
+    table[static_cast<std::uint16_t>(catalogueRows[i].type)] = static_cast<std::int8_t>(catalogueRows[i].category);
+  return table;
+}();
+
 }  // namespace
 
 const std::span<const ThingTypeInfo> thingCatalogue{catalogueRows};
 
 std::optional<ThingCategory> findThingCategory(std::int16_t type) {
-  for (const ThingTypeInfo& row : thingCatalogue) {
-    if (row.sprite == nullptr) break;
-    if (static_cast<std::uint16_t>(row.type) == static_cast<std::uint16_t>(type)) return row.category;
-  }
-  return std::nullopt;
+  const auto index = static_cast<std::uint16_t>(type);
+  if (index >= typeTableSize || categoryByType[index] == noCategory) return std::nullopt;
+  return static_cast<ThingCategory>(categoryByType[index]);
 }
 
 }  // namespace veldrun

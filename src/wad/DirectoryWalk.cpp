@@ -6,6 +6,7 @@
 #include "common/RunEnd.h"
 #include "level/ThingStatistics.h"
 #include "wad/LumpCatalogues.h"
+#include "wad/NameIndex.h"
 
 namespace veldrun {
 
@@ -19,27 +20,62 @@ void setLevelName(LevelState& level, const char* lumpName, std::size_t length) {
   level.levelName[length] = '\0';
 }
 
+// The catalogues as indexes, built once: the answers of the linear scans, without testing
+// every row for every lump (the wall patches alone are 467 rows).
+struct CatalogueIndexes {
+  NameIndex demos{demoCatalogue};
+  NameIndex sounds{soundCatalogue};
+  NameIndex episodeLevels{episodeLevelNames};
+  NameIndex mapLevels{mapLevelNames};
+  NameIndex doomMusic{doomMusicCatalogue};
+  NameIndex doom2Music{doom2MusicCatalogue};
+  NameIndex graphics{graphicsCatalogue};
+  NameIndex wallPatches{wallPatchCatalogue};
+
+  // Whether any of the lists can match a name: most lump names begin like no row at all.
+  bool anyMayMatch(const char* name) const { return anyShortRows || anyLeadingPair[NameIndex::leadingPairOf(name)]; }
+
+  std::bitset<65536> anyLeadingPair;
+  bool anyShortRows = false;
+
+  CatalogueIndexes() {
+    for (const NameIndex* list : {&demos, &sounds, &episodeLevels, &mapLevels, &doomMusic, &doom2Music, &graphics,
+                                  &wallPatches}) {
+      anyLeadingPair |= list->leadingPairs();
+      anyShortRows = anyShortRows || list->hasShortRows();
+    }
+  }
+};
+
+const CatalogueIndexes& catalogueIndexes() {
+  static const CatalogueIndexes indexes;
+  return indexes;
+}
+
 }  // namespace
 
 bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const DirectoryEntry& entry) {
   const char* name = entry.name;
   const bool survey = options.fileSummary;
+  const CatalogueIndexes& index = catalogueIndexes();
+  // A name no list can match fails every step but the THINGS test.
+  if (!index.anyMayMatch(name)) return options.levelSummary && namesMatch(name, "THINGS", 6);
 
-  if (survey && !hasFlag(wad, ContainsDemos) && matchesCatalogue(name, demoCatalogue)) {
+  if (survey && !hasFlag(wad, ContainsDemos) && index.demos.matches(name)) {
     setFlags(wad, ContainsDemos);
     return false;
   }
-  if (survey && !hasFlag(wad, ContainsSound) && matchesCatalogue(name, soundCatalogue)) {
+  if (survey && !hasFlag(wad, ContainsSound) && index.sounds.matches(name)) {
     setFlags(wad, ContainsSound);
     return false;
   }
-  if (const auto k = findLevelIndex(name, episodeLevelNames)) {
+  if (const auto k = index.episodeLevels.find(name)) {
     wad.episodeLevelSeen[*k] = 1;
     setFlags(wad, ContainsLevels | ContainsDoom);
     setLevelName(level, name, episodeLevelNames.compareLength);
     return false;
   }
-  if (const auto k = findLevelIndex(name, mapLevelNames)) {
+  if (const auto k = index.mapLevels.find(name)) {
     wad.mapLevelSeen[*k] = 1;
     setFlags(wad, ContainsLevels | ContainsDoom2);
     setLevelName(level, name, mapLevelNames.compareLength);
@@ -47,17 +83,17 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
   }
   if (options.levelSummary && namesMatch(name, "THINGS", 6)) return true;
   if (survey && !hasFlag(wad, ContainsMusic)) {
-    if (matchesCatalogue(name, doomMusicCatalogue)) {
+    if (index.doomMusic.matches(name)) {
       setFlags(wad, ContainsDoom | ContainsMusic);
       return false;
     }
-    if (matchesCatalogue(name, doom2MusicCatalogue)) {
+    if (index.doom2Music.matches(name)) {
       setFlags(wad, ContainsDoom2 | ContainsMusic);
       return false;
     }
   }
   if (survey && !hasFlag(wad, ContainsGraphics) &&
-      (matchesCatalogue(name, graphicsCatalogue) || matchesCatalogue(name, wallPatchCatalogue))) {
+      (index.graphics.matches(name) || index.wallPatches.matches(name))) {
     setFlags(wad, ContainsGraphics);
   }
   return false;

@@ -1,28 +1,25 @@
-// The read buffer of an open WAD.
+// The read buffers of an open WAD.
 #include "wad/WadReader.h"
-
-#include <cstring>
 
 namespace veldrun {
 
 namespace {
-constexpr std::size_t bufferCapacity = 64 * 1024;
+constexpr std::size_t windowCapacity = 64 * 1024;
 }
 
-WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file)
-    : file_(std::move(file)), buffer_(bufferCapacity) {}
+WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file) : file_(std::move(file)) {
+  for (Window& window : windows_) window.bytes.resize(windowCapacity);
+}
 
-bool WadReader::readExact(std::uint64_t position, void* out, std::size_t size) {
-  const bool startsInBuffer = position >= bufferStart_ && position - bufferStart_ <= bufferLength_;
-  if (startsInBuffer && size <= bufferLength_ - (position - bufferStart_)) {
-    std::memcpy(out, buffer_.data() + (position - bufferStart_), size);
-    return true;
-  }
-  if (size > bufferCapacity) return file_->readUpTo(position, out, size) == size;
-  bufferStart_ = position;
-  bufferLength_ = file_->readUpTo(position, buffer_.data(), bufferCapacity);
-  if (bufferLength_ < size) return false;
-  std::memcpy(out, buffer_.data(), size);
+bool WadReader::refillAndRead(std::uint64_t position, void* out, std::size_t size) {
+  if (size > windowCapacity) return file_->readUpTo(position, out, size) == size;
+  // The window not used last is refilled, so the one being streamed stays.
+  lastUsed_ = (lastUsed_ + 1) % windowCount;
+  Window& window = windows_[lastUsed_];
+  window.start = position;
+  window.length = file_->readUpTo(position, window.bytes.data(), windowCapacity);
+  if (window.length < size) return false;
+  std::memcpy(out, window.bytes.data(), size);
   return true;
 }
 

@@ -1,9 +1,10 @@
-// Exact reads from an open WAD through a buffer that knows its file position, so that
+// Exact reads from an open WAD through buffers that know their file position, so that
 // walking a directory entry by entry costs no system call per entry.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,13 +19,35 @@ class WadReader {
   WadReader& operator=(const WadReader&) = delete;
 
   // Reads exactly size bytes at an absolute position; false when the file holds fewer.
-  bool readExact(std::uint64_t position, void* out, std::size_t size);
+  // Bytes already buffered are copied here, without a call, as most directory entries are.
+  bool readExact(std::uint64_t position, void* out, std::size_t size) {
+    for (std::size_t i = 0; i < windowCount; ++i) {
+      const Window& window = windows_[i];
+      if (position >= window.start && position - window.start <= window.length &&
+          size <= window.length - (position - window.start)) {
+        std::memcpy(out, window.bytes.data() + (position - window.start), size);
+        lastUsed_ = i;
+        return true;
+      }
+    }
+    return refillAndRead(position, out, size);
+  }
 
  private:
+  // Two windows: the directory keeps its own while a THINGS lump elsewhere in the file is
+  // read through the other, so each level does not read the directory's block again.
+  static constexpr std::size_t windowCount = 2;
+  struct Window {
+    std::vector<unsigned char> bytes;
+    std::uint64_t start = 0;
+    std::size_t length = 0;
+  };
+
+  bool refillAndRead(std::uint64_t position, void* out, std::size_t size);
+
   std::unique_ptr<platform::ReadableFile> file_;
-  std::vector<unsigned char> buffer_;
-  std::uint64_t bufferStart_ = 0;
-  std::size_t bufferLength_ = 0;
+  Window windows_[windowCount];
+  std::size_t lastUsed_ = 0;
 };
 
 }  // namespace veldrun

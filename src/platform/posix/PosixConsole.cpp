@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/Cp437.h"
@@ -28,6 +30,20 @@ void writeAll(int descriptor, std::string_view bytes) {
     if (written <= 0) return;  // an output error is not reported, as with any report line
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// Text without a byte above 0x7F reads the same in code page 437 and UTF-8; a directory
+// listing is such text. Tested eight bytes at a time, as it runs over all the output.
+bool isAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
+  return true;
 }
 
 bool containsUtf8(const char* value) {
@@ -120,7 +136,7 @@ struct ConsoleStreams::State {
   std::string pending;
 
   void emit(int descriptor, std::string_view cp437Text) const {
-    if (utf8)
+    if (utf8 && !isAscii(cp437Text))
       writeAll(descriptor, cp437ToUtf8(cp437Text));
     else
       writeAll(descriptor, cp437Text);

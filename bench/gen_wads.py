@@ -1,0 +1,107 @@
+# Writes the synthetic WADs the benchmark reads: PWADs laid out like real ones, of a given lump count.
+import os
+import struct
+import sys
+
+LEVEL_LUMPS = ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT",
+               "BLOCKMAP")
+MAP_NAMES = ["MAP%02d" % n for n in range(1, 33)] + ["E%dM%d" % (e, m) for e in range(1, 4) for m in range(1, 10)]
+MUSIC = ("D_RUNNIN", "D_STALKS", "D_COUNTD", "D_BETWEE", "D_DOOM", "D_THE_DA", "D_SHAWN", "D_DDTBLU", "D_E1M1",
+         "D_INTER")
+SOUNDS = ("DSPISTOL", "DSSHOTGN", "DSSGCOCK", "DSDSHTGN", "DSPLASMA", "DSBFG", "DSSAWUP", "DSITEMUP", "DSWPNUP",
+          "DSOOF", "DSPOSIT1", "DSBGACT")
+SPRITE_BASES = ("TROO", "POSS", "SPOS", "SARG", "HEAD", "SKUL", "BOSS", "CYBR", "SPID", "PAIN")
+
+# Catalogued thing types (players, deathmatch starts, monsters, weapons, ammo, bonuses, keys, decorations)
+# with the flags a level editor writes: skill bits 1/2/4 and multiplayer-only 16.
+THING_MIX = ((1, 7), (2, 7), (3, 7), (4, 7), (11, 7), (11, 7), (11, 7), (11, 7), (3004, 7), (3001, 6), (9, 4),
+             (3002, 7), (2001, 7), (2002, 16), (2007, 3), (2008, 7), (2011, 1), (2012, 6), (2018, 7), (5, 7),
+             (13, 7), (2035, 7), (48, 4), (16, 4))
+
+
+def things_lump(count):
+    records = []
+    for i in range(count):
+        thing_type, flags = THING_MIX[i % len(THING_MIX)]
+        records.append(struct.pack("<hhhhH", (i * 37) % 4096 - 2048, (i * 91) % 4096 - 2048, (i * 45) % 360,
+                                   thing_type, flags))
+    return b"".join(records)
+
+
+def level_entries(name, things_count=24):
+    yield name, b""
+    for lump in LEVEL_LUMPS:
+        if lump == "THINGS":
+            yield lump, things_lump(things_count)
+        elif lump == "REJECT":
+            yield lump, bytes(8)
+        else:
+            yield lump, bytes(40)
+
+
+def realistic_entries(lump_count):
+    """Levels, then music and sounds, sprites between S_START/S_END and patches between P_START/P_END,
+    in the shares of a large PWAD, exactly lump_count entries."""
+    level_count = (lump_count * 2 // 5) // 11
+    music_count = lump_count // 20
+    sound_count = lump_count // 20
+    sprite_count = max(0, lump_count // 5 - 2)
+    patch_count = lump_count - level_count * 11 - music_count - sound_count - (sprite_count + 2) - 2
+    assert patch_count >= 0
+    for n in range(level_count):
+        yield from level_entries(MAP_NAMES[n % len(MAP_NAMES)])
+    for n in range(music_count):
+        yield MUSIC[n % len(MUSIC)] if n < len(MUSIC) else "D_M%05d" % n, bytes(64)
+    for n in range(sound_count):
+        yield SOUNDS[n % len(SOUNDS)] if n < len(SOUNDS) else "DS%06d" % n, bytes(48)
+    yield "S_START", b""
+    for n in range(sprite_count):
+        yield "%s%s%d" % (SPRITE_BASES[n % len(SPRITE_BASES)], chr(ord("A") + (n // 10) % 26), n % 9), bytes(32)
+    yield "S_END", b""
+    yield "P_START", b""
+    for n in range(patch_count):
+        yield "W%07X" % n, bytes(32)
+    yield "P_END", b""
+
+
+def write_wad(path, entries):
+    data = []
+    directory = []
+    position = 12
+    for name, payload in entries:
+        directory.append(struct.pack("<ii8s", position if payload else 0, len(payload), name.encode("ascii")))
+        data.append(payload)
+        position += len(payload)
+    with open(path, "wb") as out:
+        out.write(struct.pack("<4sii", b"PWAD", len(directory), position))
+        out.write(b"".join(data))
+        out.write(b"".join(directory))
+    return len(directory)
+
+
+def small_wad_entries(n):
+    yield from level_entries(MAP_NAMES[n % len(MAP_NAMES)])
+    yield MUSIC[n % len(MUSIC)], bytes(64)
+    yield SOUNDS[n % len(SOUNDS)], bytes(48)
+    yield "S_START", b""
+    yield "TROOA1", bytes(32)
+    yield "S_END", b""
+
+
+def main():
+    out = sys.argv[1]
+    sizes = [int(s) for s in sys.argv[2].split(",")]
+    folder_counts = [int(s) for s in sys.argv[3].split(",")]
+    os.makedirs(out, exist_ok=True)
+    for size in sizes:
+        assert write_wad(os.path.join(out, "lumps%d.wad" % size), realistic_entries(size)) == size
+    write_wad(os.path.join(out, "things1000000.wad"), level_entries("MAP01", 1_000_000))
+    for count in folder_counts:
+        folder = os.path.join(out, "files%d" % count)
+        os.makedirs(folder, exist_ok=True)
+        for n in range(count):
+            write_wad(os.path.join(folder, "W%05d.WAD" % n), small_wad_entries(n))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Builds veldrun and the benchmark's floor, generates the synthetic WADs into a temporary
+# folder, measures veldrun beside the floor, DeuTex and omgifol, and writes bench/results/.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+cd "$root"
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target veldrun
+cmake -S bench -B build/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/bench
+
+data=$(mktemp -d -t veldrun-bench.XXXXXX)
+trap 'rm -rf "$data"' EXIT INT TERM
+echo "generating WADs in $data" >&2
+/usr/bin/python3 bench/gen_wads.py "$data" 1000,32767,65536,1000000 1000,10000
+
+revision=$(git describe --always --dirty 2>/dev/null || echo unknown)
+/usr/bin/python3 bench/measure.py --veldrun "$root/build/veldrun" --floor "$root/build/bench/bench_floor" \
+  --data "$data" --results bench/results --revision "$revision" "$@"
