@@ -8,5 +8,5 @@ start=$SECONDS
 rm -rf build-sanitize
 cmake --preset sanitize > /dev/null
 cmake --build --preset sanitize > /dev/null
-ctest --preset sanitize
+ctest --preset sanitize --no-tests=error
 echo "sanitize.sh: $((SECONDS - start)) s"
