@@ -30,7 +30,23 @@ if [ "$status" != 1 ]; then
   exit 1
 fi
 
-export VELDRUN_UNDER_TEST=$wrapper
-./build/endtoend_tests --gtest_brief=1
-./build/hostile_tests --gtest_brief=1
+# Each suite in shards side by side: memcheck makes every run some twenty times slower.
+shards=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+export VELDRUN_UNDER_TEST=$wrapper GTEST_TOTAL_SHARDS=$shards
+failed=0
+for suite in endtoend hostile; do
+  pids=()
+  for ((shard = 0; shard < shards; ++shard)); do
+    GTEST_SHARD_INDEX=$shard ./build/${suite}_tests --gtest_brief=1 > "build/valgrind-$suite-$shard.log" 2>&1 &
+    pids+=($!)
+  done
+  for ((shard = 0; shard < shards; ++shard)); do
+    if ! wait "${pids[$shard]}"; then
+      failed=1
+      cat "build/valgrind-$suite-$shard.log"
+    fi
+  done
+  echo "valgrind.sh: ${suite}_tests: $(cat build/valgrind-$suite-*.log | awk '/^\[==========\] [0-9]+ tests? from .* ran/ {n += $2} END {print n + 0}') tests"
+done
 echo "valgrind.sh: $((SECONDS - start)) s"
+exit "$failed"
