@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${VELDRUN_FUZZ_SECONDS:-60}
 real_wads=${VELDRUN_REAL_WADS:-/usr/share/games/doom}
 
-if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null && ! command -v clang++-14 > /dev/null; then
+if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-14 libclang-rt-14-dev > /dev/null
 fi
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Byte 0 picks the switches, bytes 1 to 3 are the keys the pager gets (then end of
-// input); the rest is the file.
+// Byte 0 picks the switches (bits 0-4) and the file's name (bits 5-7), bytes 1 to 3 are
+// the keys the pager gets (then end of input); the rest is the file.
 constexpr std::size_t switchByte = 0;
 constexpr std::size_t keyBytes = 3;
 constexpr std::size_t prefixSize = 1 + keyBytes;
@@ -53,10 +53,16 @@ void requireNoForeignControlBytes(std::string_view text) {
   }
 }
 
-std::string_view wadFileName = "FUZZ.WAD";
+// Names as a directory search may find them: control bytes, invalid UTF-8, characters
+// inside and outside code page 437, one longer than any report field.
+const std::string fileNames[] = {
+    "FUZZ.WAD", "a\x1b[2J\x07b.wad", "bad\xff\xfe.wad", "caf\xc3\xa9.wad",
+    "\xe6\x97\xa5.wad", "nl\nand\rcr.wad", std::string(230, 'x') + ".wad", "\x7f\x01.wad",
+};
+std::string wadFileName;
 std::string_view wadBytes;
 
-std::vector<std::string> findTheOneFile(const std::string&) { return {std::string(wadFileName)}; }
+std::vector<std::string> findTheOneFile(const std::string&) { return {wadFileName}; }
 
 std::unique_ptr<veldrun::platform::ReadableFile> openTheOneFile(const std::string& path) {
   if (path != wadFileName) return nullptr;
@@ -70,9 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string prefix(input.substr(0, prefixSize));
   prefix.resize(prefixSize, '\0');
   wadBytes = input.substr(std::min(size, prefixSize));
+  const auto switches = static_cast<unsigned char>(prefix[switchByte]);
+  wadFileName = fileNames[switches >> 5];
 
-  std::vector<std::string> arguments = switchesFrom(static_cast<unsigned char>(prefix[switchByte]));
-  arguments.emplace_back(wadFileName);
+  std::vector<std::string> arguments = switchesFrom(switches);
+  arguments.push_back(wadFileName);
   veldrun::test::TestConsole console(prefix.substr(1, keyBytes));
   const veldrun::FileSystem files{findTheOneFile, openTheOneFile};
   // runProgram is the entry point's own code: processFile with the text reports, and the

@@ -16,8 +16,9 @@ namespace {
 
 using namespace veldrun::test;
 
-// Switch bits of the fuzz target: 1 -d, 2 -n, 4 -f, 8 -l, 16 -y.
-constexpr unsigned char switchSets[] = {0x04, 0x08, 0x0C, 0x01, 0x03, 0x1C, 0x0C | 0x10};
+// Switch bits of the fuzz target: 1 -d, 2 -n, 4 -f, 8 -l, 16 -y; the top three bits
+// pick one of its file names.
+constexpr unsigned char switchSets[] = {0x04, 0x08, 0x0C, 0x01, 0x03, 0x1C, 0x0C | 0x10, 0x20 | 0x0C, 0xC0 | 0x1C};
 // Keys for up to three pauses: continue, an extended key, an escape, Q.
 const std::string keySets[] = {std::string("\0x ", 3), std::string("  q", 3), std::string("\x1b" "ab", 3)};
 
