@@ -170,13 +170,14 @@ TEST_P(HostileFiles, EndWithTheirReportOrOneFatalMessage) {
   EXPECT_EQ(result.exitStatus, c.exitStatus);
 }
 
-std::string caseName(const testing::TestParamInfo<HostileCase>& info) {
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, testing::ValuesIn(hostileCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Table, HostileFiles, testing::ValuesIn(hostileCases()), caseName<HostileCase>);
 
 // Runs the program on one WAD in a fresh folder under the given name.
 ProgramResult runOn(const std::string& bytes, const std::vector<std::string>& switches,
@@ -375,13 +376,7 @@ TEST_P(HostileNames, AreShownWholeInMessages) {
             "\nError: misplaced things lump in '" + c.shownInSummary + "'");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileNames, testing::ValuesIn(nameCases()),
-                         [](const testing::TestParamInfo<NameCase>& info) {
-                           std::string name;
-                           for (const char ch : info.param.what)
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, HostileNames, testing::ValuesIn(nameCases()), caseName<NameCase>);
 
 TEST(HostileNames, CodePage437NameIsWrittenAsItsByteUnderTheCLocale) {
   TemporaryFolder folder;
