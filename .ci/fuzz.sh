@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# CI: builds the libFuzzer target and runs it for a bounded time on a seed corpus made
+# from builder WADs and the start of the real WADs. Any crash, sanitizer report, broken
+# output rule or input slower than the timeout fails the step.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${VELDRUN_FUZZ_SECONDS:-60}
+real_wads=${VELDRUN_REAL_WADS:-/usr/share/games/doom}
+
+if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-14 libclang-rt-14-dev > /dev/null
+fi
+
+start=$SECONDS
+rm -rf build-fuzz
+cmake --preset fuzz > /dev/null
+cmake --build --preset fuzz > /dev/null
+./build-fuzz/make_seed_corpus build-fuzz/seeds "$real_wads"
+# Inputs kept from earlier runs that found faults are seeds too.
+if [ -d tests/fixtures/fuzz ]; then cp tests/fixtures/fuzz/* build-fuzz/seeds/; fi
+mkdir -p build-fuzz/corpus build-fuzz/artifacts
+
+status=0
+./build-fuzz/fuzz_wad -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus build-fuzz/seeds > build-fuzz/fuzz.log 2>&1 || status=$?
+
+grep -E '^(INFO: seed corpus|#[0-9]+ +DONE)' build-fuzz/fuzz.log || true
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz.log)
+per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' build-fuzz/fuzz.log)
+echo "fuzz.sh: ${executions:-?} executions, ${per_second:-?} executions/s, $((SECONDS - start)) s in all"
+if [ "$status" != 0 ]; then
+  tail -n 60 build-fuzz/fuzz.log
+  echo "fuzz.sh: the fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
+  exit 1
+fi
