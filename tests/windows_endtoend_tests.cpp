@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RunOnTerminal.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 #include "support/WindowsOutput.h"
@@ -145,6 +146,90 @@ TEST_F(WindowsProgram, NamesAndArgumentsBeyondAsciiReachTheSearchAndTheDisplay) 
   const ProgramResult summary = run({"-f", "-y", "\xC3\xA9*.wad"}, true);
   EXPECT_NE(summary.output.find("\x82T\x82.WAD"), std::string::npos) << "only a-z are upper-cased";
   EXPECT_EQ(summary.exitStatus, 0);
+}
+
+// On a terminal, Wine gives the program a console: its keys come through _getch and its
+// text through the console's wide-character API, which Wine draws on the terminal.
+class WindowsConsole : public WindowsProgram {
+ protected:
+  TerminalResult runOnConsole(std::vector<std::string> arguments, std::vector<std::string> keys = {}) {
+    TerminalRun terminal;
+    terminal.arguments = std::move(arguments);
+    terminal.keys = std::move(keys);
+    terminal.workingFolder = folder.path();
+    return runOnTerminal(terminal);
+  }
+
+  void writeManyLumps() {
+    WadBuilder many;
+    for (int i = 0; i < 50; ++i) many.lump("LUMP" + std::to_string(i), std::string(static_cast<std::size_t>(i), 'x'));
+    many.writeTo(folder / "many.wad");
+  }
+};
+
+int listingLines(const std::string& text) {
+  int count = 0;
+  for (std::size_t at = text.find(", 0x"); at != std::string::npos; at = text.find(", 0x", at + 1)) ++count;
+  return count;
+}
+
+TEST_F(WindowsConsole, EveryKeyButQContinuesAnExtendedKeyAsOne) {
+  writeManyLumps();
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    int prompts;
+    int lines;
+  };
+  // 50 lines: 23, the prompt, 23, the prompt, 4. The second byte of Page Down is 0x51, "Q":
+  // were the 0xE0 before it taken for a key of its own, the next prompt would take the "Q".
+  const Case cases[] = {
+      {"q", {"q"}, 1, 23},
+      {"Q", {"Q"}, 1, 23},
+      {"x, then q", {"x", "q"}, 2, 46},
+      {"cursor up, then q", {"\x1b[A", "q"}, 2, 46},
+      {"Page Down, then x", {"\x1b[6~", "x"}, 2, 50},
+      {"F5, then Enter", {"\x1b[15~", "\r"}, 2, 50},
+      {"Alt-Q, then x", {"\x1bq", "x"}, 2, 50},
+      {"Ctrl-C twice", {"\x03", "\x03"}, 2, 50},
+  };
+  for (const Case& c : cases) {
+    const TerminalResult result = runOnConsole({"-d", "many.wad"}, c.keys);
+    EXPECT_EQ(result.prompts, c.prompts) << c.what;
+    EXPECT_EQ(listingLines(result.text), c.lines) << c.what;
+    EXPECT_EQ(result.exitStatus, 0) << c.what;
+    EXPECT_FALSE(result.timedOut) << c.what;
+  }
+}
+
+TEST_F(WindowsConsole, TheBoxesReachTheConsoleAsTheirCharacters) {
+  WadBuilder().level("MAP01", {{1, 7}, {3004, 7}}).writeTo(folder / "one.wad");
+  const TerminalResult result = runOnConsole({"-f", "-l", "-y", "one.wad"});
+  // Wine draws the console on this terminal in UTF-8.
+  EXPECT_NE(result.text.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << result.text;  // "╔═"
+  EXPECT_NE(result.text.find("Single Player: \xE2\x88\x9A"), std::string::npos) << result.text;  // "√"
+  EXPECT_EQ(result.text.find('\xC9'), std::string::npos) << "a code page 437 byte reached the terminal";
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(WindowsConsole, TheUsageScreenClearsTheConsoleFirst) {
+  writeManyLumps();
+  const TerminalResult usage = runOnConsole({});
+  const std::size_t title = usage.screen.find("VELDRUN v1.1 - the WAD file inspector");
+  ASSERT_NE(title, std::string::npos) << usage.text;
+  // Wine draws a cleared console as every row erased and the cursor put home.
+  const std::string beforeTitle = usage.screen.substr(0, title);
+  EXPECT_NE(beforeTitle.find("\x1b[H"), std::string::npos);
+  int erasedRows = 0;
+  for (std::size_t at = beforeTitle.find("\x1b[K"); at != std::string::npos; at = beforeTitle.find("\x1b[K", at + 1))
+    ++erasedRows;
+  EXPECT_GE(erasedRows, 25);
+  EXPECT_EQ(usage.exitStatus, 0);
+
+  // A listing clears nothing.
+  const TerminalResult listing = runOnConsole({"-d", "-y", "many.wad"});
+  EXPECT_EQ(listingLines(listing.text), 50);
+  EXPECT_EQ(listing.screen.find("\x1b[H"), std::string::npos);
 }
 
 }  // namespace

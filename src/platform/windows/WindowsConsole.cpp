@@ -1,9 +1,9 @@
 // The standard streams, the keyboard and the console screen on Windows.
-#include <conio.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "common/Cp437.h"
 #include "platform/Platform.h"
@@ -15,11 +15,11 @@ namespace {
 constexpr std::size_t blockSize = 64 * 1024;
 // Older consoles refuse very long writes; the text goes to them in pieces of this many characters.
 constexpr std::size_t consoleWriteLength = 8 * 1024;
-// What _getch gives first for a function or cursor key: 0, or 0xE0 for the keys that the
-// enhanced keyboard added. The pager knows only the 0 of DOS. 0xE0 is also a character
-// (alpha in code page 437); as a prefix its second byte is waiting already.
+// A key without a character (a function or cursor key, Alt with a letter) comes as this
+// byte and then its scan code, as on DOS. _getch gives 0xE0 in place of the 0 for the keys
+// the enhanced keyboard added; the pager knows only the 0.
 constexpr int extendedKeyPrefix = 0;
-constexpr int enhancedKeyPrefix = 0xE0;
+constexpr int noKey = -2;
 // The colour part of a console attribute; the bits above it are not colours.
 constexpr WORD colourBits = 0x00FF;
 
@@ -74,6 +74,80 @@ void writeToFile(HANDLE file, std::string_view cp437Text) {
   }
 }
 
+constexpr wchar_t ctrlCByte = 3;
+
+// With the console's own handling of Ctrl-C off, the key arrives as the byte 3. A console
+// that raises it as an event all the same (Wine's on a Unix terminal does) would end the
+// program: while a key is awaited the event is taken and the key put into the input.
+BOOL WINAPI takeCtrlCAsKey(DWORD event) {
+  if (event != CTRL_C_EVENT) return FALSE;
+  const HANDLE input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return TRUE;
+  INPUT_RECORD key{};
+  key.EventType = KEY_EVENT;
+  key.Event.KeyEvent.bKeyDown = TRUE;
+  key.Event.KeyEvent.wRepeatCount = 1;
+  key.Event.KeyEvent.wVirtualKeyCode = 'C';
+  key.Event.KeyEvent.uChar.UnicodeChar = ctrlCByte;
+  key.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  ::WriteConsoleInputW(input, &key, 1, &written);
+  ::CloseHandle(input);
+  return TRUE;
+}
+
+// The console input mode for one key: no line editing, no echo, Ctrl-C as a key. The mode
+// it found comes back when it goes out of scope.
+class RawModeForOneKey {
+ public:
+  explicit RawModeForOneKey(HANDLE input) : input_(input) {
+    ::SetConsoleCtrlHandler(takeCtrlCAsKey, TRUE);
+    if (!::GetConsoleMode(input_, &saved_)) return;
+    ::SetConsoleMode(input_, saved_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    active_ = true;
+  }
+  ~RawModeForOneKey() {
+    if (active_) ::SetConsoleMode(input_, saved_);
+    ::SetConsoleCtrlHandler(takeCtrlCAsKey, FALSE);
+  }
+  RawModeForOneKey(const RawModeForOneKey&) = delete;
+  RawModeForOneKey& operator=(const RawModeForOneKey&) = delete;
+
+ private:
+  HANDLE input_;
+  DWORD saved_ = 0;
+  bool active_ = false;
+};
+
+bool isModifierKey(WORD virtualKey) {
+  switch (virtualKey) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+    case VK_LWIN: case VK_RWIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The byte of a key event as _getch gives it: the character's code page 437 byte, or the
+// prefix of an extended key (whose scan code is then kept for the next read); noKey for
+// a key released or a key that only modifies others.
+int keyByte(const KEY_EVENT_RECORD& key, int& pendingScanCode) {
+  if (!key.bKeyDown || isModifierKey(key.wVirtualKeyCode)) return noKey;
+  const DWORD state = key.dwControlKeyState;
+  const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  const wchar_t character = key.uChar.UnicodeChar;
+  // Alt with a key is extended on DOS; AltGr, which also types characters, reports Ctrl too.
+  if (character != 0 && !(alt && !ctrl)) {
+    const int byte = cp437ByteOf(static_cast<char32_t>(character));
+    return byte < 0 ? '?' : byte;
+  }
+  pendingScanCode = key.wVirtualScanCode & 0xFF;
+  return extendedKeyPrefix;
+}
+
 }  // namespace
 
 // Windows programs do not read the POSIX locale variables: a console gets its characters
@@ -88,6 +162,7 @@ struct ConsoleStreams::State {
   bool outputIsConsole = false;
   bool errorIsConsole = false;
   bool inputIsConsole = false;
+  int pendingScanCode = noKey;  // the second byte of an extended key
   // The console screen buffer whatever standard output is, and its colours at start-up.
   HANDLE screen = INVALID_HANDLE_VALUE;
   WORD startupAttributes = 0;
@@ -145,16 +220,24 @@ void ConsoleStreams::flushOutput() {
 }
 
 int ConsoleStreams::readKey() {
-  if (state_->inputIsConsole) {
-    // _getch reads without echo and takes Ctrl-C as the byte 3; its second byte of an
-    // extended key comes with the next call.
-    const int key = ::_getch();
-    return key == enhancedKeyPrefix && ::_kbhit() ? extendedKeyPrefix : key;
+  State& s = *state_;
+  if (s.inputIsConsole) {
+    if (s.pendingScanCode != noKey) return std::exchange(s.pendingScanCode, noKey);
+    const RawModeForOneKey rawMode(s.input);
+    for (;;) {
+      INPUT_RECORD record;
+      DWORD got = 0;
+      if (!::ReadConsoleInputW(s.input, &record, 1, &got)) return endOfInput;
+      if (got == 1 && record.EventType == KEY_EVENT) {
+        const int byte = keyByte(record.Event.KeyEvent, s.pendingScanCode);
+        if (byte != noKey) return byte;
+      }
+    }
   }
   unsigned char byte = 0;
   DWORD got = 0;
-  if (state_->input == nullptr || state_->input == INVALID_HANDLE_VALUE ||
-      !::ReadFile(state_->input, &byte, 1, &got, nullptr) || got == 0)
+  if (s.input == nullptr || s.input == INVALID_HANDLE_VALUE || !::ReadFile(s.input, &byte, 1, &got, nullptr) ||
+      got == 0)
     return endOfInput;
   return byte;
 }
