@@ -15,7 +15,9 @@ fi
 
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;winedbg.exe=d"
+# No menu entries, no debugger, no Mono or Gecko to install. Without a display the desktop
+# (explorer.exe) cannot start, and each console would wait seconds for it to appear.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;winedbg.exe=d;explorer.exe=d;mscoree=d;mshtml=d"
 stop_wine() {
   wineserver -k > /dev/null 2>&1 || true
   wineserver -w > /dev/null 2>&1 || true
@@ -42,14 +44,14 @@ echo "windows: built and unit-tested after ${SECONDS}s"
 cmake --preset default > /dev/null
 cmake --build --preset default --target veldrun endtoend_tests windows_endtoend_tests > /dev/null
 wrapper="$work/veldrun-wine"
-cat > "$wrapper" << WRAPPER
-#!/bin/sh
-export WINEPREFIX='$WINEPREFIX' WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
-export HOME='$HOME' PATH='/usr/bin:/bin' LC_ALL=C.UTF-8
-exec wine '$PWD/build-windows/veldrun.exe' "\$@"
-WRAPPER
+{
+  echo '#!/usr/bin/env bash'
+  printf 'export WINEPREFIX=%q WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=%q\n' "$WINEPREFIX" "$WINEDLLOVERRIDES"
+  printf 'export HOME=%q PATH=/usr/bin:/bin LC_ALL=C.UTF-8\n' "$HOME"
+  printf 'exec wine %q "$@"\n' "$PWD/build-windows/veldrun.exe"
+} > "$wrapper"
 chmod +x "$wrapper"
 for suite in endtoend windows_endtoend; do
-  VELDRUN_UNDER_TEST="$wrapper" VELDRUN_WINDOWS_OUTPUT=1 "build/${suite}_tests" --gtest_brief=1
+  VELDRUN_UNDER_TEST="$wrapper" VELDRUN_WINDOWS_OUTPUT=1 "build/${suite}_tests"
 done
 echo "windows: end-to-end tests done after ${SECONDS}s"

@@ -16,8 +16,8 @@ constexpr std::size_t blockSize = 64 * 1024;
 // Older consoles refuse very long writes; the text goes to them in pieces of this many characters.
 constexpr std::size_t consoleWriteLength = 8 * 1024;
 // A key without a character (a function or cursor key, Alt with a letter) comes as this
-// byte and then its scan code, as on DOS. _getch gives 0xE0 in place of the 0 for the keys
-// the enhanced keyboard added; the pager knows only the 0.
+// byte and then its scan code, as on DOS. Where _getch gives 0xE0 for the keys that the
+// enhanced keyboard added, this is the 0 as well: the only prefix the pager knows.
 constexpr int extendedKeyPrefix = 0;
 constexpr int noKey = -2;
 // The colour part of a console attribute; the bits above it are not colours.
@@ -139,6 +139,8 @@ int keyByte(const KEY_EVENT_RECORD& key, int& pendingScanCode) {
   const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
   const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
   const wchar_t character = key.uChar.UnicodeChar;
+  // A character beyond the 16-bit range comes in two events: it is one key, not two.
+  if (character >= 0xDC00 && character <= 0xDFFF) return noKey;
   // Alt with a key is extended on DOS; AltGr, which also types characters, reports Ctrl too.
   if (character != 0 && !(alt && !ctrl)) {
     const int byte = cp437ByteOf(static_cast<char32_t>(character));
