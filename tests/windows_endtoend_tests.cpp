@@ -142,6 +142,12 @@ TEST_F(WindowsProgram, NamesAndArgumentsBeyondAsciiReachTheSearchAndTheDisplay) 
   const ProgramResult cjk = run({"-f", "-y", "\xE6\x97\xA5*.wad"});
   EXPECT_EQ(cjk.error, "\nError: '??.wad' is not a WAD");  // code page 437 lacks them
 
+  // The words reach the program as they were given, quotes, spaces and backslashes too.
+  writeFile(folder / "my level.wad", "not a WAD file");
+  EXPECT_EQ(run({"-f", "-y", "my *.wad"}).error, "\nError: 'my level.wad' is not a WAD");
+  EXPECT_EQ(run({"-\"a b\\\""}).error, "\nError: unknown argument: '-\"a b\\\"'");
+  EXPECT_EQ(run({"-\\\\"}).error, "\nError: unknown argument: '-\\\\'");
+
   WadBuilder().lump("D_RUNNIN", "x").writeTo(folder / "\xC3\xA9t\xC3\xA9.wad");  // "été.wad"
   const ProgramResult summary = run({"-f", "-y", "\xC3\xA9*.wad"}, true);
   EXPECT_NE(summary.output.find("\x82T\x82.WAD"), std::string::npos) << "only a-z are upper-cased";
