@@ -102,7 +102,14 @@ TEST_F(WindowsProgram, WritesCodePage437WithCrLfToAPipeWhateverTheLocale) {
   const ProgramResult box = run({"-f", "-y", "one.wad"}, true);
   EXPECT_NE(box.output.find('\xC9'), std::string::npos) << "the box corner as its code page 437 byte";
   EXPECT_EQ(box.output.find("\xE2\x95\x94"), std::string::npos) << "no UTF-8 in the output";
-  EXPECT_EQ(box.output.find("\n"), box.output.find("\r\n") + 1);
+  std::size_t lineEnds = 0, crLfs = 0;
+  for (std::size_t at = 0; at < box.output.size(); ++at) {
+    if (box.output[at] != '\n') continue;
+    ++lineEnds;
+    if (at > 0 && box.output[at - 1] == '\r') ++crLfs;
+  }
+  EXPECT_EQ(crLfs, lineEnds);
+  EXPECT_GT(lineEnds, 10u);
 
   const ProgramResult refused = run({"-\xC3\xBC"}, true);  // "-ü"
   EXPECT_EQ(refused.error, "\r\nError: unknown argument: '-\x81'");
@@ -154,8 +161,9 @@ TEST_F(WindowsProgram, NamesAndArgumentsBeyondAsciiReachTheSearchAndTheDisplay) 
   EXPECT_EQ(summary.exitStatus, 0);
 }
 
-// On a terminal, Wine gives the program a console: its keys come through _getch and its
-// text through the console's wide-character API, which Wine draws on the terminal.
+// On a terminal, Wine gives the program a console: its keys come as the console's input
+// records and its text goes through the console's wide-character API, which Wine draws on
+// the terminal.
 class WindowsConsole : public WindowsProgram {
  protected:
   TerminalResult runOnConsole(std::vector<std::string> arguments, std::vector<std::string> keys = {}) {
