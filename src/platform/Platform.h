@@ -20,6 +20,10 @@ class ReadableFile {
   virtual std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) = 0;
 };
 
+// The words of the command line after the program's name, in the platform's own bytes:
+// argv on POSIX, the UTF-16 command line as UTF-8 on Windows.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
+
 // Opens a path in the platform's own bytes; nullptr when it cannot be opened.
 std::unique_ptr<ReadableFile> openForReading(const std::string& path);
 
@@ -38,7 +42,8 @@ bool matchesWildcard(std::string_view pattern, std::string_view name);
 std::string displayText(std::string_view nativeText);
 
 // The output character set: UTF-8 when the first non-empty one of LC_ALL, LC_CTYPE
-// and LANG names it, the code page 437 bytes as they are otherwise.
+// and LANG names it, the code page 437 bytes as they are otherwise. Always false on
+// Windows, where the console takes wide characters and redirected output is code page 437.
 bool localeWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
 // Returned by readKey at the end of standard input.

@@ -1,11 +1,13 @@
 // Running a program with pipes on every standard stream.
 #include "support/RunProgram.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -13,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/WindowsOutput.h"
 
 namespace veldrun::test {
 
@@ -34,6 +38,15 @@ std::string readFile(const std::filesystem::path& path) {
   contents << in.rdbuf();
   return contents.str();
 }
+
+#ifdef _WIN32
+
+// The Windows build runs no process: its program is run end to end from the Linux build.
+ProgramResult runProgram(const ProgramRun&) {
+  throw std::runtime_error("runProgram starts processes on POSIX systems only");
+}
+
+#else
 
 ProgramResult runProgram(const ProgramRun& run) {
   int inPipe[2], outPipe[2], errPipe[2];
@@ -113,7 +126,13 @@ ProgramResult runProgram(const ProgramRun& run) {
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  if (!run.asWritten && windowsProgramUnderTest() && run.executable.empty()) {
+    result.output = posixFormOfWindowsOutput(result.output, run.environment);
+    result.error = posixFormOfWindowsOutput(result.error, run.environment);
+  }
   return result;
 }
+
+#endif
 
 }  // namespace veldrun::test

@@ -17,6 +17,8 @@ struct ProgramRun {
   std::filesystem::path workingFolder = {};  // the test's own when empty
   std::string executable = {};               // veldrun when empty
   int timeoutSeconds = 60;
+  // The output bytes as written, also from the Windows program (see WindowsOutput.h).
+  bool asWritten = false;
 };
 
 struct ProgramResult {

@@ -1,0 +1,82 @@
+// Files and directory search on Windows.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/Platform.h"
+#include "platform/windows/WideText.h"
+
+namespace veldrun::platform {
+
+namespace {
+
+// Entries that a search with the DOS attribute mask 0 never yields.
+constexpr DWORD neverMatched =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+
+// ReadFile takes a 32-bit count; a read larger than this goes in several steps.
+constexpr std::size_t largestRead = 1u << 30;
+
+class WindowsFile final : public ReadableFile {
+ public:
+  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsFile() override { ::CloseHandle(handle_); }
+  WindowsFile(const WindowsFile&) = delete;
+  WindowsFile& operator=(const WindowsFile&) = delete;
+
+  std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t total = 0;
+    while (total < size && position <= static_cast<std::uint64_t>(INT64_MAX)) {
+      // The position goes with each read, so no file pointer is kept between reads.
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      DWORD got = 0;
+      const auto wanted = static_cast<DWORD>(std::min(size - total, largestRead));
+      if (!::ReadFile(handle_, out + total, wanted, &got, &at) || got == 0) break;
+      total += got;
+      position += got;
+    }
+    return total;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
+  const HANDLE handle =
+      ::CreateFileW(windows::toWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<WindowsFile>(handle);
+}
+
+// A drive letter and colon, then everything up to and including the last "\" or "/":
+// Windows takes both as separators, so the file is opened in the folder it was found in.
+std::string directoryPart(std::string_view pattern) {
+  const std::size_t drive = (pattern.size() >= 2 && isAsciiLetter(pattern[0]) && pattern[1] == ':') ? 2 : 0;
+  const std::size_t separator = pattern.find_last_of("\\/");
+  const std::size_t end = separator == std::string_view::npos ? drive : separator + 1;
+  return std::string(pattern.substr(0, end));
+}
+
+std::vector<std::string> findMatchingFiles(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW(windows::toWide(pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & neverMatched) == 0) names.push_back(windows::fromWide(found.cFileName));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+}  // namespace veldrun::platform
