@@ -35,7 +35,7 @@ echo "windows: Wine prefix ready after ${SECONDS}s"
 
 # The executable and its unit tests, the tests run under Wine by ctest.
 rm -rf build-windows
-cmake --preset windows > /dev/null && cmake --build --preset windows && ctest --preset windows
+cmake --preset windows > /dev/null && cmake --build --preset windows && ctest --preset windows || exit 1
 echo "windows: built and unit-tested after ${SECONDS}s"
 
 # The end-to-end tests are POSIX programs: the Linux build runs them, and they start the .exe

@@ -1,8 +1,10 @@
-// Tests of the POSIX platform layer: patterns, the path split, the directory search,
-// file reads and the locale rule.
+// Tests of the platform layer: patterns and file reads everywhere; the POSIX path split,
+// directory search and locale rule where they apply (the Windows ones have tests of their own).
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -46,6 +48,7 @@ TEST(Wildcard, ManyStarsStayFast) {
   EXPECT_FALSE(matchesWildcard("*a*a*a*a*a*a*a*a*a*a*b", name));
 }
 
+#ifndef _WIN32
 struct SplitCase {
   const char* pattern;
   const char* directory;
@@ -92,6 +95,8 @@ TEST(FindMatchingFiles, WithoutDirectoryPartSearchesTheCurrentFolder) {
   EXPECT_EQ(found, std::vector<std::string>{"here.wad"});
 }
 
+#endif  // _WIN32
+
 TEST(ReadableFile, ReadsUpToTheEndAndNoFurther) {
   TemporaryFolder folder;
   writeFile(folder / "f", "0123456789");
@@ -106,6 +111,7 @@ TEST(ReadableFile, ReadsUpToTheEndAndNoFurther) {
   EXPECT_FALSE(openForReading((folder / "missing").string()));
 }
 
+#ifndef _WIN32
 TEST(ReadableFile, UnreadableFileDoesNotOpen) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TemporaryFolder folder;
@@ -138,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"", "", "C.UTF-8", true},              // empty ones are skipped
                     LocaleCase{"", "en_US.UTF-8", "C", true},         // LC_CTYPE before LANG
                     LocaleCase{nullptr, "C", "en_US.UTF-8", false}));
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace veldrun::platform
