@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Driver.h"
+#include "support/MemoryFiles.h"
 #include "support/TestConsole.h"
 
 namespace {
@@ -20,20 +21,6 @@ namespace {
 constexpr std::size_t switchByte = 0;
 constexpr std::size_t keyBytes = 3;
 constexpr std::size_t prefixSize = 1 + keyBytes;
-
-class MemoryFile final : public veldrun::platform::ReadableFile {
- public:
-  explicit MemoryFile(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
-    if (position >= bytes_.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(size, bytes_.size() - position);
-    std::memcpy(buffer, bytes_.data() + position, count);
-    return count;
-  }
-
- private:
-  std::string_view bytes_;
-};
 
 std::vector<std::string> switchesFrom(unsigned char bits) {
   static constexpr const char* flags[] = {"-d", "-n", "-f", "-l", "-y"};
@@ -66,7 +53,7 @@ std::vector<std::string> findTheOneFile(const std::string&) { return {wadFileNam
 
 std::unique_ptr<veldrun::platform::ReadableFile> openTheOneFile(const std::string& path) {
   if (path != wadFileName) return nullptr;
-  return std::make_unique<MemoryFile>(wadBytes);
+  return veldrun::test::memoryFile(std::string(wadBytes));
 }
 
 }  // namespace

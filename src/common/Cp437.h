@@ -37,9 +37,14 @@ constexpr int cp437ByteOf(char32_t codePoint) {
   return -1;
 }
 
+// Whether a decoded surrogate code point counts as a character: Windows names may hold
+// unpaired surrogates, which their UTF-8 form carries so that they open unchanged.
+enum class Surrogates { Invalid, Allowed };
+
 // Decodes one UTF-8 sequence at text[at]; returns its length, or 0 when the bytes
-// there are not a well-formed sequence (overlong forms and surrogates included).
-constexpr std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint) {
+// there are not a well-formed sequence (overlong forms, and surrogates unless allowed).
+constexpr std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint,
+                                 Surrogates surrogates = Surrogates::Invalid) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
   std::size_t length = 0;
@@ -62,7 +67,8 @@ constexpr std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
     value = (value << 6) | (byte(at + i) & 0x3F);
   }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  if (value < minimum || value > 0x10FFFF || (surrogate && surrogates == Surrogates::Invalid)) return 0;
   codePoint = value;
   return length;
 }

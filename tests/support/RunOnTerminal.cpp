@@ -46,15 +46,7 @@ std::string withoutTerminalControls(std::string_view screen) {
 
 TerminalResult runOnTerminal(const TerminalRun& run) {
   const std::string executable = run.executable.empty() ? veldrunExecutable() : run.executable;
-  std::vector<std::string> argv = {executable};
-  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<std::string> envp;
-  for (const auto& [name, value] : run.environment) envp.push_back(name + "=" + value);
-  std::vector<char*> argvPointers, envPointers;
-  for (auto& a : argv) argvPointers.push_back(a.data());
-  argvPointers.push_back(nullptr);
-  for (auto& e : envp) envPointers.push_back(e.data());
-  envPointers.push_back(nullptr);
+  ExecVectors vectors(executable, run.arguments, run.environment);
 
   winsize size{};
   size.ws_row = 25;
@@ -64,7 +56,7 @@ TerminalResult runOnTerminal(const TerminalRun& run) {
   if (child < 0) throw std::runtime_error("forkpty failed");
   if (child == 0) {
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
-    execve(executable.c_str(), argvPointers.data(), envPointers.data());
+    execve(executable.c_str(), vectors.argv(), vectors.envp());
     _exit(127);
   }
 

@@ -48,20 +48,23 @@ ProgramResult runProgram(const ProgramRun&) {
 
 #else
 
+ExecVectors::ExecVectors(const std::string& executable, const std::vector<std::string>& arguments,
+                         const std::map<std::string, std::string>& environment) {
+  argv_.push_back(executable);
+  argv_.insert(argv_.end(), arguments.begin(), arguments.end());
+  for (const auto& [name, value] : environment) envp_.push_back(name + "=" + value);
+  for (auto& a : argv_) argvPointers_.push_back(a.data());
+  argvPointers_.push_back(nullptr);
+  for (auto& e : envp_) envPointers_.push_back(e.data());
+  envPointers_.push_back(nullptr);
+}
+
 ProgramResult runProgram(const ProgramRun& run) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   const std::string executable = run.executable.empty() ? veldrunExecutable() : run.executable;
-  std::vector<std::string> argv = {executable};
-  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<std::string> envp;
-  for (const auto& [name, value] : run.environment) envp.push_back(name + "=" + value);
-  std::vector<char*> argvPointers, envPointers;
-  for (auto& a : argv) argvPointers.push_back(a.data());
-  argvPointers.push_back(nullptr);
-  for (auto& e : envp) envPointers.push_back(e.data());
-  envPointers.push_back(nullptr);
+  ExecVectors vectors(executable, run.arguments, run.environment);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -76,7 +79,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
-    execve(executable.c_str(), argvPointers.data(), envPointers.data());
+    execve(executable.c_str(), vectors.argv(), vectors.envp());
     _exit(127);
   }
   close(inPipe[0]);

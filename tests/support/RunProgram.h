@@ -30,6 +30,21 @@ struct ProgramResult {
 
 ProgramResult runProgram(const ProgramRun& run);
 
+// The argument and environment vectors of execve, with the strings they point to.
+class ExecVectors {
+ public:
+  ExecVectors(const std::string& executable, const std::vector<std::string>& arguments,
+              const std::map<std::string, std::string>& environment);
+  ExecVectors(const ExecVectors&) = delete;
+  ExecVectors& operator=(const ExecVectors&) = delete;
+  char* const* argv() { return argvPointers_.data(); }
+  char* const* envp() { return envPointers_.data(); }
+
+ private:
+  std::vector<std::string> argv_, envp_;
+  std::vector<char*> argvPointers_, envPointers_;
+};
+
 // The path of the veldrun executable under test.
 std::string veldrunExecutable();
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/Cp437.h"
+
 namespace veldrun::platform::windows {
 
 namespace {
@@ -40,34 +42,6 @@ void appendUtf16(std::wstring& out, char32_t codePoint) {
   }
 }
 
-// Decodes one sequence at text[at], surrogate forms included; 0 when none begins there.
-std::size_t decodeSequence(std::string_view text, std::size_t at, char32_t& codePoint) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  char32_t value = 0, minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF) return 0;
-  codePoint = value;
-  return length;
-}
-
 }  // namespace
 
 std::string fromWide(std::wstring_view utf16) {
@@ -93,7 +67,7 @@ std::wstring toWide(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t codePoint = 0;
-    const std::size_t length = decodeSequence(utf8, at, codePoint);
+    const std::size_t length = decodeUtf8(utf8, at, codePoint, Surrogates::Allowed);
     appendUtf16(out, length == 0 ? replacementCharacter : codePoint);
     at += length == 0 ? 1 : length;
   }
