@@ -85,6 +85,25 @@ TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   EXPECT_TRUE(findMatchingFiles((folder.path() / "nowhere" / "*.wad").string()).empty());
 }
 
+TEST(DirectorySearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
+  TemporaryFolder folder;
+  for (const char* name : {"b.wad", "B.WAD", "B.wad", "a.wad", ".b.wad", "c.txt"}) writeFile(folder / name, "PWAD");
+  std::filesystem::create_directory(folder / "d.wad");
+  std::filesystem::create_symlink(folder / "a.wad", folder / "l.wad");
+  const std::string in = folder.path().string() + "/";
+  DirectorySearch search;
+  // The same directory again and again, as a shell's expansion gives it: literal names in
+  // any case, wildcards, names that are folders, hidden or missing, and another directory.
+  for (const std::string name : {"b.wad", "B.WAD", "b.WAD", "*.wad", "?.WAD", "d.wad", ".b.wad", "none.wad", "A.WAD",
+                                 "l.wad", "*", "b.wad", "../*", "c.TXT"}) {
+    const std::string pattern = in + name;
+    EXPECT_EQ(search.findMatchingFiles(pattern), findMatchingFiles(pattern)) << name;
+  }
+  EXPECT_EQ(search.findMatchingFiles(in + "b.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "b.wad"}));
+  EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
+  EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
+}
+
 TEST(FindMatchingFiles, WithoutDirectoryPartSearchesTheCurrentFolder) {
   TemporaryFolder folder;
   writeFile(folder / "here.wad", "PWAD");

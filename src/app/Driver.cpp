@@ -9,7 +9,11 @@
 
 namespace veldrun {
 
-FileSystem platformFileSystem() { return {platform::findMatchingFiles, platform::openForReading}; }
+FileSystem platformFileSystem() {
+  auto search = std::make_shared<platform::DirectorySearch>();
+  return {[search](const std::string& pattern) { return search->findMatchingFiles(pattern); },
+          platform::openForReading};
+}
 
 void processFile(const std::string& pattern, const std::string& foundName, const Options& options, WadFile& wad,
                  LevelState& level, WalkReports& reports, const FileOpener& open) {

@@ -35,6 +35,23 @@ std::string directoryPart(std::string_view pattern);
 // order of the search. Hidden files, directories and devices never match.
 std::vector<std::string> findMatchingFiles(const std::string& pattern);
 
+// The directory search of one run. A directory searched more than once in a run is read
+// once more and then kept, so that thousands of names given one by one, as a shell expands
+// a pattern, do not each read the whole directory again. The answers are those of
+// findMatchingFiles for the directory as it was then.
+class DirectorySearch {
+ public:
+  DirectorySearch();
+  ~DirectorySearch();
+  DirectorySearch(const DirectorySearch&) = delete;
+  DirectorySearch& operator=(const DirectorySearch&) = delete;
+  std::vector<std::string> findMatchingFiles(const std::string& pattern);
+
+ private:
+  struct Listings;
+  std::unique_ptr<Listings> listings_;
+};
+
 // Case-insensitive wildcard match of one file name: "*" any run of characters, "?" one.
 bool matchesWildcard(std::string_view pattern, std::string_view name);
 

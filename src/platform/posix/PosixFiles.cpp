@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 
 #include "platform/Platform.h"
 
@@ -53,21 +55,95 @@ std::string directoryPart(std::string_view pattern) {
   return slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
 }
 
+namespace {
+
+bool isVisible(std::string_view name) { return !name.empty() && name.front() != '.'; }
+
+bool isRegularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool hasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
+
+std::string foldedAscii(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return folded;
+}
+
+// Calls visit with every visible name of a directory; false when it cannot be read.
+template <typename Visit>
+bool forEachVisibleName(const std::string& directory, Visit visit) {
+  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return false;
+  while (const dirent* entry = ::readdir(listing))
+    if (isVisible(entry->d_name)) visit(std::string_view(entry->d_name));
+  ::closedir(listing);
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> findMatchingFiles(const std::string& pattern) {
   const std::string directory = directoryPart(pattern);
   const std::string_view namePattern = std::string_view(pattern).substr(directory.size());
   std::vector<std::string> names;
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    if (name.empty() || name.front() == '.' || !matchesWildcard(namePattern, name)) continue;
-    struct stat status {};
-    if (::stat((directory + std::string(name)).c_str(), &status) == 0 && S_ISREG(status.st_mode))
-      names.emplace_back(name);
-  }
-  ::closedir(listing);
+  forEachVisibleName(directory, [&](std::string_view name) {
+    if (matchesWildcard(namePattern, name) && isRegularFile(directory + std::string(name))) names.emplace_back(name);
+  });
   std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A directory's visible names in byte order, and the same names by their ASCII-folded
+// form, so that a pattern without wildcards is looked up rather than compared with all.
+struct DirectoryListing {
+  std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::size_t>> byFoldedName;
+};
+
+struct DirectorySearch::Listings {
+  std::map<std::string, std::optional<DirectoryListing>> kept;  // by directory part; empty: seen once
+};
+
+DirectorySearch::DirectorySearch() : listings_(std::make_unique<Listings>()) {}
+DirectorySearch::~DirectorySearch() = default;
+
+std::vector<std::string> DirectorySearch::findMatchingFiles(const std::string& pattern) {
+  const std::string directory = directoryPart(pattern);
+  const auto seen = listings_->kept.find(directory);
+  if (seen == listings_->kept.end()) {
+    // Most runs search a directory once: that search keeps nothing.
+    listings_->kept.emplace(directory, std::nullopt);
+    return platform::findMatchingFiles(pattern);
+  }
+  if (!seen->second) {
+    DirectoryListing listing;
+    if (!forEachVisibleName(directory, [&](std::string_view name) { listing.names.emplace_back(name); }))
+      return {};
+    std::sort(listing.names.begin(), listing.names.end());
+    for (std::size_t i = 0; i < listing.names.size(); ++i)
+      listing.byFoldedName.emplace_back(foldedAscii(listing.names[i]), i);
+    std::sort(listing.byFoldedName.begin(), listing.byFoldedName.end());
+    seen->second = std::move(listing);
+  }
+  const DirectoryListing& listing = *seen->second;
+  const std::string_view namePattern = std::string_view(pattern).substr(directory.size());
+  std::vector<std::size_t> candidates;
+  if (hasWildcards(namePattern)) {
+    for (std::size_t i = 0; i < listing.names.size(); ++i)
+      if (matchesWildcard(namePattern, listing.names[i])) candidates.push_back(i);
+  } else {
+    const std::string key = foldedAscii(namePattern);
+    auto at = std::lower_bound(listing.byFoldedName.begin(), listing.byFoldedName.end(), std::make_pair(key, std::size_t{0}));
+    for (; at != listing.byFoldedName.end() && at->first == key; ++at) candidates.push_back(at->second);
+    std::sort(candidates.begin(), candidates.end());
+  }
+  std::vector<std::string> names;
+  for (const std::size_t i : candidates)
+    if (isRegularFile(directory + listing.names[i])) names.push_back(listing.names[i]);
   return names;
 }
 

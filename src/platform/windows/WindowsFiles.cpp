@@ -79,4 +79,15 @@ std::vector<std::string> findMatchingFiles(const std::string& pattern) {
   return names;
 }
 
+// The search asks the file system afresh for every pattern: on Windows the program expands
+// its patterns itself, so a run rarely has more than a few.
+struct DirectorySearch::Listings {};
+
+DirectorySearch::DirectorySearch() = default;
+DirectorySearch::~DirectorySearch() = default;
+
+std::vector<std::string> DirectorySearch::findMatchingFiles(const std::string& pattern) {
+  return platform::findMatchingFiles(pattern);
+}
+
 }  // namespace veldrun::platform
