@@ -159,11 +159,15 @@ def main():
             return "FAILS (%s)" % failures[wad, column]
         return value
 
-    out.append("Median time, ms")
-    header = ["WAD"] + ["floor"] + ["veldrun " + name for name, _ in MODES] + ["DeuTex -wadir", "omgifol WadIO"]
-    rows = [[label[wad]] + [cell(wad, c, fmt_ms(times[wad, c]) if (wad, c) in times else "") for c in columns]
-            for wad, _ in wads]
-    out += table(header, rows)
+    def per_wad_table(title, values, shown):
+        """One row a WAD, one column a program, failures shown as failing."""
+        out.append(title)
+        header = ["WAD"] + ["floor"] + ["veldrun " + name for name, _ in MODES] + ["DeuTex -wadir", "omgifol WadIO"]
+        rows = [[label[wad]] + [cell(wad, c, shown(values[wad, c]) if (wad, c) in values else "") for c in columns]
+                for wad, _ in wads]
+        out.extend(table(header, rows))
+
+    per_wad_table("Median time, ms", times, fmt_ms)
     out.append("")
     out.append("Ratios of medians")
     header = ["WAD", "-f -y / floor", "-d -y / floor", "-d -n -y / floor", "DeuTex / -d -y", "omgifol / -f -y"]
@@ -178,11 +182,7 @@ def main():
                      ratio("DeuTex", "-d -y", "DeuTex"), ratio("omgifol", "-f -y", "omgifol")])
     out += table(header, rows)
     out.append("")
-    out.append("Peak resident set size, KiB")
-    header = ["WAD"] + ["floor"] + ["veldrun " + name for name, _ in MODES] + ["DeuTex -wadir", "omgifol WadIO"]
-    rows = [[label[wad]] + [cell(wad, c, str(rss[wad, c]) if (wad, c) in rss else "") for c in columns]
-            for wad, _ in wads]
-    out += table(header, rows)
+    per_wad_table("Peak resident set size, KiB", rss, str)
     out.append("")
     out.append("Many small WADs (16 lumps each) matched by one pattern")
     header = ["files", "veldrun -f -y, ms", "per file, us", "floor, ms", "floor per file, us", "veldrun RSS, KiB",
