@@ -53,14 +53,16 @@ std::string dosText(std::string_view cp437Text) {
   return bytes;
 }
 
-void writeToConsole(HANDLE console, std::string_view cp437Text) {
+// False when the console took nothing at all, so that the caller can write the bytes instead.
+bool writeToConsole(HANDLE console, std::string_view cp437Text) {
   const std::wstring wide = consoleText(cp437Text);
   for (std::size_t at = 0; at < wide.size();) {
     const auto length = static_cast<DWORD>(std::min(wide.size() - at, consoleWriteLength));
     DWORD written = 0;
-    if (!::WriteConsoleW(console, wide.data() + at, length, &written, nullptr) || written == 0) return;
+    if (!::WriteConsoleW(console, wide.data() + at, length, &written, nullptr) || written == 0) return at > 0;
     at += written;
   }
+  return true;
 }
 
 void writeToFile(HANDLE file, std::string_view cp437Text) {
@@ -172,10 +174,8 @@ struct ConsoleStreams::State {
 
   void emit(HANDLE handle, bool toConsole, std::string_view cp437Text) const {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-    if (toConsole)
-      writeToConsole(handle, cp437Text);
-    else
-      writeToFile(handle, cp437Text);
+    // A handle that answers as a console but takes no console write still gets the text.
+    if (!toConsole || !writeToConsole(handle, cp437Text)) writeToFile(handle, cp437Text);
   }
 };
 
