@@ -1,32 +1,13 @@
 // The in-memory file system of the in-process tests.
 #include "support/MemoryFiles.h"
 
-#include <cstring>
-
+#include "platform/MemoryFile.h"
 #include "platform/Platform.h"
 
 namespace veldrun::test {
 
-namespace {
-
-class MemoryFile final : public platform::ReadableFile {
- public:
-  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
-    if (position >= bytes_.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(size, bytes_.size() - position);
-    std::memcpy(buffer, bytes_.data() + position, count);
-    return count;
-  }
-
- private:
-  std::string bytes_;
-};
-
-}  // namespace
-
 std::unique_ptr<platform::ReadableFile> memoryFile(std::string bytes) {
-  return std::make_unique<MemoryFile>(std::move(bytes));
+  return std::make_unique<platform::MemoryFile>(std::move(bytes));
 }
 
 FileSystem MemoryFiles::fileSystem() {
