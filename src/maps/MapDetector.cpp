@@ -104,10 +104,10 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
     const int classic = indexIn(classicMapLumps, name);
     const int gl = indexIn(glLumps, name);
     const bool hasName = current_.header.has_value();
-    const bool glMarker =
-        state_ == State::MapLumps && hasName &&
-        (current_.name.size() > glMarkerNameLimit ? name == "GL_LEVEL"
-                                                  : equalsIgnoringCase(name, "GL_" + current_.name));
+    // A longer name has GL_LEVEL (glBSP) or GL_ and its first five characters (ZDBSP).
+    const bool glMarker = state_ == State::MapLumps && hasName &&
+                          (equalsIgnoringCase(name, "GL_" + current_.name.substr(0, glMarkerNameLimit)) ||
+                           (current_.name.size() > glMarkerNameLimit && name == "GL_LEVEL"));
     if (state_ == State::MapLumps && classic >= 0 && !(seenMapLumps_ & (1u << classic)) && current_.textmap == std::nullopt) {
       seenMapLumps_ |= 1u << classic;
       keepLump(current_, name, lump);
