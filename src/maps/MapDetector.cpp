@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "maps/AsciiCase.h"
+#include "common/AsciiCase.h"
 
 namespace veldrun::maps {
 
@@ -106,7 +106,7 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
     const bool hasName = current_.header.has_value();
     // A longer name has GL_LEVEL (glBSP) or GL_ and its first five characters (ZDBSP).
     const bool glMarker = state_ == State::MapLumps && hasName &&
-                          (equalsIgnoringCase(name, "GL_" + current_.name.substr(0, glMarkerNameLimit)) ||
+                          (equalsIgnoringAsciiCase(name, "GL_" + current_.name.substr(0, glMarkerNameLimit)) ||
                            (current_.name.size() > glMarkerNameLimit && name == "GL_LEVEL"));
     if (state_ == State::MapLumps && classic >= 0 && !(seenMapLumps_ & (1u << classic)) && current_.textmap == std::nullopt) {
       seenMapLumps_ |= 1u << classic;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "level/ThingTally.h"
 #include "maps/MapDetector.h"
 #include "maps/PlayTally.h"
-#include "maps/ThingColumns.h"
 
 namespace veldrun::maps {
 

@@ -1,6 +1,8 @@
 // Secrets and exits under the Doom rules (with Boom's and MBF21's sector bits) and the Hexen rules.
 #include "maps/MapRules.h"
 
+#include "common/AsciiCase.h"
+
 namespace veldrun::maps {
 
 MapRules rulesForFormat(MapFormat format) {
@@ -9,16 +11,16 @@ MapRules rulesForFormat(MapFormat format) {
 }
 
 MapRules rulesForNamespace(std::string_view udmfNamespace) {
-  if (equalsIgnoringCase(udmfNamespace, "doom")) return {MapRules::Specials::Doom, true};
-  if (equalsIgnoringCase(udmfNamespace, "zdoomtranslated")) return {MapRules::Specials::Doom, false};
-  if (equalsIgnoringCase(udmfNamespace, "heretic") || equalsIgnoringCase(udmfNamespace, "strife"))
+  if (equalsIgnoringAsciiCase(udmfNamespace, "doom")) return {MapRules::Specials::Doom, true};
+  if (equalsIgnoringAsciiCase(udmfNamespace, "zdoomtranslated")) return {MapRules::Specials::Doom, false};
+  if (equalsIgnoringAsciiCase(udmfNamespace, "heretic") || equalsIgnoringAsciiCase(udmfNamespace, "strife"))
     return {MapRules::Specials::SecretKeyOnly, false};
   return {MapRules::Specials::Hexen, false};
 }
 
 bool isZdoomNamespace(std::string_view udmfNamespace) {
-  return equalsIgnoringCase(udmfNamespace, "zdoom") || equalsIgnoringCase(udmfNamespace, "gzdoom") ||
-         equalsIgnoringCase(udmfNamespace, "zdoomtranslated");
+  return equalsIgnoringAsciiCase(udmfNamespace, "zdoom") || equalsIgnoringAsciiCase(udmfNamespace, "gzdoom") ||
+         equalsIgnoringAsciiCase(udmfNamespace, "zdoomtranslated");
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "maps/AsciiCase.h"
 #include "maps/MapDetector.h"
 
 namespace veldrun::maps {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "common/Cp437.h"
-#include "common/LevelState.h"
 
 namespace veldrun::maps {
 
@@ -142,12 +141,16 @@ MapFacts MapTally::finish() {
   MapFacts facts = facts_;
   facts.play = play_.play();
   facts.starts = play_.starts();
-  if (map_.format == MapFormat::Doom) facts.things = columns_.finish();
   const Starts& starts = facts.starts;
-  if (starts.player[0] > 0) facts.modes |= SinglePlayer;
-  if (std::all_of(starts.player.begin(), starts.player.end(), [](std::uint64_t n) { return n > 0; }))
-    facts.modes |= Cooperative;
-  if (starts.deathmatch >= 4) facts.modes |= Deathmatch;
+  if (map_.format == MapFormat::Doom) {
+    facts.things = columns_.finish();
+    facts.modes = facts.things->playModes;  // exactly veldrun's
+  } else {
+    if (starts.player[0] > 0) facts.modes |= SinglePlayer;
+    if (std::all_of(starts.player.begin(), starts.player.end(), [](std::uint64_t n) { return n > 0; }))
+      facts.modes |= Cooperative;
+    if (starts.deathmatch >= 4) facts.modes |= Deathmatch;
+  }
   if (rules_.specials != MapRules::Specials::SecretKeyOnly) facts.exit = exits_;
 
   if (starts.player[0] == 0) facts.warnings.push_back("no player 1 start");

@@ -46,7 +46,7 @@ class MapTally {
   MapRules rules_;
   MapFacts facts_;
   PlayTally play_;
-  ThingColumnTally columns_;
+  ThingTally columns_;
   bool exits_ = false;
   std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
 };
