@@ -34,3 +34,15 @@ if [ "$status" != 0 ]; then
   echo "fuzz.sh: the fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
   exit 1
 fi
+
+# The map analysis target, on the same seeds.
+mkdir -p build-fuzz/maps-corpus build-fuzz/maps-artifacts
+status=0
+./build-fuzz/fuzz_maps -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/maps-artifacts/ build-fuzz/maps-corpus build-fuzz/seeds > build-fuzz/fuzz-maps.log 2>&1 || status=$?
+echo "fuzz.sh: maps: $(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-maps.log) executions"
+if [ "$status" != 0 ]; then
+  tail -n 60 build-fuzz/fuzz-maps.log
+  echo "fuzz.sh: the maps fuzzer failed (status $status); the input is in build-fuzz/maps-artifacts/" >&2
+  exit 1
+fi

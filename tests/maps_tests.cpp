@@ -589,13 +589,13 @@ TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
   block(handler, "linedef", {{"special", integer(11)}});
   block(handler, "sector", {{"special", integer(9)}});
   block(handler, "sector", {{"secret", keyword("true")}});
-  for (int line = 1; line <= 12; ++line) handler.syntaxError("line " + std::to_string(line) + ": no closing brace");
+  for (int line = 1; line <= 12; ++line) handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.secrets, 1u);
   EXPECT_FALSE(f.exit);
   std::vector<std::string> expected;
-  for (int line = 1; line <= 10; ++line) expected.push_back("TEXTMAP: line " + std::to_string(line) + ": no closing brace");
-  expected.push_back("TEXTMAP: more errors not listed");
+  for (int line = 1; line <= 10; ++line) expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  expected.push_back("TEXTMAP: more syntax errors not listed");
   expected.push_back("no player 1 start");
   EXPECT_EQ(f.warnings, expected);
   EXPECT_EQ(f.compat.level, CompatLevel::Udmf);

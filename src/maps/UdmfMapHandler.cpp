@@ -94,8 +94,9 @@ void UdmfMapHandler::endBlock() {
 
 void UdmfMapHandler::syntaxError(const std::string& message) {
   ++errors_;
-  if (errors_ <= errorWarningLimit) tally_.warn("TEXTMAP: " + message);
-  else if (errors_ == errorWarningLimit + 1) tally_.warn("TEXTMAP: more errors not listed");
+  // The reader's messages name the TEXTMAP and the line already.
+  if (errors_ <= errorWarningLimit) tally_.warn(message);
+  else if (errors_ == errorWarningLimit + 1) tally_.warn("TEXTMAP: more syntax errors not listed");
 }
 
 }  // namespace veldrun::maps
