@@ -113,13 +113,13 @@ std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<
 }
 
 std::variant<std::vector<ZipMember>, std::string> readEntries(platform::ReadableFile& file, const DirectoryLocation& where) {
-  // Each entry takes at least its fixed part, so a count beyond that lies; checking it
-  // first keeps a lying count from reserving memory.
+  // Each entry takes at least its fixed part, so a count beyond that lies.
   if (where.entryCount > where.size / centralEntrySize)
     return "the end of central directory claims " + std::to_string(where.entryCount) +
            " entries, more than a central directory of " + std::to_string(where.size) + " bytes can hold";
+  // Reserved for the claim only up to a modest count: the list grows with entries actually read.
   std::vector<ZipMember> members;
-  members.reserve(static_cast<std::size_t>(where.entryCount));
+  members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(where.entryCount, 4096)));
   RangeReader reader(file, where.offset, where.offset + where.size);
   std::vector<unsigned char> extra;
   for (std::uint64_t index = 0; index < where.entryCount; ++index) {
