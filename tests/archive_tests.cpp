@@ -110,7 +110,17 @@ std::vector<std::string> namesOf(const ZipArchive& zip) {
 
 // --- Archives written by real zip writers ---
 
-TEST(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
+// The writers are run through a POSIX shell; the Windows build reads the built archives only.
+class RealZipWriters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "python3 and zip run on the POSIX build";
+#endif
+  }
+};
+
+TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
   TempFolder folder;
   const std::string wad = "PWAD" + sampleContent(5000, "map");
   const std::string umapinfo = "map MAP01 { levelname = \"Test\" }\n";
@@ -140,7 +150,7 @@ TEST(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
   expectContents(zip, {wad, umapinfo, "", sprite, wad});
 }
 
-TEST(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
+TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
   TempFolder folder;
   const std::string big = sampleContent(20000, "zip64");
   const std::string small = "tiny\n";
@@ -168,7 +178,7 @@ TEST(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
 
 // Opening reads the end and the central directory through a fixed buffer: few reads, none
 // larger than the end-of-archive search, however many members there are.
-TEST(RealZipWriters, ManyMembersOpenInFewBoundedReads) {
+TEST_F(RealZipWriters, ManyMembersOpenInFewBoundedReads) {
   TempFolder folder;
   folder.write("make.py",
                "import zipfile\n"
