@@ -528,9 +528,7 @@ TEST(MemberPaths, RootMembersByStemInAnyCase) {
   EXPECT_FALSE(archive::isRootMember("/mapinfo", "mapinfo"));
   EXPECT_FALSE(archive::isRootMember("zmapinfo.txt", "mapinfo"));
   EXPECT_FALSE(archive::isRootMember("mapinfo2.txt", "mapinfo"));
-  EXPECT_TRUE(archive::equalsIgnoringCase("MaPs", "mAPS"));
-  EXPECT_FALSE(archive::equalsIgnoringCase("maps", "map"));
-  EXPECT_FALSE(archive::equalsIgnoringCase("\xC9", "\xE9"));  // only ASCII letters fold
+  EXPECT_FALSE(archive::isRootMember("\xC9MAPINFO", "\xE9mapinfo"));  // only ASCII letters fold
 }
 
 }  // namespace

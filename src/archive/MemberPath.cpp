@@ -1,13 +1,9 @@
 // Splitting and comparing member paths.
 #include "archive/MemberPath.h"
 
+#include "common/AsciiCase.h"
+
 namespace veldrun::archive {
-
-namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 MemberPath splitMemberPath(std::string_view name) {
   MemberPath path;
@@ -28,22 +24,14 @@ MemberPath splitMemberPath(std::string_view name) {
   return path;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return true;
-}
-
 bool isMapWad(std::string_view memberName) {
   const MemberPath path = splitMemberPath(memberName);
-  return equalsIgnoringCase(path.folder, "maps") && equalsIgnoringCase(path.extension, "wad") && !path.stem.empty();
+  return equalsIgnoringAsciiCase(path.folder, "maps") && equalsIgnoringAsciiCase(path.extension, "wad") && !path.stem.empty();
 }
 
 bool isRootMember(std::string_view memberName, std::string_view stem) {
-  const MemberPath path = splitMemberPath(memberName);
-  return path.folder.empty() && memberName.find_first_of("/\\") == std::string_view::npos &&
-         equalsIgnoringCase(path.stem, stem);
+  return memberName.find_first_of("/\\") == std::string_view::npos &&
+         equalsIgnoringAsciiCase(splitMemberPath(memberName).stem, stem);
 }
 
 }  // namespace veldrun::archive

@@ -1,5 +1,5 @@
 // A member's path as the ports look members up: folder, file stem and extension, compared
-// without regard to ASCII letter case.
+// without regard to ASCII letter case (common/AsciiCase.h).
 #pragma once
 
 #include <string_view>
@@ -18,9 +18,6 @@ struct MemberPath {
 };
 
 MemberPath splitMemberPath(std::string_view name);
-
-// ASCII letters compared without case; other bytes as they are.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // A map of the archive: a .wad directly under maps/ (not in a subfolder of it).
 bool isMapWad(std::string_view memberName);
