@@ -22,7 +22,7 @@ struct ZipMember {
   std::uint16_t flags = 0;
   std::uint32_t crc32 = 0;
   bool encrypted() const { return (flags & 1u) != 0; }
-  bool isFolder() const { return !name.empty() && name.back() == '/'; }
+  bool isFolder() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 };
 
 // A member read whole: its bytes, or a one-line warning that names the member and says why
