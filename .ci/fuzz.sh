@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${VELDRUN_FUZZ_SECONDS:-60}
+mods_seconds=${VELDRUN_FUZZ_MODS_SECONDS:-15}
 real_wads=${VELDRUN_REAL_WADS:-/usr/share/games/doom}
 
 if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
@@ -32,5 +33,19 @@ echo "fuzz.sh: ${executions:-?} executions, ${per_second:-?} executions/s, $((SE
 if [ "$status" != 0 ]; then
   tail -n 60 build-fuzz/fuzz.log
   echo "fuzz.sh: the fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
+  exit 1
+fi
+
+# The readers of the mod lumps, on their own seeds and dictionary.
+mkdir -p build-fuzz/mods-corpus
+status=0
+./build-fuzz/fuzz_mods -max_total_time="$mods_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -dict=fuzz/mods.dict -artifact_prefix=build-fuzz/artifacts/ build-fuzz/mods-corpus fuzz/mods_seeds \
+  > build-fuzz/fuzz_mods.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_mods.log)
+echo "fuzz.sh: fuzz_mods ${executions:-?} executions in ${mods_seconds} s"
+if [ "$status" != 0 ]; then
+  tail -n 60 build-fuzz/fuzz_mods.log
+  echo "fuzz.sh: fuzz_mods failed (status $status); the input is in build-fuzz/artifacts/" >&2
   exit 1
 fi
