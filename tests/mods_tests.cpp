@@ -414,7 +414,7 @@ TEST(ModSurvey, OnlyTheLastComplvlCountsAndBadTextWarnsUnderItsLumpName) {
   ASSERT_EQ(facts.warnings.size(), 22u);
   EXPECT_EQ(facts.warnings[0], "UMAPINFO line 1: unexpected 'junk' outside a MAP block skipped");
   EXPECT_EQ(facts.warnings[19].rfind("UMAPINFO line 20: ", 0), 0u);
-  EXPECT_EQ(facts.warnings[20], "UMAPINFO: 5 more warnings left out");
+  EXPECT_EQ(facts.warnings[20], "UMAPINFO 5 more warnings left out");
   EXPECT_EQ(facts.warnings[21], "COMPLVL value 'zdoom' is none of vanilla, boom, mbf, mbf21; skipped");
   EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Boom);
 }

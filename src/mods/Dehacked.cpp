@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "mods/ScriptScanner.h"
+#include "mods/Warnings.h"
 #include "mods/TextCase.h"
 
 namespace veldrun::mods {
@@ -96,11 +96,12 @@ class DehackedReader {
       inStrings = false;
       readOutsideStrings(line, equals);
     }
+    findings_.warnings = warnings_.take();
     return std::move(findings_);
   }
 
  private:
-  void warn(const std::string& message) { findings_.warnings.push_back(lineMessage(lines_.lineNumber(), message)); }
+  void warn(const std::string& message) { warnings_.add(lines_.lineNumber(), message); }
 
   // A "[NAME]" line; whether it opens the strings.
   bool enterSection(std::string_view line) {
@@ -127,8 +128,7 @@ class DehackedReader {
     if (const auto map = titledMap(key)) {
       findings_.titles.insert_or_assign(*map, MapTitle{std::move(value), false});
     } else if (startsWithIgnoringCase(key, "HUSTR_") && allDigits(key.substr(6))) {
-      findings_.warnings.push_back(
-          lineMessage(startLine, "string " + quotedForMessage(key) + " names no map (a leading zero?); skipped"));
+      warnings_.add(startLine, "string " + quotedForMessage(key) + " names no map (a leading zero?); skipped");
     }
   }
 
@@ -164,6 +164,7 @@ class DehackedReader {
 
   LineReader lines_;
   DehackedFindings findings_;
+  Warnings warnings_;
 };
 
 }  // namespace

@@ -9,10 +9,11 @@ namespace veldrun::mods {
 GameinfoFindings readGameinfo(std::string_view text) {
   using Kind = ScriptToken::Kind;
   GameinfoFindings findings;
-  ScriptScanner scanner(text, findings.warnings);
+  Warnings warnings;
+  ScriptScanner scanner(text, warnings);
   for (ScriptToken key = scanner.next(); key.kind != Kind::End; key = scanner.next()) {
     if (key.kind != Kind::Word || !scanner.peek().is('=')) {
-      findings.warnings.push_back(lineMessage(key.line, "unexpected " + quotedForMessage(key.text) + " skipped"));
+      warnings.add(key.line, "unexpected " + quotedForMessage(key.text) + " skipped");
       continue;
     }
     scanner.next();
@@ -24,8 +25,9 @@ GameinfoFindings readGameinfo(std::string_view text) {
       if (!scanner.peek().is(',')) break;
       scanner.next();
     }
-    if (first) findings.warnings.push_back(lineMessage(key.line, "key " + quotedForMessage(key.text) + " without a value"));
+    if (first) warnings.add(key.line, "key " + quotedForMessage(key.text) + " without a value");
   }
+  findings.warnings = warnings.take();
   return findings;
 }
 

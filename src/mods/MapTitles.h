@@ -22,7 +22,7 @@ using MapTitles = std::map<std::string, MapTitle, std::less<>>;
 
 struct TitleFindings {
   MapTitles maps;
-  std::vector<std::string> warnings;  // "line N: ..." in the order met
+  std::vector<std::string> warnings;  // "line N: ..." in the order met; see Warnings for the cap
 };
 
 // A later lump of the same name wins: its entries replace the earlier ones of the same map.

@@ -23,10 +23,10 @@ std::string mapLumpName(const std::string& written) {
   return upperCased(written);
 }
 
-void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& findings) {
+void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& findings, Warnings& warnings) {
   const ScriptToken& nameToken = scanner.peek();
   if (nameToken.kind != Kind::Word && nameToken.kind != Kind::String) {
-    findings.warnings.push_back(lineMessage(line, "map header without a map name"));
+    warnings.add(line, "map header without a map name");
     return;
   }
   const ScriptToken name = scanner.next();
@@ -39,7 +39,7 @@ void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& finding
       scanner.next();
       title.lookup = true;
     } else {
-      findings.warnings.push_back(lineMessage(line, "map " + quotedForMessage(name.text) + " lookup without its key"));
+      warnings.add(line, "map " + quotedForMessage(name.text) + " lookup without its key");
     }
   } else if (after.kind == Kind::String || (after.kind == Kind::Word && after.line == name.line)) {
     // An unquoted title on the header line is a title too, as the ports read it.
@@ -52,18 +52,20 @@ void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& finding
 
 TitleFindings readMapinfoTitles(std::string_view text) {
   TitleFindings findings;
-  ScriptScanner scanner(text, findings.warnings, true);
+  Warnings warnings;
+  ScriptScanner scanner(text, warnings, true);
   for (ScriptToken token = scanner.next(); token.kind != Kind::End; token = scanner.next()) {
     if (token.isWord("map")) {
-      readHeader(scanner, token.line, findings);
+      readHeader(scanner, token.line, findings, warnings);
     } else if (token.is('{')) {
       // The block of a map or of anything else: nothing in it is a map header.
       scanner.skipBlock(token.line);
     } else if (token.is('}')) {
-      findings.warnings.push_back(lineMessage(token.line, "'}' without its '{' skipped"));
+      warnings.add(token.line, "'}' without its '{' skipped");
     }
     // Any other word, string or '=' is a key, a value or the header of another block.
   }
+  findings.warnings = warnings.take();
   return findings;
 }
 

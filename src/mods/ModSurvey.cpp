@@ -12,12 +12,6 @@
 
 namespace veldrun::mods {
 
-namespace {
-
-constexpr std::size_t warningsPerLump = 20;
-
-}  // namespace
-
 bool ModSurvey::readsText(std::string_view name) {
   for (const std::string_view read : {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO", "ZMAPINFO", "GAMEINFO"})
     if (equalsIgnoringCase(name, read)) return true;
@@ -30,11 +24,7 @@ void ModSurvey::addEvidence(CompatEvidence evidence) {
 }
 
 void ModSurvey::addWarnings(std::string_view lump, const std::vector<std::string>& warnings) {
-  const std::string name(lump);
-  for (std::size_t i = 0; i < warnings.size() && i < warningsPerLump; ++i)
-    warnings_.push_back(name + " " + warnings[i]);
-  if (warnings.size() > warningsPerLump)
-    warnings_.push_back(name + ": " + std::to_string(warnings.size() - warningsPerLump) + " more warnings left out");
+  for (const std::string& warning : warnings) warnings_.push_back(std::string(lump) + " " + warning);
 }
 
 void ModSurvey::addLump(std::string_view name) {

@@ -28,7 +28,7 @@ struct ModFacts {
   std::vector<CompatEvidence> compat;
   std::optional<std::int64_t> dehackedVersion;  // the last DEHACKED's "Doom version"
   // "UMAPINFO line 3: ...", "COMPLVL value 'x' is none of ..."; at most 20 per lump, then
-  // "UMAPINFO: 7 more warnings left out".
+  // "UMAPINFO 7 more warnings left out".
   std::vector<std::string> warnings;
 };
 

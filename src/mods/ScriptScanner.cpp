@@ -15,16 +15,8 @@ bool ScriptToken::isWord(std::string_view word) const {
   return kind == Kind::Word && equalsIgnoringCase(text, word);
 }
 
-std::string lineMessage(std::size_t line, const std::string& message) {
-  return "line " + std::to_string(line) + ": " + message;
-}
-
-ScriptScanner::ScriptScanner(std::string_view text, std::vector<std::string>& warnings, bool semicolonComments)
+ScriptScanner::ScriptScanner(std::string_view text, Warnings& warnings, bool semicolonComments)
     : text_(text), warnings_(warnings), semicolonComments_(semicolonComments) {}
-
-void ScriptScanner::warn(std::size_t line, const std::string& message) {
-  warnings_.push_back(lineMessage(line, message));
-}
 
 void ScriptScanner::skipBlanksAndComments() {
   while (position_ < text_.size()) {
@@ -44,7 +36,7 @@ void ScriptScanner::skipBlanksAndComments() {
       for (std::size_t i = position_; i < stop; ++i)
         if (text_[i] == '\n') ++line_;
       position_ = stop;
-      if (end == std::string_view::npos) warn(startLine, "comment /* not closed before the end");
+      if (end == std::string_view::npos) warnings_.add(startLine, "comment /* not closed before the end");
     } else {
       return;
     }
@@ -78,7 +70,7 @@ ScriptToken ScriptScanner::scan() {
         token.text += s;
       }
     }
-    if (!closed) warn(token.line, "string not closed before the end");
+    if (!closed) warnings_.add(token.line, "string not closed before the end");
   } else {
     token.kind = ScriptToken::Kind::Word;
     while (position_ < text_.size()) {
@@ -115,7 +107,7 @@ void ScriptScanner::skipBlock(std::size_t openingLine) {
   while (depth > 0) {
     const ScriptToken token = next();
     if (token.kind == ScriptToken::Kind::End) {
-      warn(openingLine, "block { not closed before the end");
+      warnings_.add(openingLine, "block { not closed before the end");
       return;
     }
     if (token.is('{')) ++depth;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mods/Warnings.h"
+
 namespace veldrun::mods {
 
 struct ScriptToken {
@@ -20,7 +22,7 @@ struct ScriptToken {
 class ScriptScanner {
  public:
   // semicolonComments: a ';' starts a comment to the end of the line, as in Hexen's MAPINFO.
-  ScriptScanner(std::string_view text, std::vector<std::string>& warnings, bool semicolonComments = false);
+  ScriptScanner(std::string_view text, Warnings& warnings, bool semicolonComments = false);
 
   ScriptToken next();
   const ScriptToken& peek();
@@ -30,18 +32,14 @@ class ScriptScanner {
  private:
   ScriptToken scan();
   void skipBlanksAndComments();
-  void warn(std::size_t line, const std::string& message);
 
   std::string_view text_;
-  std::vector<std::string>& warnings_;
+  Warnings& warnings_;
   bool semicolonComments_;
   std::size_t position_ = 0;
   std::size_t line_ = 1;
   ScriptToken peeked_;
   bool hasPeeked_ = false;
 };
-
-// "line 3: message", the form of every warning of the text lumps.
-std::string lineMessage(std::size_t line, const std::string& message);
 
 }  // namespace veldrun::mods

@@ -20,7 +20,7 @@ std::string shown(const ScriptToken& token) {
 
 class UmapinfoReader {
  public:
-  explicit UmapinfoReader(std::string_view text) : scanner_(text, findings_.warnings) {}
+  explicit UmapinfoReader(std::string_view text) : scanner_(text, warnings_) {}
 
   TitleFindings read() {
     for (ScriptToken token = scanner_.next(); token.kind != Kind::End; token = scanner_.next()) {
@@ -33,11 +33,12 @@ class UmapinfoReader {
         warn(token.line, "unexpected " + shown(token) + " outside a MAP block skipped");
       }
     }
+    findings_.warnings = warnings_.take();
     return std::move(findings_);
   }
 
  private:
-  void warn(std::size_t line, const std::string& message) { findings_.warnings.push_back(lineMessage(line, message)); }
+  void warn(std::size_t line, const std::string& message) { warnings_.add(line, message); }
 
   void readMap(std::size_t headerLine) {
     if (!isValue(scanner_.peek())) {
@@ -98,6 +99,7 @@ class UmapinfoReader {
   }
 
   TitleFindings findings_;
+  Warnings warnings_;
   ScriptScanner scanner_;
 };
 
