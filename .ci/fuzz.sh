@@ -13,6 +13,15 @@ if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-14 libclang-rt-14-dev > /dev/null
 fi
 
+# Ends the step when a fuzzer failed (status, log, name), with the end of its log.
+fail_on() {
+  if [ "$1" != 0 ]; then
+    tail -n 60 "$2"
+    echo "fuzz.sh: $3 failed (status $1); the input is in build-fuzz/artifacts/" >&2
+    exit 1
+  fi
+}
+
 start=$SECONDS
 rm -rf build-fuzz
 cmake --preset fuzz > /dev/null
@@ -30,11 +39,7 @@ grep -E '^(INFO: seed corpus|#[0-9]+ +DONE)' build-fuzz/fuzz.log || true
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz.log)
 per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' build-fuzz/fuzz.log)
 echo "fuzz.sh: ${executions:-?} executions, ${per_second:-?} executions/s, $((SECONDS - start)) s in all"
-if [ "$status" != 0 ]; then
-  tail -n 60 build-fuzz/fuzz.log
-  echo "fuzz.sh: the fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
-  exit 1
-fi
+fail_on "$status" build-fuzz/fuzz.log "the fuzzer"
 
 # The readers of the mod lumps, on their own seeds and dictionary.
 mkdir -p build-fuzz/mods-corpus
@@ -44,8 +49,4 @@ status=0
   > build-fuzz/fuzz_mods.log 2>&1 || status=$?
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_mods.log)
 echo "fuzz.sh: fuzz_mods ${executions:-?} executions in ${mods_seconds} s"
-if [ "$status" != 0 ]; then
-  tail -n 60 build-fuzz/fuzz_mods.log
-  echo "fuzz.sh: fuzz_mods failed (status $status); the input is in build-fuzz/artifacts/" >&2
-  exit 1
-fi
+fail_on "$status" build-fuzz/fuzz_mods.log fuzz_mods

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -18,7 +18,7 @@ ComplvlFindings readComplvl(std::string_view text) {
   ComplvlFindings findings;
   const std::string_view value = trimmed(text);
   for (const auto& [name, level] : values)
-    if (equalsIgnoringCase(value, name)) {
+    if (equalsIgnoringAsciiCase(value, name)) {
       findings.level = level;
       return findings;
     }

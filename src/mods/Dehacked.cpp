@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "mods/Warnings.h"
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -61,7 +61,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 // The map a BEX key titles: HUSTR_1 is MAP01, HUSTR_E1M1 is E1M1.
 std::optional<std::string> titledMap(std::string_view key) {
   if (!startsWithIgnoringCase(key, "HUSTR_")) return std::nullopt;
-  const std::string suffix = upperCased(key.substr(6));
+  const std::string suffix = asciiUpperCased(key.substr(6));
   if (allDigits(suffix)) {
     if (suffix.front() == '0' || suffix.size() > 3) return std::nullopt;
     char name[8];
@@ -106,7 +106,7 @@ class DehackedReader {
   // A "[NAME]" line; whether it opens the strings.
   bool enterSection(std::string_view line) {
     const std::size_t close = line.find(']');
-    const std::string name = upperCased(trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)));
+    const std::string name = asciiUpperCased(trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)));
     for (const std::string_view known : bexSections)
       if (name == known) return name == "STRINGS";
     warn("unknown section " + quotedForMessage(line) + " skipped");
@@ -135,7 +135,7 @@ class DehackedReader {
   void readOutsideStrings(std::string_view line, std::size_t equals) {
     if (equals != std::string_view::npos) {
       const std::string_view key = trimmed(line.substr(0, equals));
-      if (equalsIgnoringCase(key, "Doom version")) {
+      if (equalsIgnoringAsciiCase(key, "Doom version")) {
         const std::string_view value = trimmed(line.substr(equals + 1));
         if (const auto version = parseInteger(value)) {
           findings_.doomVersion = *version;

@@ -2,7 +2,7 @@
 #include "mods/Gameinfo.h"
 
 #include "mods/ScriptScanner.h"
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 

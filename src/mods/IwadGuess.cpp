@@ -3,14 +3,14 @@
 
 #include <array>
 
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
 std::string_view gameName(Game game) { return game == Game::Doom ? "doom" : "doom2"; }
 
 bool isEpisodeMapName(std::string_view name) {
-  if (name.size() < 4 || upperAscii(name.front()) != 'E') return false;
+  if (name.size() < 4 || asciiUpper(name.front()) != 'E') return false;
   const std::size_t m = name.find_first_of("Mm", 1);
   return m != std::string_view::npos && allDigits(name.substr(1, m - 1)) && allDigits(name.substr(m + 1));
 }
@@ -24,7 +24,7 @@ IwadGuess guessIwad(const std::optional<std::string>& gameinfoIwad, std::span<co
   IwadGuess result;
   if (gameinfoIwad) {
     const std::size_t slash = gameinfoIwad->find_last_of("/\\");
-    const std::string file = lowerCased(slash == std::string::npos ? *gameinfoIwad : gameinfoIwad->substr(slash + 1));
+    const std::string file = asciiLowerCased(slash == std::string::npos ? *gameinfoIwad : gameinfoIwad->substr(slash + 1));
     for (const std::string_view f : doomFiles)
       if (file == f) result.guess = Game::Doom;
     for (const std::string_view f : doom2Files)

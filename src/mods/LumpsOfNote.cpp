@@ -3,13 +3,13 @@
 
 #include <utility>
 
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
   for (std::size_t i = 0; i < lumpsOfNote.size(); ++i)
-    if (equalsIgnoringCase(name, lumpsOfNote[i])) return i;
+    if (equalsIgnoringAsciiCase(name, lumpsOfNote[i])) return i;
   return std::nullopt;
 }
 
@@ -27,7 +27,7 @@ std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {
       {"SBARINFO", CompatLevel::Zdoom},
   }};
   for (const auto& [lump, level] : telling)
-    if (equalsIgnoringCase(name, lump)) return CompatEvidence{level, std::string(lump) + " lump"};
+    if (equalsIgnoringAsciiCase(name, lump)) return CompatEvidence{level, std::string(lump) + " lump"};
   return std::nullopt;
 }
 
@@ -36,7 +36,7 @@ std::optional<std::string> rootMemberLumpName(std::string_view path) {
   const std::size_t dot = path.find('.');
   const std::string_view stem = path.substr(0, dot);
   if (stem.empty()) return std::nullopt;
-  return upperCased(stem);
+  return asciiUpperCased(stem);
 }
 
 }  // namespace veldrun::mods

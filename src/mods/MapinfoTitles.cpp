@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mods/ScriptScanner.h"
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -20,7 +20,7 @@ std::string mapLumpName(const std::string& written) {
     std::snprintf(name, sizeof name, "MAP%02d", std::stoi(written));
     return name;
   }
-  return upperCased(written);
+  return asciiUpperCased(written);
 }
 
 void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& findings, Warnings& warnings) {

@@ -7,14 +7,14 @@
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
 #include "mods/MapinfoTitles.h"
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 #include "mods/Umapinfo.h"
 
 namespace veldrun::mods {
 
 bool ModSurvey::readsText(std::string_view name) {
   for (const std::string_view read : {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO", "ZMAPINFO", "GAMEINFO"})
-    if (equalsIgnoringCase(name, read)) return true;
+    if (equalsIgnoringAsciiCase(name, read)) return true;
   return false;
 }
 
@@ -35,7 +35,7 @@ void ModSurvey::addLump(std::string_view name) {
 
 void ModSurvey::addLump(std::string_view name, std::string_view text) {
   addLump(name);
-  const std::string lump = upperCased(name);
+  const std::string lump = asciiUpperCased(name);
   if (lump == "UMAPINFO") {
     const TitleFindings found = readUmapinfo(text);
     mergeLaterTitles(titles_.umapinfo, found.maps);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -56,7 +56,7 @@ void NamespaceCounter::addArchiveMember(std::string_view path) {
   if (slash == std::string_view::npos || path.back() == '/') return;
   const std::string_view folder = path.substr(0, slash);
   for (std::size_t kind = 0; kind < kinds; ++kind)
-    if (equalsIgnoringCase(folder, namespaceNames[kind].folder)) ++count(kind);
+    if (equalsIgnoringAsciiCase(folder, namespaceNames[kind].folder)) ++count(kind);
 }
 
 }  // namespace veldrun::mods

@@ -1,7 +1,7 @@
 // The scanner of the brace-and-equals text lumps.
 #include "mods/ScriptScanner.h"
 
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -12,7 +12,7 @@ bool isPunctuation(char c) { return c == '{' || c == '}' || c == '=' || c == ','
 }  // namespace
 
 bool ScriptToken::isWord(std::string_view word) const {
-  return kind == Kind::Word && equalsIgnoringCase(text, word);
+  return kind == Kind::Word && equalsIgnoringAsciiCase(text, word);
 }
 
 ScriptScanner::ScriptScanner(std::string_view text, Warnings& warnings, bool semicolonComments)

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -25,7 +25,7 @@ std::optional<ChosenTitle> chooseTitle(const TitleTables& tables, std::string_vi
       {&tables.mapinfo, TitleSource::Mapinfo},
       {&tables.dehacked, TitleSource::Dehacked},
   }};
-  const std::string key = upperCased(mapName);
+  const std::string key = asciiUpperCased(mapName);
   for (const auto& [titles, source] : order) {
     const auto found = titles->find(key);
     if (found != titles->end() && found->second.title && !found->second.lookup)

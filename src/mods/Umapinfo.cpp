@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mods/ScriptScanner.h"
-#include "mods/TextCase.h"
+#include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
@@ -45,7 +45,7 @@ class UmapinfoReader {
       warn(headerLine, "MAP without a map name");
       return;
     }
-    const std::string name = upperCased(scanner_.next().text);
+    const std::string name = asciiUpperCased(scanner_.next().text);
     if (!scanner_.peek().is('{')) {
       warn(headerLine, "MAP " + quotedForMessage(name) + " without its { block");
       return;
@@ -90,7 +90,7 @@ class UmapinfoReader {
       if (!scanner_.peek().is(',')) break;
       scanner_.next();
     }
-    if (!equalsIgnoringCase(key.text, "levelname")) return;
+    if (!equalsIgnoringAsciiCase(key.text, "levelname")) return;
     if (values.size() != 1 || values.front().kind != Kind::String) {
       warn(key.line, "levelname is not one string; skipped");
       return;
