@@ -104,6 +104,10 @@ TEST(Umapinfo, ReadsLevelnamesAndSkipsEverythingElse) {
        "MAP\n{ levelname = \"x\" }\nMAP MAP07 levelname\n",
        {},
        {1, 2, 3, 3}},
+      {"MAP with an empty name",
+       "MAP \"\" { levelname = \"x\" }\nMAP MAP08 { levelname = \"Eight\" }",
+       {{"MAP08", titled("Eight")}},
+       {1}},
   };
   checkTitleCases(cases, readUmapinfo);
 }
@@ -151,10 +155,10 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "}\nmap MAP06 lookup\n{\nmap MAP07 \"Seven\"",
        {{"MAP06", untitled}},
        {1, 2, 3}},
-      {"map without a name",
-       "map { }\nmap MAP08 \"Eight\"",
+      {"map without a name, with an empty name",
+       "map { }\nmap \"\" \"Empty\"\nmap MAP08 \"Eight\"",
        {{"MAP08", titled("Eight")}},
-       {1}},
+       {1, 2}},
   };
   checkTitleCases(cases, readMapinfoTitles);
 }

@@ -45,6 +45,10 @@ void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& finding
     // An unquoted title on the header line is a title too, as the ports read it.
     title.title = scanner.next().text;
   }
+  if (name.text.empty()) {
+    warnings.add(line, "map header with an empty name skipped");
+    return;
+  }
   findings.maps.insert_or_assign(mapLumpName(name.text), std::move(title));
 }
 

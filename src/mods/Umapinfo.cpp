@@ -46,6 +46,7 @@ class UmapinfoReader {
       return;
     }
     const std::string name = asciiUpperCased(scanner_.next().text);
+    if (name.empty()) warn(headerLine, "MAP with an empty name; its block is skipped");
     if (!scanner_.peek().is('{')) {
       warn(headerLine, "MAP " + quotedForMessage(name) + " without its { block");
       return;
@@ -75,7 +76,7 @@ class UmapinfoReader {
       scanner_.next();
       readValues(key, title);
     }
-    findings_.maps.insert_or_assign(name, std::move(title));
+    if (!name.empty()) findings_.maps.insert_or_assign(name, std::move(title));
   }
 
   // The values after '=': one, or several separated by commas.
