@@ -2,7 +2,6 @@
 #include "udmf/TextmapLexer.h"
 
 #include <array>
-#include <cstring>
 
 #include "udmf/TextmapNumbers.h"
 
@@ -27,6 +26,14 @@ constexpr std::array<unsigned char, 256> classes = byteClasses();
 
 bool is(int byte, ByteClass byteClass) { return (classes[static_cast<unsigned char>(byte)] & byteClass) != 0; }
 
+// Whether a sign after these bytes of a number continues it: after the e of a decimal exponent
+// (in hex, e is a digit).
+bool signContinues(std::string_view number, char last) {
+  if (last != 'e' && last != 'E') return false;
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.remove_prefix(1);
+  return !(number.size() >= 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X'));
+}
+
 // The word for a byte that cannot start a token: the character when it is printable ASCII.
 std::string unexpectedByte(int byte) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -43,37 +50,23 @@ int TextmapLexer::peek() {
   return static_cast<unsigned char>(*source_.next);
 }
 
-void TextmapLexer::keep(const char* from, const char* to) {
-  const auto count = static_cast<std::size_t>(to - from);
-  if (tooLong_ || count == 0) return;
-  if (count > longestToken - text_.size()) {
-    tooLong_ = true;
-    return;
-  }
-  text_.append(from, count);
-}
-
-Token TextmapLexer::error(Token token, std::string_view message) {
+void TextmapLexer::error(Token& token, std::string_view message) {
   token.kind = TokenKind::Error;
   text_.assign(message);
-  return token;
+  view_ = text_;
 }
 
-Token TextmapLexer::endOfInput(Token token) {
+void TextmapLexer::endOfInput(Token& token) {
   token.kind = source_.failed() ? TokenKind::ReadFailed : TokenKind::End;
-  return token;
 }
 
 void TextmapLexer::skipLineComment() {
   for (;;) {
-    const auto* newline = static_cast<const char*>(
-        std::memchr(source_.next, '\n', static_cast<std::size_t>(source_.limit - source_.next)));
-    if (newline != nullptr) {
-      source_.next = newline;  // the line end is counted as space
-      return;
-    }
-    source_.next = source_.limit;
-    if (!source_.refill()) return;
+    // A plain loop: the comments of real TEXTMAPs are a few bytes, such as "// 12".
+    const char* p = source_.next;
+    while (p < source_.limit && *p != '\n') ++p;
+    source_.next = p;  // the line end is counted as space
+    if (p < source_.limit || !source_.refill()) return;
   }
 }
 
@@ -96,15 +89,16 @@ bool TextmapLexer::skipBlockComment() {
   }
 }
 
-Token TextmapLexer::next() {
-  Token token;
+void TextmapLexer::scan(Token& token) {
   for (;;) {
     const char* p = source_.next;
     const char* const limit = source_.limit;
+    std::uint64_t lineEnds = 0;
     while (p < limit && is(*p, Space)) {
-      if (*p == '\n') ++line_;
+      lineEnds += *p == '\n';
       ++p;
     }
+    line_ += lineEnds;
     source_.next = p;
     if (p == limit) {
       if (source_.refill()) continue;
@@ -133,10 +127,10 @@ Token TextmapLexer::next() {
   token.line = line_;
   const int c = static_cast<unsigned char>(*source_.next);
   switch (c) {
-    case '{': ++source_.next; token.kind = TokenKind::OpenBrace; return token;
-    case '}': ++source_.next; token.kind = TokenKind::CloseBrace; return token;
-    case '=': ++source_.next; token.kind = TokenKind::Equals; return token;
-    case ';': ++source_.next; token.kind = TokenKind::Semicolon; return token;
+    case '{': ++source_.next; token.kind = TokenKind::OpenBrace; return;
+    case '}': ++source_.next; token.kind = TokenKind::CloseBrace; return;
+    case '=': ++source_.next; token.kind = TokenKind::Equals; return;
+    case ';': ++source_.next; token.kind = TokenKind::Semicolon; return;
     case '"': return string(token);
     case '+': case '-': case '.': return number(token);
     default: break;
@@ -147,64 +141,97 @@ Token TextmapLexer::next() {
   return error(token, unexpectedByte(c));
 }
 
-Token TextmapLexer::identifier(Token token) {
+void TextmapLexer::identifier(Token& token) {
+  const char* const start = source_.next;
+  const char* p = start;
+  while (p < source_.limit && is(*p, Identifier)) ++p;
+  source_.next = p;
+  if (p < source_.limit) {  // all of it inside the buffer, as it is nearly always
+    view_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    if (view_.size() > longestToken) return error(token, "an identifier longer than 65536 bytes");
+    token.kind = TokenKind::Identifier;
+    return;
+  }
   text_.clear();
   tooLong_ = false;
-  for (;;) {
-    const char* p = source_.next;
+  keep(start, p);
+  while (source_.refill()) {
+    p = source_.next;
     while (p < source_.limit && is(*p, Identifier)) ++p;
     keep(source_.next, p);
     source_.next = p;
-    if (p < source_.limit || !source_.refill()) break;
+    if (p < source_.limit) break;
   }
   if (source_.failed() && source_.next == source_.limit) return endOfInput(token);
   if (tooLong_) return error(token, "an identifier longer than 65536 bytes");
+  view_ = text_;
   token.kind = TokenKind::Identifier;
-  return token;
 }
 
-Token TextmapLexer::number(Token token) {
-  text_.clear();
-  tooLong_ = false;
-  // A sign may open the token and follow the e of a decimal exponent (in hex, e is a digit).
-  const auto isHex = [this] {
-    std::string_view body = text_;
-    if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
-    return body.size() >= 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
-  };
-  for (bool first = true;; first = false) {
-    const int c = peek();
-    if (c < 0) break;
-    const bool sign = c == '+' || c == '-';
-    if (sign && !first) {
-      const bool afterExponent = !text_.empty() && (text_.back() == 'e' || text_.back() == 'E') && !isHex();
-      if (!afterExponent) break;
-    } else if (!sign && !is(c, NumberPart)) {
-      break;
+void TextmapLexer::number(Token& token) {
+  const char* const start = source_.next;
+  const char* p = start + 1;  // after a sign, a digit or a '.'
+  for (;;) {
+    while (p < source_.limit && is(*p, NumberPart)) ++p;
+    if (p < source_.limit && (*p == '+' || *p == '-') &&
+        signContinues(std::string_view(start, static_cast<std::size_t>(p - start)), p[-1])) {
+      ++p;
+      continue;
     }
-    const char byte = static_cast<char>(c);
-    keep(&byte, &byte + 1);
-    ++source_.next;
+    break;
   }
-  if (source_.failed() && source_.next == source_.limit) return endOfInput(token);
-  if (tooLong_) return error(token, "a number longer than 65536 bytes");
-  const NumberText parsed = parseNumber(text_);
+  source_.next = p;
+  if (p < source_.limit) {
+    view_ = std::string_view(start, static_cast<std::size_t>(p - start));
+  } else {
+    // Cut by the buffer's end: byte by byte across refills.
+    text_.clear();
+    tooLong_ = false;
+    keep(start, p);
+    char last = p[-1];
+    for (;;) {
+      const int c = peek();
+      if (c < 0) break;
+      if (!is(c, NumberPart) && !((c == '+' || c == '-') && signContinues(text_, last))) break;
+      last = static_cast<char>(c);
+      keep(&last, &last + 1);
+      ++source_.next;
+    }
+    if (source_.failed() && source_.next == source_.limit) return endOfInput(token);
+    if (tooLong_) return error(token, "a number longer than 65536 bytes");
+    view_ = text_;
+  }
+  if (view_.size() > longestToken) return error(token, "a number longer than 65536 bytes");
+  const NumberText parsed = parseNumber(view_);
   if (parsed.kind == NumberText::Kind::Bad) {
-    const std::string shown = text_.size() > 40 ? text_.substr(0, 40) + "..." : text_;
+    const std::string shown =
+        view_.size() > 40 ? std::string(view_.substr(0, 40)) + "..." : std::string(view_);
     return error(token, "bad number '" + shown + "': " + std::string(parsed.problem));
   }
   token.kind = parsed.kind == NumberText::Kind::Integer ? TokenKind::Integer : TokenKind::Float;
   token.integer = parsed.integer;
   token.number = parsed.number;
-  return token;
 }
 
-Token TextmapLexer::string(Token token) {
-  ++source_.next;  // the opening quote
+void TextmapLexer::string(Token& token) {
+  const char* const start = ++source_.next;  // after the opening quote
+  const char* p = start;
+  std::uint64_t lineEnds = 0;
+  while (p < source_.limit && *p != '"' && *p != '\\') lineEnds += *p++ == '\n';
+  line_ += lineEnds;
+  source_.next = p;
+  if (p < source_.limit && *p == '"') {  // no escape, all of it inside the buffer
+    ++source_.next;
+    view_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    if (view_.size() > longestToken) return error(token, "a string longer than 65536 bytes");
+    token.kind = TokenKind::String;
+    return;
+  }
   text_.clear();
   tooLong_ = false;
+  keep(start, p);
   for (;;) {
-    const char* p = source_.next;
+    p = source_.next;
     const char* const limit = source_.limit;
     while (p < limit && *p != '"' && *p != '\\') {
       if (*p == '\n') ++line_;
@@ -219,8 +246,9 @@ Token TextmapLexer::string(Token token) {
     ++source_.next;
     if (*p == '"') {
       if (tooLong_) return error(token, "a string longer than 65536 bytes");
+      view_ = text_;
       token.kind = TokenKind::String;
-      return token;
+      return;
     }
     // A backslash: the byte after it stands for itself (\" and \\ among them).
     const int escaped = peek();

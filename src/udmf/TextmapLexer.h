@@ -41,30 +41,45 @@ class TextmapLexer {
   TextmapLexer(const TextmapLexer&) = delete;
   TextmapLexer& operator=(const TextmapLexer&) = delete;
 
-  // The next token. After End or ReadFailed it answers the same again.
-  Token next();
-  // The text of the last identifier, number, string or error; the marks leave it as it was.
-  std::string_view text() const { return text_; }
+  // Moves to the next token. After End or ReadFailed it stays there.
+  void advance() {
+    token_ = Token{};
+    scan(token_);
+  }
+  // The token advance moved to; kept in the lexer so that no copy of it is made per token.
+  const Token& current() const { return token_; }
+  // The text of the current identifier, number, string or error, until the next advance: in the
+  // read buffer when the token lies inside it as written, a copy when it does not.
+  std::string_view text() const { return view_; }
   std::uint64_t line() const { return line_; }
 
  private:
+  void scan(Token& token);
   int peek();
-  void skipSpaceAndComments();
   void skipLineComment();
   bool skipBlockComment();
-  Token error(Token token, std::string_view message);
-  Token endOfInput(Token token);
-  Token identifier(Token token);
-  Token number(Token token);
-  Token string(Token token);
-  void keep(const char* from, const char* to);
+  void error(Token& token, std::string_view message);
+  void endOfInput(Token& token);
+  void identifier(Token& token);
+  void number(Token& token);
+  void string(Token& token);
+  // Adds bytes to the token's text, up to longestToken; beyond it marks the token too long.
+  void keep(const char* from, const char* to) {
+    const auto count = static_cast<std::size_t>(to - from);
+    if (tooLong_ || count == 0) return;
+    if (count > longestToken - text_.size()) {
+      tooLong_ = true;
+      return;
+    }
+    text_.append(from, count);
+  }
 
   TextmapSource& source_;
-  std::string text_;
+  Token token_;
+  std::string text_;  // a token cut by a refill, a string with escapes, an error message
+  std::string_view view_;
   std::uint64_t line_ = 1;
   bool tooLong_ = false;
-  // An unterminated comment, found while skipping, waiting to be reported as an error.
-  std::uint64_t openCommentLine_ = 0;
 };
 
 }  // namespace veldrun::udmf

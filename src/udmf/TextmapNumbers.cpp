@@ -22,7 +22,8 @@ NumberText bad(std::string_view problem) {
   return result;
 }
 
-NumberText integer(std::string_view digits, unsigned base, bool negative) {
+template <unsigned base>
+NumberText integer(std::string_view digits, bool negative) {
   if (digits.empty()) return bad("no digits");
   // The magnitude may reach 2^63 only for a negative number.
   const std::uint64_t largest =
@@ -31,7 +32,7 @@ NumberText integer(std::string_view digits, unsigned base, bool negative) {
   for (const char c : digits) {
     const auto digit = static_cast<unsigned>(digitValue(c));
     if (digit >= base) return bad(base == 8 ? "a digit that is not octal" : "a character that is not a digit");
-    if (magnitude > (largest - digit) / base) return bad("beyond the 64-bit integer range");
+    if (magnitude > largest / base || magnitude * base > largest - digit) return bad("beyond the 64-bit integer range");
     magnitude = magnitude * base + digit;
   }
   NumberText result;
@@ -39,6 +40,29 @@ NumberText integer(std::string_view digits, unsigned base, bool negative) {
   result.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   result.number = static_cast<double>(result.integer);
   return result;
+}
+
+// Digits with a '.' and no exponent, at most 15 of them and so exact in a double, divided by an
+// exact power of ten: one correctly rounded division, the value from_chars gives, found faster.
+bool readShortDecimal(std::string_view text, double& number) {
+  static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = -1;  // counting from the '.'
+  for (const char c : text) {
+    if (c == '.') {
+      if (fractionDigits >= 0) return false;
+      fractionDigits = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 15) return false;
+    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+    if (fractionDigits >= 0) ++fractionDigits;
+  }
+  if (digits == 0 || fractionDigits < 0) return false;
+  number = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+  return true;
 }
 
 // Digits, an optional '.' and digits, an optional exponent; at least one digit before the exponent.
@@ -70,18 +94,24 @@ NumberText parseNumber(std::string_view text) {
     text.remove_prefix(1);
   }
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-    return integer(text.substr(2), 16, negative);
-  if (text.find_first_of(".eE") == std::string_view::npos) {
-    if (text.size() > 1 && text[0] == '0') return integer(text.substr(1), 8, negative);
-    return integer(text, 10, negative);
+    return integer<16>(text.substr(2), negative);
+  bool plainDigits = true;  // no '.' and no exponent
+  for (const char c : text) plainDigits = plainDigits && c != '.' && c != 'e' && c != 'E';
+  if (plainDigits) {
+    if (text.size() > 1 && text[0] == '0') return integer<8>(text.substr(1), negative);
+    return integer<10>(text, negative);
+  }
+  NumberText result;
+  result.kind = NumberText::Kind::Float;
+  if (readShortDecimal(text, result.number)) {
+    if (negative) result.number = -result.number;
+    return result;
   }
   if (!isFloatText(text)) return bad("not a number");
-  NumberText result;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result.number);
   if (error == std::errc::result_out_of_range) return bad("beyond the range of a floating-point number");
   if (error != std::errc() || end != text.data() + text.size()) return bad("not a number");
   if (negative) result.number = -result.number;
-  result.kind = NumberText::Kind::Float;
   return result;
 }
 

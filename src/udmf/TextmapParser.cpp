@@ -20,7 +20,8 @@ std::string quoted(std::string_view text) {
 
 class Parser {
  public:
-  Parser(TextmapSource& source, Handler& handler) : source_(source), lexer_(source), handler_(handler) {}
+  Parser(TextmapSource& source, Handler& handler)
+      : source_(source), lexer_(source), handler_(handler), token_(lexer_.current()) {}
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
@@ -53,7 +54,7 @@ class Parser {
   }
 
  private:
-  void advance() { token_ = lexer_.next(); }
+  void advance() { lexer_.advance(); }
   bool atEnd() const { return token_.kind == TokenKind::End || token_.kind == TokenKind::ReadFailed; }
 
   // The identifier just read, lower-cased, as the key or block type of what follows.
@@ -113,18 +114,20 @@ class Parser {
         break;
       case TokenKind::String:
         value.kind = Value::Kind::String;
-        value.text = lexer_.text();
+        valueText_.assign(lexer_.text());
+        value.text = valueText_;
         break;
       case TokenKind::Identifier:
         value.kind = Value::Kind::Keyword;
-        value.text = lexer_.text();
+        valueText_.assign(lexer_.text());
+        value.text = valueText_;
         break;
       default:
         unexpected("expected a value after " + quoted(key_) + " =");
         skip(inBlock);
         return;
     }
-    // The ';' leaves the lexer's text, so value.text stays valid through the call.
+    // The lexer's text lasts only to the next token: value.text is the parser's copy.
     advance();
     if (token_.kind != TokenKind::Semicolon) {
       unexpected("expected ';' after the value of " + quoted(key_));
@@ -208,9 +211,10 @@ class Parser {
   TextmapSource& source_;
   TextmapLexer lexer_;
   Handler& handler_;
-  Token token_;
+  const Token& token_;  // the lexer's current token
   std::string key_;
   std::string blockType_;
+  std::string valueText_;
   int errors_ = 0;
   bool stopped_ = false;
 };

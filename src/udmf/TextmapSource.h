@@ -13,7 +13,8 @@ inline constexpr std::size_t textmapBufferSize = 64 * 1024;
 
 class TextmapSource {
  public:
-  // The lump of size bytes at offset; a bufferSize of 0 counts as 1.
+  // The lump of size bytes at offset, through a buffer of bufferSize bytes (at least 1, at most the
+  // lump's size).
   TextmapSource(platform::ReadableFile& file, std::uint64_t offset, std::uint64_t size,
                 std::size_t bufferSize = textmapBufferSize);
   TextmapSource(const TextmapSource&) = delete;
