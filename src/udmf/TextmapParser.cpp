@@ -14,8 +14,11 @@ namespace {
 constexpr std::size_t quotedBytes = 40;
 
 std::string quoted(std::string_view text) {
-  if (text.size() <= quotedBytes) return "'" + std::string(text) + "'";
-  return "'" + std::string(text.substr(0, quotedBytes)) + "...'";
+  std::string shown(1, '\'');
+  shown.append(text.substr(0, quotedBytes));
+  if (text.size() > quotedBytes) shown.append("...");
+  shown.push_back('\'');
+  return shown;
 }
 
 class Parser {
