@@ -2,6 +2,7 @@
 // buffer size from one byte up, tokens across the real buffer's refills, and short files.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/MemoryFile.h"
 #include "support/UdmfRecorder.h"
 #include "udmf/TextmapLexer.h"
+#include "udmf/TextmapNumbers.h"
 #include "udmf/TextmapParser.h"
 #include "udmf/TextmapSource.h"
 #include "udmf/UdmfReader.h"
@@ -156,6 +158,21 @@ TEST(UdmfBufferEdge, TokensCutByTheRealBufferReadWhole) {
   for (std::size_t cut = 1; cut <= tail.size(); ++cut) {
     const std::string textmap = std::string(udmf::textmapBufferSize - cut, ' ') + tail;
     EXPECT_EQ(read(textmap), expected) << "cut " << cut << " bytes into the tail";
+  }
+}
+
+// Short decimals take a quicker path than the general conversion: it must give the same double,
+// up to the longest mantissa it takes and past it.
+TEST(UdmfNumbers, ShortDecimalsConvertAsTheGeneralConversionDoes) {
+  for (const std::string text : {"0.1", "1056.000", "-3232.125", "0.3", "2.675", "123456789012.345", "0.000000000000001",
+                                 "999999999999999.", "9007199254740.993", "90071992547409.93", "1.0000000000000002"}) {
+    const std::string_view digits = text.front() == '-' ? std::string_view(text).substr(1) : std::string_view(text);
+    double expected = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+    if (text.front() == '-') expected = -expected;
+    const udmf::NumberText parsed = udmf::parseNumber(text);
+    EXPECT_EQ(parsed.kind, udmf::NumberText::Kind::Float) << text;
+    EXPECT_EQ(parsed.number, expected) << text;
   }
 }
 

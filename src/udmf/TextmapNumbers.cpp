@@ -42,26 +42,39 @@ NumberText integer(std::string_view digits, bool negative) {
   return result;
 }
 
-// Digits with a '.' and no exponent, at most 15 of them and so exact in a double, divided by an
-// exact power of ten: one correctly rounded division, the value from_chars gives, found faster.
-bool readShortDecimal(std::string_view text, double& number) {
-  static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// The common numbers of editors, such as 128 and -1056.000: decimal digits (no leading 0 before
+// another digit, which is octal) with at most one '.', and few enough digits to be exact, read in
+// one pass. A float is its digits divided by an exact power of ten: one correctly rounded division,
+// the value from_chars gives. False for anything else, which the general path reads.
+bool readPlainDecimal(std::string_view digitsText, bool negative, NumberText& result) {
+  static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (digitsText.empty() || digitsText.size() > 16) return false;
   std::uint64_t mantissa = 0;
   int digits = 0;
-  int fractionDigits = -1;  // counting from the '.'
-  for (const char c : text) {
-    if (c == '.') {
-      if (fractionDigits >= 0) return false;
+  int fractionDigits = -1;  // counted from the '.'
+  for (const char c : digitsText) {
+    if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      if (fractionDigits >= 0) ++fractionDigits;
+    } else if (c == '.' && fractionDigits < 0) {
       fractionDigits = 0;
-      continue;
+    } else {
+      return false;
     }
-    if (c < '0' || c > '9' || ++digits > 15) return false;
-    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-    if (fractionDigits >= 0) ++fractionDigits;
   }
-  if (digits == 0 || fractionDigits < 0) return false;
-  number = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+  if (digits == 0 || digits > 15) return false;
+  if (fractionDigits < 0) {
+    if (digitsText.size() > 1 && digitsText[0] == '0') return false;  // octal
+    result.kind = NumberText::Kind::Integer;
+    result.integer = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+    result.number = static_cast<double>(result.integer);
+    return true;
+  }
+  result.kind = NumberText::Kind::Float;
+  result.number = static_cast<double>(mantissa) / powersOfTen[fractionDigits];
+  if (negative) result.number = -result.number;
   return true;
 }
 
@@ -93,6 +106,8 @@ NumberText parseNumber(std::string_view text) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
+  NumberText result;
+  if (readPlainDecimal(text, negative, result)) return result;
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     return integer<16>(text.substr(2), negative);
   bool plainDigits = true;  // no '.' and no exponent
@@ -101,12 +116,7 @@ NumberText parseNumber(std::string_view text) {
     if (text.size() > 1 && text[0] == '0') return integer<8>(text.substr(1), negative);
     return integer<10>(text, negative);
   }
-  NumberText result;
   result.kind = NumberText::Kind::Float;
-  if (readShortDecimal(text, result.number)) {
-    if (negative) result.number = -result.number;
-    return result;
-  }
   if (!isFloatText(text)) return bad("not a number");
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result.number);
   if (error == std::errc::result_out_of_range) return bad("beyond the range of a floating-point number");
