@@ -83,7 +83,7 @@ const Case cases[] = {
       "global n = f:0.25", "global o = f:100000", "global p = f:0.125"}},
     {"BadNumbersAreErrorsNotSaturated",
      "a = 9223372036854775808;\nb = 08;\nc = 0x;\nd = 1e999;\ne = 12abc;\nf = 1.2.3;\ng = -;\nh = 1e;\n"
-     "i = -9223372036854775809;\nok = 1;",
+     "i = -9223372036854775809;\nj = 1e-400;\nok = 1;",
      {"error TEXTMAP line 1: bad number '9223372036854775808': beyond the 64-bit integer range",
       "error TEXTMAP line 2: bad number '08': a digit that is not octal",
       "error TEXTMAP line 3: bad number '0x': no digits",
@@ -93,6 +93,7 @@ const Case cases[] = {
       "error TEXTMAP line 7: bad number '-': no digits",
       "error TEXTMAP line 8: bad number '1e': not a number",
       "error TEXTMAP line 9: bad number '-9223372036854775809': beyond the 64-bit integer range",
+      "error TEXTMAP line 10: bad number '1e-400': beyond the range of a floating-point number",
       "global ok = i:1"}},
     {"HexTakesNoExponentSign", "x = 0x1e+5; y = 0x1e;",
      {"error TEXTMAP line 1: expected ';' after the value of 'x', found the number +5", "global y = i:30"}},
