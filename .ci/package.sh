@@ -67,8 +67,11 @@ dpkg-deb --field "$deb" Depends | grep -q 'libc6' || { echo "package.sh: Depends
 # Errors and warnings fail; an override would ship in the package, in usr/share/lintian/overrides.
 echo "== lintian"
 lintian --fail-on error,warning --info "$deb" 2>&1 | grep -v '^running with root privileges' || true
-lintian --fail-on error,warning "$deb" > /dev/null 2>&1 && echo "lintian: no error and no warning" \
-  || { echo "package.sh: lintian fails the package"; exit 1; }
+if ! lintian --fail-on error,warning "$deb" > /dev/null 2>&1; then
+  echo "package.sh: lintian fails the package"
+  exit 1
+fi
+echo "lintian: no error and no warning"
 
 if dpkg-query -W veldrun > /dev/null 2>&1; then
   echo "package.sh: veldrun is already installed here; not touching it"
