@@ -68,5 +68,11 @@ levels, graphics, music, sound, demos) and a boxed summary of every level's
 things by skill class and for multiplayer games, with its play modes.
 The reports are drawn in code page 437, written as UTF-8 when the locale
 asks for it.")
+if(TARGET veldrun-probe)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+.
+veldrun-probe writes the same facts for programs, one record per file as
+JSON Lines, JSON or CSV, and goes on past a file it cannot read.")
+endif()
 
 include(CPack)

@@ -18,7 +18,9 @@ endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -DPROJECT_VERSION=2.1.0 -DSOURCE_DIR=${SOURCE_DIR} -DWORK_DIR=${WORK_DIR}
                         -DFIXTURE=${fixtures}/CHANGELOG.md -P ${CMAKE_CURRENT_LIST_DIR}/WriteDebianChangelog.cmake
                 RESULT_VARIABLE status ERROR_VARIABLE errors)
-if(status EQUAL 0 OR NOT errors MATCHES "'2\\.0\\.0', the project's version is 2\\.1\\.0")
+# CMake wraps the message where the path makes it long: compare it with its spaces collapsed.
+string(REGEX REPLACE "[ \t\n]+" " " errors "${errors}")
+if(status EQUAL 0 OR NOT errors MATCHES "The newest release in [^ ]+ is '2\\.0\\.0', the project's version is 2\\.1\\.0")
   message(FATAL_ERROR "version 2.1.0 against a newest release 2.0.0 gave status ${status}:\n${errors}")
 endif()
 message("the Debian changelog is as expected, and a version without its release is refused")
