@@ -289,6 +289,7 @@ def probe_section(bench, args, out, times):
         out += table(["input", "without --lumps", "with --lumps"],
                      [[label, str(rss[label, False]), str(rss.get((label, True), ""))]
                       for label in ("10,000 WADs", "1,000,000 lumps", "10,000 WADs, -j 1")])
+    out.append("")
 
     figures = []
     if not probe:

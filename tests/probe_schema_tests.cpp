@@ -140,12 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
           "contains": {"doom": false, "doom2": true, "levels": true, "graphics": true, "music": true,
                        "sound": true, "demos": true},
           "level_grid": ["MAP01", "MAP02", "MAP32"], "warnings": []})"},
-        ValidCase{"things_lump_without_a_header", R"({"schema": "veldrun-probe/1", "path": "odd.wad",
+        ValidCase{"things_lump_without_a_header",
+                  R"({"schema": "veldrun-probe/1", "path": "odd.wad",
           "levels": [{"name": null, "modes": {"single": false, "deathmatch": false, "coop": false},
                       "things": {"records": 0, "skill_1_2": )" +
-                                    column(0, 0) + R"(, "skill_3": )" + column(0, 0) +
-                                    R"(, "skill_4_5": )" + column(0, 0) + R"(, "multiplayer": )" + column(0, 0) +
-                                    R"(, "unknown": []}, "warnings": ["things lump without a map header"]}],
+                      column(0, 0) + R"(, "skill_3": )" + column(0, 0) + R"(, "skill_4_5": )" + column(0, 0) +
+                      R"(, "multiplayer": )" + column(0, 0) +
+                      R"(, "unknown": []}, "warnings": ["things lump without a map header"]}],
           "warnings": ["a THINGS lump with no map before it"]})"},
         ValidCase{"not_found", R"({"schema": "veldrun-probe/1", "path": "missing.wad",
           "error": {"kind": "not-found", "message": "missing.wad: no such file"}})"},
@@ -207,6 +208,7 @@ TEST_P(BrokenRecords, AreRejectedByTheRightRule) {
   EXPECT_EQ(verdict.keyword, c.keyword) << "rejected at " << verdict.where;
 }
 
+// clang-format off: one case a line, as a table
 INSTANTIATE_TEST_SUITE_P(
     ProbeSchema, BrokenRecords,
     ::testing::Values(
@@ -215,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"another_schema_version", "/schema", R"("veldrun-probe/2")", "enum"},
         BrokenCase{"path_not_a_string", "/path", "null", "type"},
         BrokenCase{"member_of_another_name", "/lumpcount", "4", "additionalProperties"},
-        BrokenCase{"negative_size", "/size", "-1", "minimum"},
-        BrokenCase{"size_as_text", "/size", R"("242")", "type"},
+        BrokenCase{"negative_size", "/size", "-1", "minimum"}, BrokenCase{"size_as_text", "/size", R"("242")", "type"},
         BrokenCase{"size_with_a_fraction", "/size", "242.5", "type"},
         BrokenCase{"unknown_signature", "/type", R"("ZIP")", "enum"},
         BrokenCase{"lump_count_beyond_32_bits", "/lump_count", "4294967296", "maximum"},
@@ -252,5 +253,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"error_kind_unknown", "/error", R"({"kind": "missing", "message": "x"})", "enum"},
         BrokenCase{"error_without_a_message", "/error", R"({"kind": "not-found"})", "required"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
