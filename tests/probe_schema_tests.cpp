@@ -208,7 +208,8 @@ TEST_P(BrokenRecords, AreRejectedByTheRightRule) {
   EXPECT_EQ(verdict.keyword, c.keyword) << "rejected at " << verdict.where;
 }
 
-// clang-format off: one case a line, as a table
+// One case a line, as a table.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     ProbeSchema, BrokenRecords,
     ::testing::Values(
@@ -217,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"another_schema_version", "/schema", R"("veldrun-probe/2")", "enum"},
         BrokenCase{"path_not_a_string", "/path", "null", "type"},
         BrokenCase{"member_of_another_name", "/lumpcount", "4", "additionalProperties"},
-        BrokenCase{"negative_size", "/size", "-1", "minimum"}, BrokenCase{"size_as_text", "/size", R"("242")", "type"},
+        BrokenCase{"negative_size", "/size", "-1", "minimum"},
+        BrokenCase{"size_as_text", "/size", R"("242")", "type"},
         BrokenCase{"size_with_a_fraction", "/size", "242.5", "type"},
         BrokenCase{"unknown_signature", "/type", R"("ZIP")", "enum"},
         BrokenCase{"lump_count_beyond_32_bits", "/lump_count", "4294967296", "maximum"},
