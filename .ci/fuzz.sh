@@ -32,3 +32,17 @@ if [ "$status" != 0 ]; then
   echo "fuzz.sh: the fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
   exit 1
 fi
+
+# The zip reader: a shorter run on archives from the tests' zip builder.
+zip_seconds=${VELDRUN_ZIP_FUZZ_SECONDS:-20}
+./build-fuzz/make_zip_seeds build-fuzz/zip-seeds
+mkdir -p build-fuzz/zip-corpus
+./build-fuzz/fuzz_zip -max_total_time="$zip_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/zip-corpus build-fuzz/zip-seeds > build-fuzz/fuzz-zip.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-zip.log)
+echo "fuzz.sh: zip reader ${executions:-?} executions in ${zip_seconds} s"
+if [ "$status" != 0 ]; then
+  tail -n 60 build-fuzz/fuzz-zip.log
+  echo "fuzz.sh: the zip fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
+  exit 1
+fi
