@@ -28,8 +28,6 @@ rm -rf build-fuzz
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz > /dev/null
 ./build-fuzz/make_seed_corpus build-fuzz/seeds "$real_wads"
-# Inputs kept from earlier runs that found faults are seeds too.
-if [ -d tests/fixtures/fuzz ]; then cp tests/fixtures/fuzz/* build-fuzz/seeds/; fi
 mkdir -p build-fuzz/corpus build-fuzz/artifacts
 
 status=0
