@@ -471,7 +471,7 @@ TEST(MapAnalysis, ALumpPastTheEndOfTheFileIsAReadFailureKeepingWhatWasRead) {
   EXPECT_EQ(textmap.readFailure->lumpName, "TEXTMAP");
 }
 
-// ---- UDMF semantics, through the handler's calls ------------------------------------------
+// ---- UDMF semantics, through the handler's calls, then through the reader --------------------
 
 udmf::Value text(std::string_view s) {
   udmf::Value v;
@@ -760,6 +760,94 @@ TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
       }
     }
   }
+}
+
+
+// ---- UDMF maps through the TEXTMAP reader ---------------------------------------------------
+
+TEST(UdmfMaps, DoomAndZdoomNamespacesThroughTheReader) {
+  const std::string doomMap = R"(namespace = "doom";
+thing { type = 1; x = 32.0; y = 32.0; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true;
+        single = true; coop = true; dm = true; }
+thing { type = 3001; x = 64; y = 64; skill4 = true; skill5 = true; coop = true; }
+thing { type = 5; skill1 = true; single = true; dm = true; }  // a key: never in deathmatch
+vertex { x = 0.0; y = 0.0; }
+vertex { x = 128.5; y = -64.0; }
+linedef { v1 = 0; v2 = 1; sidefront = 0; special = 11; }
+sidedef { sector = 0; texturemiddle = "STARTAN3"; }
+sector { texturefloor = "FLOOR4_8"; textureceiling = "CEIL3_5"; special = 9; }
+)";
+  const std::string zdoomMap = R"(namespace = "ZDoom";
+thing { type = 1; }
+vertex { x = 0; y = 0; }
+vertex { x = 8; y = 0; }
+linedef { v1 = 0; v2 = 1; sidefront = 0; sideback = 1; twosided = true; special = 243; }
+sidedef { sector = 0; }
+sidedef { sector = 1; }
+sector { }
+sector { secret = true; }
+)";
+  const std::string wad = WadBuilder()
+                              .lump("MAP01").lump("TEXTMAP", doomMap).lump("ENDMAP")
+                              .lump("MAP02").lump("TEXTMAP", zdoomMap).lump("ZNODES", "ZGLN").lump("ENDMAP")
+                              .build();
+  const auto maps = analyseWad(wad);
+  ASSERT_EQ(maps.size(), 2u);
+
+  const MapFacts& doom = maps[0].facts;
+  EXPECT_EQ(maps[0].map.name, "MAP01");
+  EXPECT_EQ(doom.format, MapFormat::Udmf);
+  EXPECT_EQ(doom.udmfNamespace, "doom");
+  EXPECT_FALSE(doom.glNodes);
+  EXPECT_FALSE(doom.things);
+  expectPlay(doom, Single, 1, {{Keys, 1}});
+  expectPlay(doom, Deathmatch, 1, {});
+  expectPlay(doom, Coop, 4, {{Monsters, 1}, {MonsterHp, 60}});
+  expectPlay(doom, Single, 4, {});
+  EXPECT_EQ(doom.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(doom.geometry.vertices, 2u);
+  EXPECT_EQ(doom.geometry.linedefs, 1u);
+  EXPECT_EQ(doom.geometry.sidedefs, 1u);
+  EXPECT_EQ(doom.geometry.sectors, 1u);
+  ASSERT_TRUE(doom.geometry.bounds);
+  EXPECT_EQ(doom.geometry.bounds->minX, 0);
+  EXPECT_EQ(doom.geometry.bounds->minY, -64);
+  EXPECT_EQ(doom.geometry.bounds->maxX, 128.5);
+  EXPECT_EQ(doom.geometry.bounds->maxY, 0);
+  EXPECT_EQ(doom.secrets, 1u);
+  EXPECT_EQ(doom.exit, true);
+  EXPECT_EQ(doom.compat.level, CompatLevel::Udmf);
+  EXPECT_EQ(doom.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP01"}));
+  EXPECT_TRUE(doom.warnings.empty());
+
+  const MapFacts& zdoom = maps[1].facts;
+  EXPECT_EQ(zdoom.udmfNamespace, "ZDoom");
+  EXPECT_TRUE(zdoom.glNodes);
+  EXPECT_EQ(zdoom.starts.player[0], 1u);
+  EXPECT_EQ(zdoom.secrets, 1u);
+  EXPECT_EQ(zdoom.exit, true);
+  EXPECT_EQ(zdoom.compat.level, CompatLevel::Zdoom);
+  EXPECT_EQ(zdoom.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"}));
+  EXPECT_TRUE(zdoom.warnings.empty());
+
+  platform::MemoryFile file(wad);
+  RecordedDrawing drawing;
+  EXPECT_FALSE(drawMap(file, maps[1].map, drawing));
+  ASSERT_EQ(drawing.lines.size(), 1u);
+  EXPECT_EQ(drawing.lines[0].x2, 8);
+  EXPECT_TRUE(drawing.lines[0].twoSided);
+  EXPECT_EQ(drawing.lines[0].special, 243);
+  EXPECT_TRUE(drawing.lines[0].secret);  // its back faces the secret sector
+  ASSERT_EQ(drawing.things.size(), 1u);
+  EXPECT_EQ(drawing.things[0].kind.role, ThingKind::Role::PlayerStart);
+}
+
+TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
+  const std::string textmap = "namespace = \"doom\";\nthing { type = 1 }\nthing { type = 3004; skill1 = true; single = true; }\n";
+  const MapFacts f = onlyMap(WadBuilder().lump("E1M1").lump("TEXTMAP", textmap).lump("ENDMAP").build());
+  ASSERT_FALSE(f.warnings.empty());
+  EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();
+  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 20}});
 }
 
 }  // namespace
