@@ -105,6 +105,14 @@ void expectPlay(const MapFacts& facts, PlayMode mode, int skill, const Counts& n
   }
 }
 
+void expectBounds(const MapFacts& facts, double minX, double minY, double maxX, double maxY) {
+  ASSERT_TRUE(facts.geometry.bounds);
+  EXPECT_EQ(facts.geometry.bounds->minX, minX);
+  EXPECT_EQ(facts.geometry.bounds->minY, minY);
+  EXPECT_EQ(facts.geometry.bounds->maxX, maxX);
+  EXPECT_EQ(facts.geometry.bounds->maxY, maxY);
+}
+
 constexpr auto Single = PlayMode::Single;
 constexpr auto Coop = PlayMode::Coop;
 constexpr auto Deathmatch = PlayMode::Deathmatch;
@@ -211,11 +219,7 @@ TEST(MapAnalysis, TinyWadAsWorkedOutByHand) {
   EXPECT_EQ(f.geometry.linedefs, 1u);
   EXPECT_EQ(f.geometry.sidedefs, 0u);
   EXPECT_EQ(f.geometry.sectors, 1u);
-  ASSERT_TRUE(f.geometry.bounds);
-  EXPECT_EQ(f.geometry.bounds->minX, 0);
-  EXPECT_EQ(f.geometry.bounds->minY, 0);
-  EXPECT_EQ(f.geometry.bounds->maxX, 128);
-  EXPECT_EQ(f.geometry.bounds->maxY, 0);
+  expectBounds(f, 0, 0, 128, 0);
   EXPECT_EQ(f.secrets, 0u);
   EXPECT_EQ(f.exit, true);
   EXPECT_EQ(f.compat.level, CompatLevel::Vanilla);
@@ -547,11 +551,7 @@ TEST(UdmfMapHandler, ZdoomNamespaceAsWrittenWithHexenRules) {
   EXPECT_EQ(f.geometry.linedefs, 1u);
   EXPECT_EQ(f.geometry.sidedefs, 1u);
   EXPECT_EQ(f.geometry.sectors, 3u);
-  ASSERT_TRUE(f.geometry.bounds);
-  EXPECT_EQ(f.geometry.bounds->minX, -3);
-  EXPECT_EQ(f.geometry.bounds->minY, -2);
-  EXPECT_EQ(f.geometry.bounds->maxX, 1.5);
-  EXPECT_EQ(f.geometry.bounds->maxY, 4.25);
+  expectBounds(f, -3, -2, 1.5, 4.25);
   EXPECT_EQ(f.secrets, 2u);  // 1024 and the key; 9 is no Hexen secret
   EXPECT_EQ(f.exit, true);
   EXPECT_EQ(f.compat.level, CompatLevel::Zdoom);
@@ -809,11 +809,7 @@ sector { secret = true; }
   EXPECT_EQ(doom.geometry.linedefs, 1u);
   EXPECT_EQ(doom.geometry.sidedefs, 1u);
   EXPECT_EQ(doom.geometry.sectors, 1u);
-  ASSERT_TRUE(doom.geometry.bounds);
-  EXPECT_EQ(doom.geometry.bounds->minX, 0);
-  EXPECT_EQ(doom.geometry.bounds->minY, -64);
-  EXPECT_EQ(doom.geometry.bounds->maxX, 128.5);
-  EXPECT_EQ(doom.geometry.bounds->maxY, 0);
+  expectBounds(doom, 0, -64, 128.5, 0);
   EXPECT_EQ(doom.secrets, 1u);
   EXPECT_EQ(doom.exit, true);
   EXPECT_EQ(doom.compat.level, CompatLevel::Udmf);
