@@ -101,7 +101,8 @@ void expectPlay(const MapFacts& facts, PlayMode mode, int skill, const Counts& n
   for (std::size_t c = 0; c < playCounterCount; ++c) {
     const auto counter = static_cast<PlayCounter>(c);
     const auto expected = nonZero.count(counter) ? nonZero.at(counter) : 0;
-    EXPECT_EQ(play[c], expected) << playCounterName(counter) << " in mode " << static_cast<int>(mode) << " at skill " << skill;
+    EXPECT_EQ(play[c], expected) << playCounterName(counter) << " in mode " << static_cast<int>(mode) << " at skill "
+                                 << skill;
   }
 }
 
@@ -127,7 +128,8 @@ TEST(MapDetector, FindsMapsByTheirLumpsWhateverTheHeaderIsCalled) {
   };
   const Case cases[] = {
       // A launcher that matches names reads E1M10 as E1M1.
-      {{"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "E1M10", "THINGS", "LINEDEFS"}, {"E1M1 doom", "E1M10 doom"}},
+      {{"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "E1M10", "THINGS", "LINEDEFS"},
+       {"E1M1 doom", "E1M10 doom"}},
       {{"E4M1", "THINGS", "LINEDEFS", "MAP33", "THINGS", "LINEDEFS", "MYLEVEL", "LINEDEFS", "SECTORS"},
        {"E4M1 doom", "MAP33 doom", "MYLEVEL doom"}},
       // The name as written: bytes up to the first NUL, or all eight.
@@ -143,7 +145,8 @@ TEST(MapDetector, FindsMapsByTheirLumpsWhateverTheHeaderIsCalled) {
         "THINGS", "LINEDEFS"},
        {"MAP01 doom gl", "MAP02 doom"}},
       {{"LONGNAME", "THINGS", "GL_LEVEL", "GL_VERT", "GL_NODES"}, {"LONGNAME doom gl"}},
-      {{"LONGNAME", "THINGS", "GL_LONGN", "GL_VERT", "LONGNAMF", "THINGS", "GL_LONGM"}, {"LONGNAME doom gl", "LONGNAMF doom"}},
+      {{"LONGNAME", "THINGS", "GL_LONGN", "GL_VERT", "LONGNAMF", "THINGS", "GL_LONGM"},
+       {"LONGNAME doom gl", "LONGNAMF doom"}},
       // GL_LEVEL marks only a map whose name is too long for GL_name; another map's marker is no map's.
       {{"MAP01", "THINGS", "GL_LEVEL", "GL_VERT"}, {"MAP01 doom"}},
       {{"MAP01", "THINGS", "GL_MAP02", "GL_VERT"}, {"MAP01 doom"}},
@@ -158,8 +161,8 @@ TEST(MapDetector, FindsMapsByTheirLumpsWhateverTheHeaderIsCalled) {
 }
 
 TEST(MapDetector, KeepsEachLumpOfTheMapWithItsIndex) {
-  const auto hexen = detect({"PNAMES", "MAP07", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES",
-                             "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR", "ENDOOM"});
+  const auto hexen = detect({"PNAMES", "MAP07", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                             "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR", "ENDOOM"});
   ASSERT_EQ(hexen.size(), 1u);
   const FoundMap& map = hexen.front();
   ASSERT_TRUE(map.header && map.things && map.linedefs && map.sidedefs && map.vertexes && map.sectors && map.behavior);
@@ -183,9 +186,9 @@ TEST(MapDetector, KeepsEachLumpOfTheMapWithItsIndex) {
 // ---- the level of the worked example ----------------------------------------------------
 
 TEST(MapAnalysis, TinyWadAsWorkedOutByHand) {
-  const auto maps = analyseWad(wadWithMap(
-      "MAP01", {test::thingsLump({{1, 7}, {3001, 7}, {9, 4 + 16}, {2011, 1}}), test::linedefsLump({{0, 1, 0, 11, 0xFFFF}}),
-                "", test::vertexesLump({{0, 0}, {128, 0}}), test::sectorsLump({0})}));
+  const auto maps = analyseWad(wadWithMap("MAP01", {test::thingsLump({{1, 7}, {3001, 7}, {9, 4 + 16}, {2011, 1}}),
+                                                    test::linedefsLump({{0, 1, 0, 11, 0xFFFF}}), "",
+                                                    test::vertexesLump({{0, 0}, {128, 0}}), test::sectorsLump({0})}));
   ASSERT_EQ(maps.size(), 1u);
   EXPECT_EQ(maps[0].map.name, "MAP01");
   const MapFacts& f = maps[0].facts;
@@ -234,8 +237,9 @@ TEST(MapAnalysis, BoomFlagsLeaveAModeUnlessTheJunkBitIsSet) {
   // An imp not in deathmatch, a demon not in coop, and a zombieman whose 32, 64 and 128
   // are junk beside 256.
   const MapFacts f = onlyMap(wadWithMap(
-      "MAP01", {test::thingsLump({{1, 7}, {3001, 7 | 32}, {3002, 7 | 64}, {3004, 7 | 256 | 32 | 64 | 128}}),
-                test::linedefsLump({{0, 1, 0, 242}}), "", test::vertexesLump({{0, 0}, {1, 1}}), test::sectorsLump({0})}));
+      "MAP01",
+      {test::thingsLump({{1, 7}, {3001, 7 | 32}, {3002, 7 | 64}, {3004, 7 | 256 | 32 | 64 | 128}}),
+       test::linedefsLump({{0, 1, 0, 242}}), "", test::vertexesLump({{0, 0}, {1, 1}}), test::sectorsLump({0})}));
   expectPlay(f, Single, 3, {{Monsters, 3}, {MonsterHp, 60 + 150 + 20}});
   expectPlay(f, Coop, 3, {{Monsters, 2}, {MonsterHp, 60 + 20}});
   expectPlay(f, Deathmatch, 3, {{Monsters, 2}, {MonsterHp, 150 + 20}});
@@ -243,7 +247,7 @@ TEST(MapAnalysis, BoomFlagsLeaveAModeUnlessTheJunkBitIsSet) {
   EXPECT_EQ(f.things->counts[S3][1], 3u);
   EXPECT_EQ(f.compat.level, CompatLevel::Boom);
   EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"thing flag 32 in MAP01", "thing flag 64 in MAP01",
-                                                          "linedef special 242 in MAP01"}));
+                                                         "linedef special 242 in MAP01"}));
   EXPECT_EQ(f.exit, false);
   EXPECT_EQ(f.warnings, (std::vector<std::string>{"no exit"}));
 }
@@ -251,7 +255,8 @@ TEST(MapAnalysis, BoomFlagsLeaveAModeUnlessTheJunkBitIsSet) {
 TEST(MapAnalysis, MbfFriendlyDogCountsAsAFriendTheOtherAsAMonster) {
   const MapFacts f = doomMapWithThings({{1, 7}, {888, 7 | 128}, {888, 7}});
   for (int skill = 1; skill <= 5; ++skill)
-    for (PlayMode mode : {Single, Coop, Deathmatch}) expectPlay(f, mode, skill, {{Monsters, 1}, {Friends, 1}, {MonsterHp, 500}});
+    for (PlayMode mode : {Single, Coop, Deathmatch})
+      expectPlay(f, mode, skill, {{Monsters, 1}, {Friends, 1}, {MonsterHp, 500}});
   EXPECT_EQ(f.compat.level, CompatLevel::Mbf);
   EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"thing 888 in MAP01", "thing flag 128 in MAP01"}));
   // veldrun's catalogue has no dog: both are unknown in its columns.
@@ -304,17 +309,39 @@ TEST(MapAnalysis, KeysAreNeverSpawnedInDeathmatch) {
 }
 
 TEST(MapAnalysis, CategoriesBeyondTheCatalogueMarkersAndTables) {
-  const MapFacts f = doomMapWithThings({{1, 7},     {14, 7},   {87, 7},   {5001, 7}, {9001, 7}, {4001, 7},
-                                        {12345, 7}, {9051, 7}, {5010, 7}, {5050, 7}, {83, 7},   {72, 7},
-                                        {2015, 7},  {2019, 7}, {9100, 7}, {9037, 7}, {58, 7}});
+  const MapFacts f = doomMapWithThings({{1, 7},
+                                        {14, 7},
+                                        {87, 7},
+                                        {5001, 7},
+                                        {9001, 7},
+                                        {4001, 7},
+                                        {12345, 7},
+                                        {9051, 7},
+                                        {5010, 7},
+                                        {5050, 7},
+                                        {83, 7},
+                                        {72, 7},
+                                        {2015, 7},
+                                        {2019, 7},
+                                        {9100, 7},
+                                        {9037, 7},
+                                        {58, 7}});
   // Stealth arch-vile: a boss as the arch-vile it looks like; marine, beta lost soul, spectre: monsters.
   expectPlay(f, Single, 1,
-             {{Engine, 5}, {Unknown, 1}, {Bosses, 1}, {Weapons, 1}, {Misc, 2}, {Bonus, 3}, {Monsters, 3},
-              {MonsterHp, 700 + 100 + 100 + 150}, {Health, 200}, {Armor, 200 + 1 + 200}});
+             {{Engine, 5},
+              {Unknown, 1},
+              {Bosses, 1},
+              {Weapons, 1},
+              {Misc, 2},
+              {Bonus, 3},
+              {Monsters, 3},
+              {MonsterHp, 700 + 100 + 100 + 150},
+              {Health, 200},
+              {Armor, 200 + 1 + 200}});
   ASSERT_TRUE(f.things);
-  EXPECT_EQ(f.things->unknownTypes, (std::map<std::int16_t, std::uint64_t>{{4001, 1}, {5001, 1}, {5010, 1}, {5050, 1},
-                                                                           {9001, 1}, {9037, 1}, {9051, 1}, {9100, 1},
-                                                                           {12345, 1}}));
+  EXPECT_EQ(f.things->unknownTypes,
+            (std::map<std::int16_t, std::uint64_t>{
+                {4001, 1}, {5001, 1}, {5010, 1}, {5050, 1}, {9001, 1}, {9037, 1}, {9051, 1}, {9100, 1}, {12345, 1}}));
   using Column = std::array<std::uint64_t, 8>;
   EXPECT_EQ(f.things->counts[S12], (Column{0, 1, 0, 0, 3, 0, 1, 5}));
 }
@@ -360,19 +387,31 @@ TEST(MapAnalysis, SecretsAndExitsUnderTheDoomAndHexenRules) {
   const Case cases[] = {
       {false, 0, {9, 1, 32}, 1, false},
       {false, 0, {128, 137, 160, 1024}, 3, false},  // Boom's bit 128 from 32 up; 1024 is no Doom secret
-      {false, 11, {0}, 0, true},   {false, 51, {0}, 0, true},  {false, 52, {0}, 0, true},
-      {false, 124, {0}, 0, true},  {false, 197, {0}, 0, true}, {false, 198, {0}, 0, true},
-      {false, 12, {0}, 0, false},  {false, 243, {0}, 0, false},
+      {false, 11, {0}, 0, true},
+      {false, 51, {0}, 0, true},
+      {false, 52, {0}, 0, true},
+      {false, 124, {0}, 0, true},
+      {false, 197, {0}, 0, true},
+      {false, 198, {0}, 0, true},
+      {false, 12, {0}, 0, false},
+      {false, 243, {0}, 0, false},
       {false, 0, {11}, 0, true},
-      {false, 0, {4096 | 64}, 0, true},  {false, 0, {4096 | 96}, 0, true},  // MBF21 exit damage
-      {false, 0, {4096 | 32}, 0, false}, {false, 0, {64}, 0, false},
+      {false, 0, {4096 | 64}, 0, true},
+      {false, 0, {4096 | 96}, 0, true},  // MBF21 exit damage
+      {false, 0, {4096 | 32}, 0, false},
+      {false, 0, {64}, 0, false},
       {true, 0, {1024, 9, 128}, 1, false},
-      {true, 74, {0}, 0, true},  {true, 75, {0}, 0, true}, {true, 243, {0}, 0, true}, {true, 244, {0}, 0, true},
-      {true, 11, {0}, 0, false}, {true, 0, {75 | 1024}, 1, true}, {true, 0, {11}, 0, false},
+      {true, 74, {0}, 0, true},
+      {true, 75, {0}, 0, true},
+      {true, 243, {0}, 0, true},
+      {true, 244, {0}, 0, true},
+      {true, 11, {0}, 0, false},
+      {true, 0, {75 | 1024}, 1, true},
+      {true, 0, {11}, 0, false},
   };
   for (const Case& c : cases) {
-    const std::string lines = c.hexen ? test::hexenLinedefsLump({{0, 1, 0, c.lineSpecial}})
-                                      : test::linedefsLump({{0, 1, 0, c.lineSpecial}});
+    const std::string lines =
+        c.hexen ? test::hexenLinedefsLump({{0, 1, 0, c.lineSpecial}}) : test::linedefsLump({{0, 1, 0, c.lineSpecial}});
     const std::string things = c.hexen ? test::hexenThingsLump({{1, 7 | 256}}) : test::thingsLump({{1, 7}});
     const MapFacts f = onlyMap(wadWithMap("MAP01", {things, lines, "", test::vertexesLump({{0, 0}, {1, 0}}),
                                                     test::sectorsLump(c.sectorSpecials), c.hexen}));
@@ -400,7 +439,10 @@ TEST(MapAnalysis, CompatLevelsWithOneEvidencePerKindAndMap) {
       {{{0, 1, 0, 272}}, {0}, {}, CompatLevel::Mbf, {"linedef special 272 in MAP01"}},
       {{{0, 1, 0, 12160}, {0, 1, 0, 32767}}, {0}, {}, CompatLevel::Boom, {"generalized linedef special in MAP01"}},
       {{{0, 1, 0, 141}, {0, 1, 0, 270}}, {0}, {}, CompatLevel::Vanilla, {}},
-      {{{0, 1, 0, 242}, {0, 1, 0, 243}, {0, 1, 0, 242}}, {0}, {}, CompatLevel::Boom,
+      {{{0, 1, 0, 242}, {0, 1, 0, 243}, {0, 1, 0, 242}},
+       {0},
+       {},
+       CompatLevel::Boom,
        {"linedef special 242 in MAP01", "linedef special 243 in MAP01"}},
       {{}, {8192}, {}, CompatLevel::Mbf21, {"generalized sector special in MAP01", "sector special bit 8192 in MAP01"}},
       {{}, {33, 40}, {}, CompatLevel::Boom, {"generalized sector special in MAP01"}},
@@ -410,8 +452,9 @@ TEST(MapAnalysis, CompatLevelsWithOneEvidencePerKindAndMap) {
   for (const Case& c : cases) {
     std::vector<Thing> things{{1, 7}};
     things.insert(things.end(), c.things.begin(), c.things.end());
-    const MapFacts f = onlyMap(wadWithMap("MAP01", {test::thingsLump(things), test::linedefsLump(c.lines), "",
-                                                    test::vertexesLump({{0, 0}, {1, 0}}), test::sectorsLump(c.sectors)}));
+    const MapFacts f =
+        onlyMap(wadWithMap("MAP01", {test::thingsLump(things), test::linedefsLump(c.lines), "",
+                                     test::vertexesLump({{0, 0}, {1, 0}}), test::sectorsLump(c.sectors)}));
     EXPECT_EQ(f.compat.level, c.level) << (c.evidence.empty() ? "vanilla" : c.evidence.front());
     EXPECT_EQ(f.compat.evidence, c.evidence);
   }
@@ -419,9 +462,9 @@ TEST(MapAnalysis, CompatLevelsWithOneEvidencePerKindAndMap) {
   // A level without a header still names where the evidence was seen.
   const auto headerless = analyseWad(WadBuilder().lump("THINGS", test::thingsLump({{1, 7}, {3001, 7 | 32}})).build());
   ASSERT_EQ(headerless.size(), 1u);
-  EXPECT_EQ(headerless[0].facts.compat.evidence, (std::vector<std::string>{"thing flag 32 in the level without a name"}));
-  EXPECT_EQ(headerless[0].facts.warnings,
-            (std::vector<std::string>{"things lump without a map header", "no exit"}));
+  EXPECT_EQ(headerless[0].facts.compat.evidence,
+            (std::vector<std::string>{"thing flag 32 in the level without a name"}));
+  EXPECT_EQ(headerless[0].facts.warnings, (std::vector<std::string>{"things lump without a map header", "no exit"}));
 }
 
 // ---- bad lumps --------------------------------------------------------------------------
@@ -431,8 +474,8 @@ TEST(MapAnalysis, RecordsCutShortAreDroppedWithAWarning) {
   things.resize(15);
   std::string lines = test::linedefsLump({{0, 1, 0, 11}, {1, 0, 0, 0}});
   lines.resize(14 + 3);
-  const MapFacts f = onlyMap(wadWithMap("MAP01", {things, lines, std::string(29, 'x'), test::vertexesLump({{5, 6}}) + "z",
-                                                  test::sectorsLump({0})}));
+  const MapFacts f = onlyMap(wadWithMap(
+      "MAP01", {things, lines, std::string(29, 'x'), test::vertexesLump({{5, 6}}) + "z", test::sectorsLump({0})}));
   EXPECT_EQ(f.starts.player[0], 1u);
   expectPlay(f, Single, 1, {});
   ASSERT_TRUE(f.things);
@@ -464,13 +507,17 @@ TEST(MapAnalysis, ALumpPastTheEndOfTheFileIsAReadFailureKeepingWhatWasRead) {
   expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 60}});
 
   // A cut-short tail that is not in the file either is a failure, not a dropped record.
-  const MapFacts tail = onlyMap(
-      WadBuilder().directoryFirst().lump("MAP01").sizedLump("THINGS", test::thingsLump({{1, 7}}), 15).build());
+  const MapFacts tail =
+      onlyMap(WadBuilder().directoryFirst().lump("MAP01").sizedLump("THINGS", test::thingsLump({{1, 7}}), 15).build());
   ASSERT_TRUE(tail.readFailure);
   EXPECT_EQ(tail.readFailure->lumpName, "THINGS");
 
-  const MapFacts textmap = onlyMap(
-      WadBuilder().directoryFirst().lump("MAP01").sizedLump("TEXTMAP", "namespace = \"doom\";", 1000).lump("ENDMAP").build());
+  const MapFacts textmap = onlyMap(WadBuilder()
+                                       .directoryFirst()
+                                       .lump("MAP01")
+                                       .sizedLump("TEXTMAP", "namespace = \"doom\";", 1000)
+                                       .lump("ENDMAP")
+                                       .build());
   ASSERT_TRUE(textmap.readFailure);
   EXPECT_EQ(textmap.readFailure->lumpName, "TEXTMAP");
 }
@@ -523,11 +570,18 @@ TEST(UdmfMapHandler, ZdoomNamespaceAsWrittenWithHexenRules) {
   UdmfMapHandler handler(tally);
   handler.globalAssignment("namespace", text("ZDoom"));
   block(handler, "thing", {{"type", integer(1)}, {"x", integer(0)}, {"y", integer(0)}});
-  block(handler, "thing", {{"type", integer(3001)}, {"skill1", keyword("true")}, {"skill2", keyword("TRUE")},
-                           {"skill3", keyword("true")}, {"skill4", keyword("true")}, {"skill5", keyword("true")},
-                           {"single", keyword("true")}, {"dm", keyword("true")}, {"coop", keyword("false")}});
-  block(handler, "thing", {{"type", integer(3004)}, {"skill3", keyword("true")}, {"coop", keyword("true")},
-                           {"friend", keyword("true")}});
+  block(handler, "thing",
+        {{"type", integer(3001)},
+         {"skill1", keyword("true")},
+         {"skill2", keyword("TRUE")},
+         {"skill3", keyword("true")},
+         {"skill4", keyword("true")},
+         {"skill5", keyword("true")},
+         {"single", keyword("true")},
+         {"dm", keyword("true")},
+         {"coop", keyword("false")}});
+  block(handler, "thing",
+        {{"type", integer(3004)}, {"skill3", keyword("true")}, {"coop", keyword("true")}, {"friend", keyword("true")}});
   block(handler, "vertex", {{"x", number(1.5)}, {"y", integer(-2)}});
   block(handler, "vertex", {{"x", integer(-3)}, {"y", number(4.25)}});
   block(handler, "linedef", {{"v1", integer(0)}, {"v2", integer(1)}, {"special", integer(243)}});
@@ -579,7 +633,7 @@ TEST(UdmfMapHandler, DoomNamespaceFollowsTheDoomRulesAndBoomEvidence) {
   EXPECT_EQ(f.compat.level, CompatLevel::Udmf);
   // 1024 is no secret under the Doom rules, but a generalized sector type all the same.
   EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP01", "linedef special 242 in MAP01",
-                                                          "generalized sector special in MAP01"}));
+                                                         "generalized sector special in MAP01"}));
 }
 
 TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
@@ -589,12 +643,14 @@ TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
   block(handler, "linedef", {{"special", integer(11)}});
   block(handler, "sector", {{"special", integer(9)}});
   block(handler, "sector", {{"secret", keyword("true")}});
-  for (int line = 1; line <= 12; ++line) handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  for (int line = 1; line <= 12; ++line)
+    handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.secrets, 1u);
   EXPECT_FALSE(f.exit);
   std::vector<std::string> expected;
-  for (int line = 1; line <= 10; ++line) expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  for (int line = 1; line <= 10; ++line)
+    expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
   expected.push_back("TEXTMAP: more syntax errors not listed");
   expected.push_back("no player 1 start");
   EXPECT_EQ(f.warnings, expected);
@@ -612,10 +668,11 @@ struct RecordedDrawing final : MapDrawing {
 
 TEST(MapDrawing, LinesWithTheirEndsSidesSpecialsAndSecretSectorsThenThings) {
   const std::string wad = wadWithMap(
-      "MAP01", {test::thingsLump({{1, 7, 32, 16}, {3001, 7, -8, 4}, {11, 7}, {2011, 1}}),
-                test::linedefsLump({{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}, {3, 9, 0, 0, 0}}),
-                test::sidedefsLump({0, 0, 0, 1, 0}), test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}),
-                test::sectorsLump({0, 9})});
+      "MAP01",
+      {test::thingsLump({{1, 7, 32, 16}, {3001, 7, -8, 4}, {11, 7}, {2011, 1}}),
+       test::linedefsLump({{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}, {3, 9, 0, 0, 0}}),
+       test::sidedefsLump({0, 0, 0, 1, 0}), test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}),
+       test::sectorsLump({0, 9})});
   platform::MemoryFile file(wad);
   const auto found = test::findMaps(file);
   ASSERT_EQ(found.size(), 1u);
@@ -762,7 +819,6 @@ TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
   }
 }
 
-
 // ---- UDMF maps through the TEXTMAP reader ---------------------------------------------------
 
 TEST(UdmfMaps, DoomAndZdoomNamespacesThroughTheReader) {
@@ -788,8 +844,13 @@ sector { }
 sector { secret = true; }
 )";
   const std::string wad = WadBuilder()
-                              .lump("MAP01").lump("TEXTMAP", doomMap).lump("ENDMAP")
-                              .lump("MAP02").lump("TEXTMAP", zdoomMap).lump("ZNODES", "ZGLN").lump("ENDMAP")
+                              .lump("MAP01")
+                              .lump("TEXTMAP", doomMap)
+                              .lump("ENDMAP")
+                              .lump("MAP02")
+                              .lump("TEXTMAP", zdoomMap)
+                              .lump("ZNODES", "ZGLN")
+                              .lump("ENDMAP")
                               .build();
   const auto maps = analyseWad(wad);
   ASSERT_EQ(maps.size(), 2u);
@@ -839,7 +900,8 @@ sector { secret = true; }
 }
 
 TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
-  const std::string textmap = "namespace = \"doom\";\nthing { type = 1 }\nthing { type = 3004; skill1 = true; single = true; }\n";
+  const std::string textmap =
+      "namespace = \"doom\";\nthing { type = 1 }\nthing { type = 3004; skill1 = true; single = true; }\n";
   const MapFacts f = onlyMap(WadBuilder().lump("E1M1").lump("TEXTMAP", textmap).lump("ENDMAP").build());
   ASSERT_FALSE(f.warnings.empty());
   EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();

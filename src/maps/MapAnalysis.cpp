@@ -32,33 +32,35 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
   const bool hexen = map.format == MapFormat::Hexen;
   const bool thingsRead =
       hexen ? readLump<hexenThingSize>(records, tally, map.things,
-                                       [&](const unsigned char (&bytes)[hexenThingSize]) {
+                                       [&](const unsigned char(&bytes)[hexenThingSize]) {
                                          const MapThing thing = decodeHexenThing(bytes);
                                          tally.hexenThing(thing.type, thing.flags);
                                        })
-            : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char (&bytes)[doomThingSize]) {
+            : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
                 const MapThing thing = decodeDoomThing(bytes);
                 tally.doomThing(thing.type, thing.flags);
               });
   if (!thingsRead) return;
   const bool linesRead =
-      hexen ? readLump<hexenLinedefSize>(records, tally, map.linedefs,
-                                         [&](const unsigned char (&bytes)[hexenLinedefSize]) {
-                                           tally.linedef(decodeHexenLinedef(bytes).special, std::nullopt);
-                                         })
-            : readLump<doomLinedefSize>(records, tally, map.linedefs, [&](const unsigned char (&bytes)[doomLinedefSize]) {
-                const MapLinedef line = decodeDoomLinedef(bytes);
-                tally.linedef(line.special, line.flags);
-              });
+      hexen
+          ? readLump<hexenLinedefSize>(records, tally, map.linedefs,
+                                       [&](const unsigned char(&bytes)[hexenLinedefSize]) {
+                                         tally.linedef(decodeHexenLinedef(bytes).special, std::nullopt);
+                                       })
+          : readLump<doomLinedefSize>(records, tally, map.linedefs, [&](const unsigned char(&bytes)[doomLinedefSize]) {
+              const MapLinedef line = decodeDoomLinedef(bytes);
+              tally.linedef(line.special, line.flags);
+            });
   if (!linesRead) return;
-  if (!readLump<sidedefSize>(records, tally, map.sidedefs, [&](const unsigned char (&)[sidedefSize]) { tally.sidedef(); }))
+  if (!readLump<sidedefSize>(records, tally, map.sidedefs,
+                             [&](const unsigned char(&)[sidedefSize]) { tally.sidedef(); }))
     return;
-  if (!readLump<vertexSize>(records, tally, map.vertexes, [&](const unsigned char (&bytes)[vertexSize]) {
+  if (!readLump<vertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[vertexSize]) {
         const MapVertex vertex = decodeVertex(bytes);
         tally.vertex(vertex.x, vertex.y);
       }))
     return;
-  readLump<sectorSize>(records, tally, map.sectors, [&](const unsigned char (&bytes)[sectorSize]) {
+  readLump<sectorSize>(records, tally, map.sectors, [&](const unsigned char(&bytes)[sectorSize]) {
     tally.sector(decodeSector(bytes).special, false);
   });
 }

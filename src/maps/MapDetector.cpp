@@ -11,9 +11,9 @@ namespace veldrun::maps {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> classicMapLumps = {
-    "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
-    "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
+constexpr std::array<std::string_view, 12> classicMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                                              "SEGS",   "SSECTORS", "NODES",    "SECTORS",
+                                                              "REJECT", "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
 constexpr std::array<std::string_view, 5> glLumps = {"GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES", "GL_PVS"};
 constexpr std::size_t glMarkerNameLimit = 5;  // longer map names use the marker GL_LEVEL
 
@@ -25,12 +25,18 @@ int indexIn(const std::array<std::string_view, N>& names, std::string_view name)
 }
 
 void keepLump(FoundMap& map, std::string_view name, const MapLump& lump) {
-  if (name == "THINGS") map.things = lump;
-  else if (name == "LINEDEFS") map.linedefs = lump;
-  else if (name == "SIDEDEFS") map.sidedefs = lump;
-  else if (name == "VERTEXES") map.vertexes = lump;
-  else if (name == "SECTORS") map.sectors = lump;
-  else if (name == "BEHAVIOR") map.behavior = lump;
+  if (name == "THINGS")
+    map.things = lump;
+  else if (name == "LINEDEFS")
+    map.linedefs = lump;
+  else if (name == "SIDEDEFS")
+    map.sidedefs = lump;
+  else if (name == "VERTEXES")
+    map.vertexes = lump;
+  else if (name == "SECTORS")
+    map.sectors = lump;
+  else if (name == "BEHAVIOR")
+    map.behavior = lump;
 }
 
 }  // namespace
@@ -97,8 +103,10 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
     if (name == "ENDMAP") {
       state_ = State::MapLumps;
       seenMapLumps_ = ~0u;  // no classic lump joins a UDMF map; a GL marker may still follow
-    } else if (name == "ZNODES") current_.znodes = lump;
-    else if (name == "BEHAVIOR") current_.behavior = lump;
+    } else if (name == "ZNODES")
+      current_.znodes = lump;
+    else if (name == "BEHAVIOR")
+      current_.behavior = lump;
     isMapLump = true;
   } else {
     const int classic = indexIn(classicMapLumps, name);
@@ -108,7 +116,8 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
     const bool glMarker = state_ == State::MapLumps && hasName &&
                           (equalsIgnoringAsciiCase(name, "GL_" + current_.name.substr(0, glMarkerNameLimit)) ||
                            (current_.name.size() > glMarkerNameLimit && name == "GL_LEVEL"));
-    if (state_ == State::MapLumps && classic >= 0 && !(seenMapLumps_ & (1u << classic)) && current_.textmap == std::nullopt) {
+    if (state_ == State::MapLumps && classic >= 0 && !(seenMapLumps_ & (1u << classic)) &&
+        current_.textmap == std::nullopt) {
       seenMapLumps_ |= 1u << classic;
       keepLump(current_, name, lump);
       isMapLump = true;

@@ -31,14 +31,16 @@ struct MapShape {
   bool sideIsSecret(std::int64_t side) const {
     if (side < 0 || static_cast<std::uint64_t>(side) >= sideSectors.size()) return false;
     const std::int64_t sector = sideSectors[static_cast<std::size_t>(side)];
-    return sector >= 0 && static_cast<std::uint64_t>(sector) < secretSectors.size() && secretSectors[static_cast<std::size_t>(sector)];
+    return sector >= 0 && static_cast<std::uint64_t>(sector) < secretSectors.size() &&
+           secretSectors[static_cast<std::size_t>(sector)];
   }
   void draw(const Line& line, MapDrawing& drawing) const {
     const auto known = [&](std::int64_t v) { return v >= 0 && static_cast<std::uint64_t>(v) < vertices.size(); };
     if (!known(line.v1) || !known(line.v2)) return;
     const Vertex& a = vertices[static_cast<std::size_t>(line.v1)];
     const Vertex& b = vertices[static_cast<std::size_t>(line.v2)];
-    drawing.line({a.x, a.y, b.x, b.y, line.twoSided, line.special, sideIsSecret(line.front) || sideIsSecret(line.back)});
+    drawing.line(
+        {a.x, a.y, b.x, b.y, line.twoSided, line.special, sideIsSecret(line.front) || sideIsSecret(line.back)});
   }
 };
 
@@ -63,17 +65,28 @@ class UdmfDrawingHandler final : public udmf::Handler {
     secret_ = false;
   }
   void blockAssignment(std::string_view key, const udmf::Value& value) override {
-    if (key == "x") x_ = udmfNumber(value);
-    else if (key == "y") y_ = udmfNumber(value);
-    else if (block_ == "thing") applyUdmfThingKey(thing_, key, value);
-    else if (key == "v1") line_.v1 = udmfInteger(value);
-    else if (key == "v2") line_.v2 = udmfInteger(value);
-    else if (key == "sidefront") line_.front = udmfInteger(value);
-    else if (key == "sideback") line_.back = udmfInteger(value);
-    else if (key == "twosided") line_.twoSided = udmfFlag(value);
-    else if (key == "special") special_ = udmfInteger(value);
-    else if (key == "sector") sector_ = udmfInteger(value);
-    else if (key == "secret") secret_ = udmfFlag(value);
+    if (key == "x")
+      x_ = udmfNumber(value);
+    else if (key == "y")
+      y_ = udmfNumber(value);
+    else if (block_ == "thing")
+      applyUdmfThingKey(thing_, key, value);
+    else if (key == "v1")
+      line_.v1 = udmfInteger(value);
+    else if (key == "v2")
+      line_.v2 = udmfInteger(value);
+    else if (key == "sidefront")
+      line_.front = udmfInteger(value);
+    else if (key == "sideback")
+      line_.back = udmfInteger(value);
+    else if (key == "twosided")
+      line_.twoSided = udmfFlag(value);
+    else if (key == "special")
+      special_ = udmfInteger(value);
+    else if (key == "sector")
+      sector_ = udmfInteger(value);
+    else if (key == "secret")
+      secret_ = udmfFlag(value);
   }
   void endBlock() override {
     if (block_ == "thing") {
@@ -122,18 +135,21 @@ std::optional<ReadFailure> drawBinaryMap(platform::ReadableFile& file, const Fou
     drawing.thing(drawnThing(t.x, t.y, spawned));
   };
   const bool thingsRead =
-      hexen ? readAll<hexenThingSize>(records, map.things, [&](const unsigned char (&b)[hexenThingSize]) { thing(decodeHexenThing(b)); })
-            : readAll<doomThingSize>(records, map.things, [&](const unsigned char (&b)[doomThingSize]) { thing(decodeDoomThing(b)); });
+      hexen ? readAll<hexenThingSize>(records, map.things,
+                                      [&](const unsigned char(&b)[hexenThingSize]) { thing(decodeHexenThing(b)); })
+            : readAll<doomThingSize>(records, map.things,
+                                     [&](const unsigned char(&b)[doomThingSize]) { thing(decodeDoomThing(b)); });
   if (!thingsRead) return failureAt(*map.things);
-  if (!readAll<vertexSize>(records, map.vertexes, [&](const unsigned char (&b)[vertexSize]) {
+  if (!readAll<vertexSize>(records, map.vertexes, [&](const unsigned char(&b)[vertexSize]) {
         const MapVertex v = decodeVertex(b);
         shape.vertices.push_back({static_cast<double>(v.x), static_cast<double>(v.y)});
       }))
     return failureAt(*map.vertexes);
-  if (!readAll<sidedefSize>(records, map.sidedefs,
-                            [&](const unsigned char (&b)[sidedefSize]) { shape.sideSectors.push_back(decodeSidedefSector(b)); }))
+  if (!readAll<sidedefSize>(records, map.sidedefs, [&](const unsigned char(&b)[sidedefSize]) {
+        shape.sideSectors.push_back(decodeSidedefSector(b));
+      }))
     return failureAt(*map.sidedefs);
-  if (!readAll<sectorSize>(records, map.sectors, [&](const unsigned char (&b)[sectorSize]) {
+  if (!readAll<sectorSize>(records, map.sectors, [&](const unsigned char(&b)[sectorSize]) {
         shape.secretSectors.push_back(sectorIsSecret(shape.rules, decodeSector(b).special));
       }))
     return failureAt(*map.sectors);
@@ -143,8 +159,10 @@ std::optional<ReadFailure> drawBinaryMap(platform::ReadableFile& file, const Fou
     shape.draw({l.v1, l.v2, side(l.right), side(l.left), l.special, (l.flags & 0x04) != 0}, drawing);
   };
   const bool linesRead =
-      hexen ? readAll<hexenLinedefSize>(records, map.linedefs, [&](const unsigned char (&b)[hexenLinedefSize]) { line(decodeHexenLinedef(b)); })
-            : readAll<doomLinedefSize>(records, map.linedefs, [&](const unsigned char (&b)[doomLinedefSize]) { line(decodeDoomLinedef(b)); });
+      hexen ? readAll<hexenLinedefSize>(records, map.linedefs,
+                                        [&](const unsigned char(&b)[hexenLinedefSize]) { line(decodeHexenLinedef(b)); })
+            : readAll<doomLinedefSize>(records, map.linedefs,
+                                       [&](const unsigned char(&b)[doomLinedefSize]) { line(decodeDoomLinedef(b)); });
   if (!linesRead) return failureAt(*map.linedefs);
   return std::nullopt;
 }

@@ -59,7 +59,9 @@ MapLinedef decodeHexenLinedef(const unsigned char (&bytes)[hexenLinedefSize]) {
 
 MapVertex decodeVertex(const unsigned char (&bytes)[vertexSize]) { return {signed16(bytes), signed16(bytes + 2)}; }
 
-MapSector decodeSector(const unsigned char (&bytes)[sectorSize]) { return {readLittle16(bytes + 22), readLittle16(bytes + 24)}; }
+MapSector decodeSector(const unsigned char (&bytes)[sectorSize]) {
+  return {readLittle16(bytes + 22), readLittle16(bytes + 24)};
+}
 
 std::uint16_t decodeSidedefSector(const unsigned char (&bytes)[sidedefSize]) { return readLittle16(bytes + 28); }
 

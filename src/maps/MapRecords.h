@@ -31,8 +31,8 @@ struct MapThing {
 
 struct MapLinedef {
   std::uint16_t v1 = 0, v2 = 0, flags = 0;
-  std::uint16_t special = 0;  // Hexen format: one byte
-  std::uint16_t tag = 0;      // Doom format only
+  std::uint16_t special = 0;           // Hexen format: one byte
+  std::uint16_t tag = 0;               // Doom format only
   std::array<std::uint8_t, 5> args{};  // Hexen format only
   std::uint16_t right = noSide, left = noSide;
 };

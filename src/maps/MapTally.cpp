@@ -39,7 +39,8 @@ std::string mapDisplayName(const FoundMap& map) {
   return cp437ToUtf8(map.name);
 }
 
-MapTally::MapTally(const FoundMap& map) : map_(map), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+MapTally::MapTally(const FoundMap& map)
+    : map_(map), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
   if (!map.header) warn("things lump without a map header");

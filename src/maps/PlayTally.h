@@ -13,8 +13,8 @@ inline constexpr std::size_t playModeCount = 3;
 inline constexpr std::size_t skillCount = 5;
 
 using SkillPlay = std::array<std::uint64_t, playCounterCount>;  // indexed by PlayCounter
-using ModePlay = std::array<SkillPlay, skillCount>;              // skills 1 to 5
-using Play = std::array<ModePlay, playModeCount>;                // indexed by PlayMode
+using ModePlay = std::array<SkillPlay, skillCount>;             // skills 1 to 5
+using Play = std::array<ModePlay, playModeCount>;               // indexed by PlayMode
 
 struct Starts {
   std::array<std::uint64_t, 4> player{};  // starts 1 to 4

@@ -15,12 +15,14 @@ struct Range {
 };
 
 // Markers rather than gameplay; the games' own and Boom's first, then ZDoom's.
+// clang-format off
 constexpr std::array<Range, 3> gameMarkers = {{{14, 14}, {87, 87}, {89, 89}}};
 constexpr std::array<Range, 2> boomMarkers = {{{5001, 5002}}};
 constexpr std::array<Range, 18> zdoomMarkers = {{
     {118, 118}, {1400, 1411}, {1500, 1505}, {4001, 4004}, {5004, 5004}, {5006, 5006}, {5061, 5061},
     {5064, 5065}, {9001, 9036}, {9038, 9049}, {9070, 9084}, {9200, 9200}, {9300, 9303}, {9500, 9511},
     {9800, 9999}, {14001, 14067}, {14100, 14165}, {32000, 32000}}};
+// clang-format on
 
 template <std::size_t N>
 bool inRanges(const std::array<Range, N>& ranges, std::int32_t type) {
@@ -80,9 +82,11 @@ std::optional<ThingCategory> catalogueCategory(std::int32_t type) {
 }  // namespace
 
 const char* playCounterName(PlayCounter counter) {
+  // clang-format off
   static constexpr std::array<const char*, playCounterCount> names = {
       "monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc",
       "friends", "engine", "unknown", "monster_hp", "health", "armor"};
+  // clang-format on
   return names[static_cast<std::size_t>(counter)];
 }
 
@@ -125,7 +129,8 @@ ThingKind classifyThing(std::int32_t type) {
     kind.counter = PlayCounter::Misc;
     kind.zdoomThing = true;
   }
-  if (kind.counter == PlayCounter::Monsters || kind.counter == PlayCounter::Bosses) kind.hitPoints = spawnHealth(looksLike);
+  if (kind.counter == PlayCounter::Monsters || kind.counter == PlayCounter::Bosses)
+    kind.hitPoints = spawnHealth(looksLike);
   switch (type) {
     case 2011: kind.health = 10; break;
     case 2012: kind.health = 25; break;

@@ -8,7 +8,20 @@ namespace veldrun::maps {
 
 // The counters of a map's play at one skill in one mode, in the order the records list them.
 enum class PlayCounter : std::size_t {
-  Monsters, Bosses, Keys, Bonus, Weapons, Ammo, Misc, Friends, Engine, Unknown, MonsterHp, Health, Armor, Count
+  Monsters,
+  Bosses,
+  Keys,
+  Bonus,
+  Weapons,
+  Ammo,
+  Misc,
+  Friends,
+  Engine,
+  Unknown,
+  MonsterHp,
+  Health,
+  Armor,
+  Count
 };
 inline constexpr std::size_t playCounterCount = static_cast<std::size_t>(PlayCounter::Count);
 // "monsters", "bosses", ... "armor"

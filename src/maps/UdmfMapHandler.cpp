@@ -29,8 +29,10 @@ std::int64_t udmfInteger(const udmf::Value& value) {
 bool applyUdmfThingKey(SpawnedThing& thing, std::string_view key, const udmf::Value& value) {
   static constexpr std::string_view skills[] = {"skill1", "skill2", "skill3", "skill4", "skill5"};
   const auto set = [&](unsigned& bits, unsigned bit) {
-    if (udmfFlag(value)) bits |= bit;
-    else bits &= ~bit;
+    if (udmfFlag(value))
+      bits |= bit;
+    else
+      bits &= ~bit;
   };
   for (unsigned i = 0; i < std::size(skills); ++i)
     if (key == skills[i]) return set(thing.skills, 1u << i), true;
@@ -55,12 +57,18 @@ void UdmfMapHandler::beginBlock(std::string_view type) {
   special_ = 0;
   secret_ = false;
   x_ = y_ = 0;
-  if (type == "thing") block_ = Block::Thing;
-  else if (type == "linedef") block_ = Block::Linedef;
-  else if (type == "sidedef") block_ = Block::Sidedef;
-  else if (type == "vertex") block_ = Block::Vertex;
-  else if (type == "sector") block_ = Block::Sector;
-  else block_ = Block::Other;
+  if (type == "thing")
+    block_ = Block::Thing;
+  else if (type == "linedef")
+    block_ = Block::Linedef;
+  else if (type == "sidedef")
+    block_ = Block::Sidedef;
+  else if (type == "vertex")
+    block_ = Block::Vertex;
+  else if (type == "sector")
+    block_ = Block::Sector;
+  else
+    block_ = Block::Other;
 }
 
 void UdmfMapHandler::blockAssignment(std::string_view key, const udmf::Value& value) {
@@ -68,12 +76,16 @@ void UdmfMapHandler::blockAssignment(std::string_view key, const udmf::Value& va
     case Block::Thing: applyUdmfThingKey(thing_, key, value); break;
     case Block::Linedef:
     case Block::Sector:
-      if (key == "special") special_ = udmfInteger(value);
-      else if (key == "secret") secret_ = udmfFlag(value);
+      if (key == "special")
+        special_ = udmfInteger(value);
+      else if (key == "secret")
+        secret_ = udmfFlag(value);
       break;
     case Block::Vertex:
-      if (key == "x") x_ = udmfNumber(value);
-      else if (key == "y") y_ = udmfNumber(value);
+      if (key == "x")
+        x_ = udmfNumber(value);
+      else if (key == "y")
+        y_ = udmfNumber(value);
       break;
     case Block::Sidedef:
     case Block::Other: break;
@@ -95,8 +107,10 @@ void UdmfMapHandler::endBlock() {
 void UdmfMapHandler::syntaxError(const std::string& message) {
   ++errors_;
   // The reader's messages name the TEXTMAP and the line already.
-  if (errors_ <= errorWarningLimit) tally_.warn(message);
-  else if (errors_ == errorWarningLimit + 1) tally_.warn("TEXTMAP: more syntax errors not listed");
+  if (errors_ <= errorWarningLimit)
+    tally_.warn(message);
+  else if (errors_ == errorWarningLimit + 1)
+    tally_.warn("TEXTMAP: more syntax errors not listed");
 }
 
 }  // namespace veldrun::maps
