@@ -7,12 +7,19 @@ namespace veldrun::probe {
 
 void OrderedOutput::write(std::string_view bytes) {
   std::unique_lock lock(mutex_);
-  // A write larger than the limit is kept whole when nothing else is, so no worker waits forever.
-  changed_.wait(lock, [&] { return head_ || kept_.empty() || bytes.size() <= bufferLimit_ - std::min(bufferLimit_, kept_.size()); });
-  if (head_)
+  // The head never waits, so every worker that waits is let go in its turn.
+  changed_.wait(lock, [&] {
+    if (head_) return true;
+    std::size_t used = budget_.used.load();
+    while (bytes.size() <= budget_.limit - std::min(budget_.limit, used))
+      if (budget_.used.compare_exchange_weak(used, used + bytes.size())) return true;
+    return false;
+  });
+  if (head_) {
     destination_(bytes);  // under the lock: nothing the run releases can come between
-  else
+  } else {
     kept_.append(bytes);
+  }
 }
 
 void OrderedOutput::finish(std::string errorText) {
@@ -25,6 +32,7 @@ void OrderedOutput::finish(std::string errorText) {
 void OrderedOutput::becomeHead() {
   std::lock_guard lock(mutex_);
   if (!kept_.empty()) destination_(kept_);
+  budget_.used -= kept_.size();
   std::string().swap(kept_);
   head_ = true;
   changed_.notify_all();

@@ -1,10 +1,11 @@
 // The output of one file of a parallel run. The file at the head of the input order writes
 // straight to standard output; a file further back keeps its bytes until its turn, and when
-// it holds its share of memory its worker waits, so memory stays bounded however far ahead
-// the workers get.
+// the files kept together would pass the run's budget its worker waits for its turn, so
+// memory stays bounded however far ahead the workers get.
 #pragma once
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -15,11 +16,17 @@
 
 namespace veldrun::probe {
 
+// The bytes that all files of a run keep, and how many they may keep.
+struct KeptBytes {
+  explicit KeptBytes(std::size_t limit) : limit(limit) {}
+  const std::size_t limit;
+  std::atomic<std::size_t> used = 0;
+};
+
 class OrderedOutput final : public OutputSink {
  public:
   using Destination = std::function<void(std::string_view)>;
-  OrderedOutput(Destination destination, std::size_t bufferLimit)
-      : destination_(std::move(destination)), bufferLimit_(bufferLimit) {}
+  OrderedOutput(Destination destination, KeptBytes& kept) : destination_(std::move(destination)), budget_(kept) {}
   OrderedOutput(const OrderedOutput&) = delete;
   OrderedOutput& operator=(const OrderedOutput&) = delete;
 
@@ -37,7 +44,7 @@ class OrderedOutput final : public OutputSink {
 
  private:
   Destination destination_;
-  std::size_t bufferLimit_;
+  KeptBytes& budget_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string kept_;

@@ -18,12 +18,15 @@ namespace veldrun::probe {
 
 namespace {
 
-constexpr std::size_t keptBytesPerFile = 64 * 1024;
+// The bytes the files behind the head may keep together, and the files in flight per worker:
+// enough that the workers rarely wait for each other or for the writing.
+constexpr std::size_t keptBytesLimit = 1024 * 1024;
+constexpr std::size_t filesInFlightPerWorker = 16;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 
 struct Job {
-  Job(InputItem input, OrderedOutput::Destination destination)
-      : item(std::move(input)), output(std::move(destination), keptBytesPerFile) {}
+  Job(InputItem input, OrderedOutput::Destination destination, KeptBytes& kept)
+      : item(std::move(input)), output(std::move(destination), kept) {}
   InputItem item;
   bool firstRecord = false;
   OrderedOutput output;
@@ -77,9 +80,11 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) 
 
 int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
+  // One job at a time is probed where it is found, as the head, without a worker to hand it to.
+  const bool probeHere = settings.jobs == 1;
   JobQueue queue;
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < settings.jobs; ++i)
+  for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
     workers.emplace_back([&] {
       while (const std::shared_ptr<Job> job = queue.take()) probeJob(*job, settings, files);
     });
@@ -87,14 +92,15 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   streams.output(runOpening(settings.format));
   InputWalk inputs(settings.paths, settings.recursive);
   std::deque<std::shared_ptr<Job>> inFlight;
-  const std::size_t window = std::max<std::size_t>(2, std::size_t{2} * settings.jobs);
+  const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
+  KeptBytes kept(keptBytesLimit);
   std::size_t found = 0, done = 0;
   bool anyRecord = false, anyError = false;
   for (;;) {
     while (inFlight.size() < window) {
       std::optional<InputItem> item = inputs.next();
       if (!item) break;
-      auto job = std::make_shared<Job>(std::move(*item), streams.output);
+      auto job = std::make_shared<Job>(std::move(*item), streams.output, kept);
       if (job->item.kind == InputItem::Kind::Note) {
         job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) + "'" +
                                           " holds no file ending in .wad, .pk3 or .ipk3"));
@@ -102,13 +108,14 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         job->firstRecord = !anyRecord;
         anyRecord = true;
         ++found;
-        queue.push(job);
+        if (!probeHere) queue.push(job);
       }
       inFlight.push_back(std::move(job));
     }
     if (inFlight.empty()) break;
     Job& head = *inFlight.front();
     head.output.becomeHead();
+    if (probeHere && head.item.kind != InputItem::Kind::Note) probeJob(head, settings, files);
     while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) meter.show(done, found);
     if (!head.output.errorText().empty()) {
       meter.clear();
