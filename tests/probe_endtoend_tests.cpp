@@ -1,0 +1,2 @@
+// The built veldrun-probe end to end.
+#include <gtest/gtest.h>
