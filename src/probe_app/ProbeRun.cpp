@@ -12,6 +12,7 @@
 #include "probe/RecordText.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/OrderedOutput.h"
+#include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
 
 namespace veldrun::probe {
@@ -20,8 +21,8 @@ namespace {
 
 // The bytes the files behind the head may keep together, and the files in flight per worker:
 // enough that the workers rarely wait for each other or for the writing.
-constexpr std::size_t keptBytesLimit = 1024 * 1024;
-constexpr std::size_t filesInFlightPerWorker = 16;
+constexpr std::size_t keptBytesLimit = 512 * 1024;
+constexpr std::size_t filesInFlightPerWorker = 8;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 
 struct Job {
@@ -89,7 +90,9 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
       while (const std::shared_ptr<Job> job = queue.take()) probeJob(*job, settings, files);
     });
 
-  streams.output(runOpening(settings.format));
+  OutputBuffer output(streams.output);
+  const OrderedOutput::Destination toOutput = [&output](std::string_view bytes) { output.write(bytes); };
+  output.write(runOpening(settings.format));
   InputWalk inputs(settings.paths, settings.recursive);
   std::deque<std::shared_ptr<Job>> inFlight;
   const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
@@ -100,7 +103,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     while (inFlight.size() < window) {
       std::optional<InputItem> item = inputs.next();
       if (!item) break;
-      auto job = std::make_shared<Job>(std::move(*item), streams.output, kept);
+      auto job = std::make_shared<Job>(std::move(*item), toOutput, kept);
       if (job->item.kind == InputItem::Kind::Note) {
         job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) + "'" +
                                           " holds no file ending in .wad, .pk3 or .ipk3"));
@@ -116,8 +119,12 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     Job& head = *inFlight.front();
     head.output.becomeHead();
     if (probeHere && head.item.kind != InputItem::Kind::Note) probeJob(head, settings, files);
-    while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) meter.show(done, found);
+    if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
+      output.flush();
+      while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) meter.show(done, found);
+    }
     if (!head.output.errorText().empty()) {
+      output.flush();  // the message follows the records before it
       meter.clear();
       streams.error(head.output.errorText());
       anyError = anyError || head.item.kind != InputItem::Kind::Note;
@@ -128,7 +135,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   }
   queue.close();
   for (std::thread& worker : workers) worker.join();
-  streams.output(runClosing(settings.format, anyRecord));
+  output.write(runClosing(settings.format, anyRecord));
+  output.flush();
   meter.clear();
   return anyError ? 1 : 0;
 }
