@@ -18,7 +18,7 @@
 #include "platform/MemoryFile.h"
 #include "probe/FileRecord.h"
 #include "probe/OutputFormat.h"
-#include "support/BoxReport.h"
+#include "support/BoxReader.h"
 #include "support/MemoryFiles.h"
 #include "support/SameFacts.h"
 #include "support/TestConsole.h"
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> arguments = {"-f", "-l", "-y", fileName};
   const veldrun::FileSystem files{findTheOneFile, openTheOneFile};
   if (veldrun::runProgram(arguments, console, files) != 0) return 0;
-  // The boxes are code page 437; their reader takes UTF-8.
+  // The boxes are code page 437; their reader takes UTF-8 (and throws, ending the run, on a box it cannot read).
   const auto boxes = veldrun::test::readBoxes(veldrun::cp437ToUtf8(console.output));
   if (!veldrun::test::differencesFromBoxes(boxes, line).empty()) std::abort();
   return 0;

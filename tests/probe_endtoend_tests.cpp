@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "level/ThingCatalogue.h"
-#include "support/BoxReport.h"
+#include "support/BoxReader.h"
 #include "support/Fixtures.h"
 #include "support/HostileWads.h"
 #include "support/RecordSchema.h"

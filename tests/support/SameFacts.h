@@ -6,11 +6,12 @@
 
 #include <string>
 
-#include "support/BoxReport.h"
+#include "support/BoxReader.h"
 
 namespace veldrun::test {
 
-// Empty when the facts agree, otherwise the first difference in words.
-std::string differencesFromBoxes(const BoxReport& boxes, const rapidjson::Value& record);
+// Empty when the facts agree, otherwise the first difference in words. The boxes are those
+// of one file's run of veldrun -f -l -y.
+std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record);
 
 }  // namespace veldrun::test
