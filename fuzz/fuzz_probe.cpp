@@ -4,6 +4,7 @@
 // same facts (the file's marks, each level's name, modes and counts).
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,9 @@
 namespace {
 
 const std::string fileName = "FUZZ.WAD";
+// The input is laid out as fuzz_wad's, so that one seed corpus serves both: four bytes of
+// switches and keys, which this target does not read, then the file.
+constexpr std::size_t prefixSize = 4;
 std::string wadBytes;
 
 class StringSink final : public veldrun::probe::OutputSink {
@@ -77,7 +81,8 @@ std::unique_ptr<veldrun::platform::ReadableFile> openTheOneFile(const std::strin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  wadBytes.assign(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  wadBytes.assign(input.substr(std::min(size, prefixSize)));
   using veldrun::probe::OutputFormat;
 
   rapidjson::Document line, withLumps, array;
