@@ -4,7 +4,10 @@
 
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "probe/JsonWriters.h"
 #include "probe/OutputFormat.h"
 #include "probe/RecordText.h"
+#include "probe_app/OrderedOutput.h"
 #include "support/HostileWads.h"
 #include "support/RecordSchema.h"
 #include "support/WadBuilder.h"
@@ -427,6 +431,37 @@ TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
   EXPECT_EQ(level["warnings"].Size(), 1u);
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
   EXPECT_FALSE(record.HasMember("contains"));
+}
+
+TEST(OrderedOutput, TheHeadWritesThroughAndAFileBehindWaitsWhenTheBudgetIsSpent) {
+  std::string written;
+  std::mutex writing;
+  const probe::OrderedOutput::Destination destination = [&](std::string_view bytes) {
+    std::lock_guard lock(writing);
+    written.append(bytes);
+  };
+  probe::KeptBytes kept(8);
+  probe::OrderedOutput first(destination, kept), second(destination, kept);
+  second.write("later-");  // 6 of the 8 bytes: kept
+  first.becomeHead();
+  first.write("head-");  // the head: straight out
+  std::thread behind([&] {
+    second.write("more-bytes");  // would pass the budget: waits for its turn
+    second.finish("");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard lock(writing);
+    EXPECT_EQ(written, "head-");
+  }
+  EXPECT_EQ(kept.used.load(), 6u);
+  EXPECT_FALSE(second.waitUntilDone(std::chrono::steady_clock::now()));
+  first.finish("");
+  second.becomeHead();
+  behind.join();
+  EXPECT_EQ(written, "head-later-more-bytes");
+  EXPECT_EQ(kept.used.load(), 0u);
+  EXPECT_TRUE(second.waitUntilDone(std::chrono::steady_clock::now()));
 }
 
 // The schema check itself: records that break the schema are caught.
