@@ -10,14 +10,16 @@ namespace veldrun::probe {
 
 namespace {
 
-constexpr std::size_t flushSize = 16 * 1024;
+constexpr std::size_t flushSize = 8 * 1024;
 
 // RapidJSON's output stream over a sink, in blocks. Inside the JSON array a record is one
 // level deep: after each line end the stream adds that level's indent.
 class SinkStream {
  public:
   using Ch = char;
-  SinkStream(OutputSink& sink, bool indentLines) : sink_(sink), indentLines_(indentLines) {}
+  SinkStream(OutputSink& sink, bool indentLines) : sink_(sink), indentLines_(indentLines) {
+    buffer_.reserve(flushSize + 2);  // the most it holds: a block, and an indent before one more byte
+  }
   SinkStream(const SinkStream&) = delete;
   SinkStream& operator=(const SinkStream&) = delete;
 

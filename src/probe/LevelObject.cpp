@@ -78,8 +78,8 @@ void writeWarnings(RecordWriter& writer, const CountedLevel& level) {
     writer.string("the THINGS lump ends with " + std::to_string(leftOver) +
                   (leftOver == 1 ? " byte" : " bytes") + " of a cut-short record, which is not read");
   if (level.statistics.readFailedAtRecord)
-    writer.string("the THINGS lump runs past the end of the file: counted up to record " +
-                  std::to_string(*level.statistics.readFailedAtRecord));
+    writer.string("the THINGS lump runs past the end of the file after " +
+                  std::to_string(*level.statistics.readFailedAtRecord) + " whole records");
   writer.endArray();
 }
 

@@ -19,6 +19,11 @@ class OutputBuffer {
 
   void write(std::string_view bytes) {
     std::lock_guard lock(mutex_);
+    if (bytes.size() >= blockSize) {  // a block of its own goes out as it is, not through a copy
+      flushLocked();
+      destination_(bytes);
+      return;
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= blockSize) flushLocked();
   }

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "platform/Platform.h"
+#include "platform/ProcessMemory.h"
 #include "platform/StandardStreams.h"
 #include "probe_app/CommandLine.h"
 #include "probe_app/ProbeRun.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     platform::writeErrorText(early->error);
     return early->status;
   }
+  platform::shareAllocatorPools();  // the workers' freed buffers serve each other
   const probe::RunStreams streams{platform::writeOutputBytes, platform::writeErrorText,
                                   platform::errorStreamIsTerminal()};
   return probe::runProbe(std::get<probe::ProbeSettings>(settings), probe::platformProbeFiles(), streams);
