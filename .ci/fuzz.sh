@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${VELDRUN_FUZZ_SECONDS:-60}
 mods_seconds=${VELDRUN_FUZZ_MODS_SECONDS:-15}
 udmf_seconds=${VELDRUN_FUZZ_UDMF_SECONDS:-20}
+maps_seconds=${VELDRUN_FUZZ_MAPS_SECONDS:-20}
 real_wads=${VELDRUN_REAL_WADS:-/usr/share/games/doom}
 
 if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
@@ -89,3 +90,12 @@ status=0
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_udmf.log)
 echo "fuzz.sh: fuzz_udmf ${executions:-?} executions in ${udmf_seconds} s"
 fail_on "$status" build-fuzz/fuzz_udmf.log fuzz_udmf
+
+# The map analysis target, a shorter run on the WAD target's seeds.
+mkdir -p build-fuzz/maps-corpus
+status=0
+./build-fuzz/fuzz_maps -max_total_time="$maps_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/maps-corpus build-fuzz/seeds > build-fuzz/fuzz-maps.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-maps.log)
+echo "fuzz.sh: fuzz_maps ${executions:-?} executions in ${maps_seconds} s"
+fail_on "$status" build-fuzz/fuzz-maps.log "the maps fuzzer"
