@@ -2,6 +2,7 @@
 import os
 import struct
 import sys
+import zipfile
 
 LEVEL_LUMPS = ("THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT",
                "BLOCKMAP")
@@ -88,6 +89,14 @@ def small_wad_entries(n):
     yield "S_END", b""
 
 
+def write_pk3(path, folder):
+    """A PK3 of the folder's WADs as maps/<stem>.wad, deflated, in the folder's byte order: the same maps the
+    folder holds, probed from one archive."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as pk3:
+        for name in sorted(os.listdir(folder)):
+            pk3.write(os.path.join(folder, name), "maps/%s.wad" % os.path.splitext(name)[0])
+
+
 def main():
     out = sys.argv[1]
     sizes = [int(s) for s in sys.argv[2].split(",")]
@@ -101,6 +110,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
         for n in range(count):
             write_wad(os.path.join(folder, "W%05d.WAD" % n), small_wad_entries(n))
+        write_pk3(os.path.join(out, "files%d.pk3" % count), folder)
 
 
 if __name__ == "__main__":

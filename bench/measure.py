@@ -224,6 +224,7 @@ def main():
     growth = per_file[-1] / per_file[0]
     figures.append((growth <= 1.1, "time per file, 10,000 files against 1,000: %.2fx (flat within 10%%)" % growth))
     figures += probe_section(bench, args, out, times)
+    figures += pk3_section(bench, args, out)
     out.append("Figures")
     out += ["  [%s] %s" % ("met" if ok else "MISSED", text) for ok, text in figures]
 
@@ -317,6 +318,33 @@ def probe_section(bench, args, out, times):
     worst = max(rss.values())
     figures.append((worst <= 8 * MIB, "probe peak RSS at most 8 MiB, with and without --lumps: largest %d KiB" % worst))
     return figures
+
+
+def pk3_section(bench, args, out):
+    """veldrun-probe on a PK3 of the 1,000 small WADs as maps/*.wad against the same WADs as a folder of
+    plain files (both with one worker: an archive is one file); its figures."""
+    probe = args.probe if args.probe and os.access(args.probe, os.X_OK) else None
+    if not probe:
+        return []
+    pk3 = os.path.join(args.data, "files1000.pk3")
+    folder = os.path.join(args.data, "files1000")
+    commands = [("veldrun-probe -j 1 files1000.pk3", [probe, "-j", "1", pk3]),
+                ("veldrun-probe -j 1 DIR (the same 1,000 WADs)", [probe, "-j", "1", folder])]
+    for name, command in commands:
+        failure = bench.check(command)
+        if failure:
+            return [(False, "%s fails: %s" % (name, failure))]
+    timed = bench.hyperfine(commands)
+    rss = {name: bench.peak_rss_kib(command) for name, command in commands}
+    out.append("veldrun-probe on a PK3 of 1,000 member WADs, a map each, and on the same WADs as files")
+    out += table(["command", "median, ms", "peak RSS, KiB"],
+                 [[name, fmt_ms(timed[name][0]), str(rss[name])] for name, _ in commands])
+    out.append("")
+    archive, files = timed[commands[0][0]][0], timed[commands[1][0]][0]
+    worst = rss[commands[0][0]]
+    return [(archive <= 2 * files, "probe on the 1,000-map PK3 within 2x of the same WADs as files: %.2fx"
+             % (archive / files)),
+            (worst <= 8 * MIB, "probe peak RSS on the 1,000-map PK3 at most 8 MiB: %d KiB" % worst)]
 
 
 def table(header, rows):

@@ -254,9 +254,10 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
   const rapidjson::Document record = recordOf(WadBuilder().level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build(), true);
   EXPECT_EQ(memberNames(record), (std::vector<std::string>{"schema", "path", "size", "type", "lump_count",
                                                            "directory_offset", "levels", "lumps", "contains",
-                                                           "level_grid", "warnings"}));
+                                                           "level_grid", "namespaces", "lumps_of_note", "iwad",
+                                                           "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
-  EXPECT_EQ(memberNames(record["levels"][0]), (std::vector<std::string>{"name", "modes", "things", "warnings"}));
+  EXPECT_EQ(memberNames(record["levels"][0]), (std::vector<std::string>{"name", "title", "title_source", "modes", "things", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]),
             (std::vector<std::string>{"records", "skill_1_2", "skill_3", "skill_4_5", "multiplayer", "unknown"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]["skill_3"]),

@@ -5,7 +5,7 @@
 
 namespace veldrun::probe {
 
-enum class ErrorKind { NotFound, Unreadable, NotAWad, DirectoryOutOfRange, LumpOutOfRange };
+enum class ErrorKind { NotFound, Unreadable, NotAWad, DirectoryOutOfRange, LumpOutOfRange, BadArchive };
 
 constexpr std::string_view errorKindName(ErrorKind kind) {
   switch (kind) {
@@ -14,6 +14,7 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
     case ErrorKind::NotAWad: return "not-a-wad";
     case ErrorKind::DirectoryOutOfRange: return "directory-out-of-range";
     case ErrorKind::LumpOutOfRange: return "lump-out-of-range";
+    case ErrorKind::BadArchive: return "bad-archive";
   }
   return "unreadable";
 }

@@ -5,7 +5,11 @@
 #include <array>
 
 #include "probe/LevelObject.h"
+#include "probe/ModPass.h"
+#include "probe/Pk3Record.h"
+#include "probe/RecordMembers.h"
 #include "probe/RecordText.h"
+#include "probe/WadModPass.h"
 #include "survey/DirectoryWalk.h"
 #include "wad/LumpCatalogues.h"
 #include "wad/NameCatalogue.h"
@@ -15,21 +19,8 @@ namespace veldrun::probe {
 
 namespace {
 
-// The path as messages show it: UTF-8, without control characters, in quotes.
-std::string shownPath(const std::string& path) { return "'" + controlsAsQuestionMarks(pathUtf8(path)) + "'"; }
-
 std::string shownLevel(const std::optional<std::string>& levelName) {
   return levelName ? "of " + controlsAsQuestionMarks(lumpNameUtf8(*levelName)) : "without a map header";
-}
-
-void writeString(RecordWriter& writer, std::string_view key, std::string_view value) {
-  writer.key(key);
-  writer.string(value);
-}
-
-void writeUnsigned(RecordWriter& writer, std::string_view key, std::uint64_t value) {
-  writer.key(key);
-  writer.unsignedInteger(value);
 }
 
 // Whether every one of the directory's entries lies inside a file of this size.
@@ -44,14 +35,17 @@ bool thingsFit(const DirectoryEntry& entry, std::uint64_t fileSize) {
   return recordBytes == 0 || (entry.filePos <= fileSize && recordBytes <= fileSize - entry.filePos);
 }
 
-// The levels pass: each counted level goes out as it comes; the file's marks are kept for
-// the members after the levels.
+// The levels pass: each counted level goes out as it comes, with its title; the file's
+// marks are kept for the members after the levels.
 class LevelReports final : public SurveyReports {
  public:
-  explicit LevelReports(RecordWriter& writer) : writer_(writer) {}
+  LevelReports(RecordWriter& writer, ModPass& pass) : writer_(writer), pass_(pass) {}
   void listedEntry(const WadFile&, const ListedEntry&) override {}
   void countedLevel(const WadFile&, const CountedLevel& level) override {
-    writeLevelObject(writer_, level);
+    LevelContext context;
+    if (level.levelName) context.title = pass_.title(*level.levelName);
+    writeLevelObject(writer_, level, context);
+    pass_.addLevel(level.levelName, 0, CompatLevel::Vanilla, {});
     if (level.statistics.readFailedAtRecord) failedLevel_ = level;
   }
   void finishedFile(const WadFile&) override {}
@@ -60,6 +54,7 @@ class LevelReports final : public SurveyReports {
 
  private:
   RecordWriter& writer_;
+  ModPass& pass_;
 };
 
 // The directory pass of --lumps: one object per entry.
@@ -137,31 +132,29 @@ void writeLevelGrid(RecordWriter& writer, const WadFile& wad) {
   writer.endArray();
 }
 
-RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message) {
-  writer.key("error");
-  writer.beginObject();
-  writeString(writer, "kind", errorKindName(kind));
-  writeString(writer, "message", message);
-  writer.endObject();
-  return {kind, std::move(message)};
-}
-
 // The error of a walk that ended early, from what it read and the file's size.
 RecordError walkError(const std::string& path, const WadFile& wad, WalkEnd end,
                       const std::optional<CountedLevel>& failedLevel, std::uint64_t fileSize) {
   if (end == WalkEnd::DirectoryCutShort) {
     if (directoryFits(wad, fileSize))
       return {ErrorKind::Unreadable, "reading the directory of " + shownPath(path) + " failed"};
-    return {ErrorKind::DirectoryOutOfRange, "the directory of " + shownPath(path) + " (" +
-                                                std::to_string(wad.lumpCount) + " entries at offset " +
-                                                std::to_string(wad.directoryOffset) +
-                                                ") runs past the end of the file"};
+    return {ErrorKind::DirectoryOutOfRange,
+            "the directory of " + shownPath(path) + " (" + std::to_string(wad.lumpCount) + " entries at offset " +
+                std::to_string(wad.directoryOffset) + ") runs past the end of the file"};
   }
   const std::optional<std::string> levelName = failedLevel ? failedLevel->levelName : std::nullopt;
   if (failedLevel && thingsFit(failedLevel->thingsEntry, fileSize))
-    return {ErrorKind::Unreadable, "reading the THINGS lump " + shownLevel(levelName) + " in " + shownPath(path) + " failed"};
+    return {ErrorKind::Unreadable,
+            "reading the THINGS lump " + shownLevel(levelName) + " in " + shownPath(path) + " failed"};
   return {ErrorKind::LumpOutOfRange,
           "the THINGS lump " + shownLevel(levelName) + " in " + shownPath(path) + " runs past the end of the file"};
+}
+
+RecordError unreadLumpError(const std::string& path, const UnreadLump& lump) {
+  const std::string which =
+      "the " + lump.name + " lump (entry " + std::to_string(lump.index) + ") in " + shownPath(path);
+  if (lump.outOfRange) return {ErrorKind::LumpOutOfRange, which + " runs past the end of the file"};
+  return {ErrorKind::Unreadable, "reading " + which + " failed"};
 }
 
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
@@ -169,12 +162,19 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   writeString(writer, "type", std::string_view(wad.identification.data(), wad.identification.size()));
   writeUnsigned(writer, "lump_count", wad.lumpCount);
   writeUnsigned(writer, "directory_offset", wad.directoryOffset);
-  if (writer.wantsErrorKindAhead())
-    if (const auto kind = predictedError(wad, fileSize)) writer.errorKindAhead(errorKindName(*kind));
+  // The title lumps may come after the maps: the names and text lumps are read first.
+  ModPass pass;
+  const std::optional<UnreadLump> unread = gatherWadModFacts(wad, fileSize, pass);
+  if (writer.wantsErrorKindAhead()) {
+    if (const auto kind = predictedError(wad, fileSize))
+      writer.errorKindAhead(errorKindName(*kind));
+    else if (unread)
+      writer.errorKindAhead(errorKindName(unread->outOfRange ? ErrorKind::LumpOutOfRange : ErrorKind::Unreadable));
+  }
 
   writer.key("levels");
   writer.beginArray();
-  LevelReports levels(writer);
+  LevelReports levels(writer, pass);
   const WalkEnd end = walk(wad, levelsPass, levels);
   writer.endArray();
 
@@ -188,12 +188,12 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   if (end == WalkEnd::Complete) {
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
+    pass.writeFileMembers(writer);
   }
-  writer.key("warnings");
-  writer.beginArray();
-  writer.endArray();
-  if (end == WalkEnd::Complete) return std::nullopt;
-  RecordError error = walkError(path, wad, end, levels.failedLevel_, fileSize);
+  pass.writeWarnings(writer);
+  if (end == WalkEnd::Complete && !unread) return std::nullopt;
+  RecordError error = end != WalkEnd::Complete ? walkError(path, wad, end, levels.failedLevel_, fileSize)
+                                               : unreadLumpError(path, *unread);
   return writeError(writer, error.kind, std::move(error.message));
 }
 
@@ -212,13 +212,17 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   if (!problem) return writeWadMembers(path, status.size, wad, options, writer);
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " cannot be read");
+  if (*problem == OpenProblem::NotAWad)
+    if (const auto file = files.open(path); file && startsLikeZip(*file))
+      return writePk3Members(path, status.size, *file, writer);
   writer.key("type");
   writer.null();
   if (*problem == OpenProblem::TooShort)
     return writeError(writer, ErrorKind::NotAWad,
                       shownPath(path) + " is not a WAD: its " + std::to_string(status.size) +
                           " bytes are fewer than a WAD header's 12");
-  return writeError(writer, ErrorKind::NotAWad, shownPath(path) + " is not a WAD: it does not begin with IWAD, PWAD or DWAD");
+  return writeError(writer, ErrorKind::NotAWad,
+                    shownPath(path) + " is not a WAD: it does not begin with IWAD, PWAD or DWAD");
 }
 
 // A record of only the schema, the path and the error.

@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "probe/ErrorKind.h"
+#include "probe/RecordMembers.h"
 #include "probe/RecordWriter.h"
 
 namespace veldrun::probe {
@@ -26,12 +27,6 @@ struct ProbeFiles {
   std::function<std::unique_ptr<platform::ReadableFile>(const std::string& path)> open;
 };
 ProbeFiles platformProbeFiles();
-
-// The error of a record, with its one-line message that names the file.
-struct RecordError {
-  ErrorKind kind;
-  std::string message;
-};
 
 // Writes the record of the file at a path (the platform's bytes); returns its error, if any.
 std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,

@@ -17,17 +17,18 @@ struct CategoryMember {
   int row;
 };
 constexpr CategoryMember categoryMembers[] = {
-    {"bosses", static_cast<int>(ThingCategory::Boss)},   {"monsters", static_cast<int>(ThingCategory::Monster)},
-    {"keys", static_cast<int>(ThingCategory::Key)},      {"bonus", static_cast<int>(ThingCategory::Bonus)},
+    {"bosses", static_cast<int>(ThingCategory::Boss)},    {"monsters", static_cast<int>(ThingCategory::Monster)},
+    {"keys", static_cast<int>(ThingCategory::Key)},       {"bonus", static_cast<int>(ThingCategory::Bonus)},
     {"weapons", static_cast<int>(ThingCategory::Weapon)}, {"ammo", static_cast<int>(ThingCategory::Ammo)},
-    {"misc", static_cast<int>(ThingCategory::Misc)},     {"total", totalRow},
+    {"misc", static_cast<int>(ThingCategory::Misc)},      {"total", totalRow},
 };
 
 struct ColumnMember {
   const char* name;
   CountColumn column;
 };
-constexpr ColumnMember columnMembers[] = {{"skill_1_2", S12}, {"skill_3", S3}, {"skill_4_5", S45}, {"multiplayer", Mul}};
+constexpr ColumnMember columnMembers[] = {
+    {"skill_1_2", S12}, {"skill_3", S3}, {"skill_4_5", S45}, {"multiplayer", Mul}};
 
 void writeModes(RecordWriter& writer, std::uint16_t playModes) {
   writer.key("modes");
@@ -69,32 +70,53 @@ void writeThings(RecordWriter& writer, const ThingCounts& things) {
   writer.endObject();
 }
 
-void writeWarnings(RecordWriter& writer, const CountedLevel& level) {
+void writeTitle(RecordWriter& writer, const std::optional<mods::ChosenTitle>& title) {
+  writer.key("title");
+  if (title)
+    writer.string(pathUtf8(title->title));
+  else
+    writer.null();
+  writer.key("title_source");
+  if (title)
+    writer.string(mods::titleSourceName(title->source));
+  else
+    writer.null();
+}
+
+void writeWarnings(RecordWriter& writer, const CountedLevel& level, const std::vector<std::string>& more) {
   writer.key("warnings");
   writer.beginArray();
   if (!level.levelName) writer.string(noHeaderWarning);
   const std::uint32_t leftOver = level.thingsEntry.size % thingRecordSize;
   if (leftOver != 0)
-    writer.string("the THINGS lump ends with " + std::to_string(leftOver) +
-                  (leftOver == 1 ? " byte" : " bytes") + " of a cut-short record, which is not read");
+    writer.string("the THINGS lump ends with " + std::to_string(leftOver) + (leftOver == 1 ? " byte" : " bytes") +
+                  " of a cut-short record, which is not read");
   if (level.statistics.readFailedAtRecord)
     writer.string("the THINGS lump runs past the end of the file after " +
                   std::to_string(*level.statistics.readFailedAtRecord) + " whole records");
+  for (const std::string& warning : more) writer.string(warning);
   writer.endArray();
 }
 
 }  // namespace
 
-void writeLevelObject(RecordWriter& writer, const CountedLevel& level) {
+void writeLevelObject(RecordWriter& writer, const CountedLevel& level, const LevelContext& context) {
   writer.beginObject();
   writer.key("name");
-  if (level.levelName)
+  if (context.name)
+    writer.string(*context.name);
+  else if (level.levelName)
     writer.string(lumpNameUtf8(*level.levelName));
   else
     writer.null();
+  if (context.archiveEntry) {
+    writer.key("archive_entry");
+    writer.string(*context.archiveEntry);
+  }
+  writeTitle(writer, context.title);
   writeModes(writer, level.statistics.counts.playModes);
   writeThings(writer, level.statistics.counts);
-  writeWarnings(writer, level);
+  writeWarnings(writer, level, context.warnings);
   writer.endObject();
 }
 

@@ -1,0 +1,118 @@
+// The whole-mod facts of a file and their members in the record.
+#include "probe/ModPass.h"
+
+#include <algorithm>
+
+#include "common/AsciiCase.h"
+#include "mods/LumpsOfNote.h"
+#include "probe/RecordText.h"
+
+namespace veldrun::probe {
+
+void ModPass::noteIndex(std::uint64_t index, const std::optional<std::string>& lumpName) {
+  if (!lumpName) return;
+  const std::string name = asciiUpperCased(*lumpName);
+  firstIndex_.try_emplace(name, index);
+  lastIndex_.insert_or_assign(name, index);
+}
+
+void ModPass::addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text) {
+  noteIndex(index, std::string(name));
+  if (text)
+    survey_.addLump(name, *text);
+  else
+    survey_.addLump(name);
+}
+
+void ModPass::addArchiveMember(std::uint64_t index, std::string_view path,
+                               const std::optional<std::string_view>& text) {
+  noteIndex(index, mods::rootMemberLumpName(path));
+  if (text)
+    survey_.addArchiveMember(path, *text);
+  else
+    survey_.addArchiveMember(path);
+}
+
+void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, CompatLevel level,
+                       const std::vector<std::string>& evidence) {
+  if (name) levelNames_.push_back(*name);
+  levelsCompat_ = std::max(levelsCompat_, level);
+  for (const std::string& text : evidence) levelEvidence_.push_back({index, text});
+}
+
+namespace {
+
+void writeCount(RecordWriter& writer, std::string_view key, std::uint64_t value) {
+  writer.key(key);
+  writer.unsignedInteger(value);
+}
+
+}  // namespace
+
+void ModPass::writeFileMembers(RecordWriter& writer) const {
+  const mods::ModFacts facts = survey_.facts(levelNames_);
+  writer.key("namespaces");
+  writer.beginObject();
+  writeCount(writer, "sprites", facts.namespaces.sprites);
+  writeCount(writer, "flats", facts.namespaces.flats);
+  writeCount(writer, "patches", facts.namespaces.patches);
+  writeCount(writer, "textures", facts.namespaces.textures);
+  writeCount(writer, "hires", facts.namespaces.hires);
+  writer.endObject();
+
+  writer.key("lumps_of_note");
+  writer.beginArray();
+  for (const std::string& name : facts.lumpsOfNote) writer.string(name);
+  writer.endArray();
+
+  writer.key("iwad");
+  writer.beginObject();
+  writer.key("guess");
+  if (facts.iwad.guess)
+    writer.string(mods::gameName(*facts.iwad.guess));
+  else
+    writer.null();
+  writer.key("evidence");
+  writer.beginArray();
+  for (const std::string& evidence : facts.iwad.evidence) writer.string(pathUtf8(evidence));
+  writer.endArray();
+  writer.endObject();
+
+  // The file's own evidence goes where its lump is in the directory: COMPLVL's at the last
+  // COMPLVL (the one read), the others at the first lump of their name.
+  std::vector<Evidence> evidence = levelEvidence_;
+  for (const mods::CompatEvidence& own : facts.compat) {
+    const std::string lump = own.text.substr(0, own.text.find(' '));
+    const auto& indices = lump == "COMPLVL" ? lastIndex_ : firstIndex_;
+    const auto found = indices.find(lump);
+    evidence.push_back({found == indices.end() ? 0 : found->second, own.text});
+  }
+  std::stable_sort(evidence.begin(), evidence.end(),
+                   [](const Evidence& a, const Evidence& b) { return a.index < b.index; });
+  const CompatLevel level = std::max(levelsCompat_, mods::highestCompatLevel(facts.compat));
+  writer.key("compat");
+  writer.beginObject();
+  writer.key("level");
+  writer.string(compatLevelName(level));
+  writer.key("evidence");
+  writer.beginArray();
+  std::vector<std::string_view> written;
+  for (const Evidence& item : evidence) {
+    if (std::find(written.begin(), written.end(), item.text) != written.end()) continue;
+    written.push_back(item.text);
+    writer.string(pathUtf8(item.text));
+  }
+  writer.endArray();
+  writer.endObject();
+}
+
+void ModPass::writeWarnings(RecordWriter& writer) const {
+  writer.key("warnings");
+  writer.beginArray();
+  for (const std::string& warning : survey_.facts(levelNames_).warnings)
+    writer.string(controlsAsQuestionMarks(pathUtf8(warning)));
+  for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(pathUtf8(warning)));
+  writer.endArray();
+}
+
+}  // namespace veldrun::probe

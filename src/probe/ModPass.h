@@ -1,0 +1,62 @@
+// The whole-mod facts of one file: gathered by a first pass over its directory (or its
+// archive's members) before the levels are written, so every level gets its title, and
+// finished with what the levels pass adds (names for the IWAD guess, compat evidence).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/CompatLevel.h"
+#include "mods/ModSurvey.h"
+#include "probe/RecordWriter.h"
+
+namespace veldrun::probe {
+
+// The most of a title lump's text that is read; a larger lump is a warning and not read.
+inline constexpr std::uint64_t titleLumpBound = 4u << 20;
+
+class ModPass {
+ public:
+  // Whether the pass wants the text of a lump of this name (DEHACKED, UMAPINFO, ...).
+  static bool wantsText(std::string_view lumpName) { return mods::ModSurvey::readsText(lumpName); }
+
+  // Every directory entry, in directory order, with its text when it was read.
+  void addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text);
+  // Every PK3 member, in the central directory's order, with its text when it was read.
+  void addArchiveMember(std::uint64_t index, std::string_view path, const std::optional<std::string_view>& text);
+  // A warning of the file, in the order met.
+  void addWarning(std::string warning) { warnings_.push_back(std::move(warning)); }
+
+  // The level's title by precedence; the name compares without regard to case.
+  std::optional<mods::ChosenTitle> title(std::string_view levelName) const { return survey_.title(levelName); }
+
+  // A level as the levels pass wrote it, in directory order: its name (for the IWAD guess),
+  // where it begins, and its compatibility level with its evidence.
+  void addLevel(const std::optional<std::string>& name, std::uint64_t index, CompatLevel level,
+                const std::vector<std::string>& evidence);
+
+  // namespaces, lumps_of_note, iwad and compat.
+  void writeFileMembers(RecordWriter& writer) const;
+  // The warnings member: the title parsers' warnings, then the pass's own.
+  void writeWarnings(RecordWriter& writer) const;
+
+ private:
+  struct Evidence {
+    std::uint64_t index;
+    std::string text;
+  };
+  void noteIndex(std::uint64_t index, const std::optional<std::string>& lumpName);
+
+  mods::ModSurvey survey_;
+  std::vector<std::string> levelNames_;
+  CompatLevel levelsCompat_ = CompatLevel::Vanilla;
+  std::vector<Evidence> levelEvidence_;
+  std::map<std::string, std::uint64_t, std::less<>> firstIndex_, lastIndex_;  // per upper-cased lump name
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace veldrun::probe

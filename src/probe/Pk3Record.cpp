@@ -1,0 +1,145 @@
+// A PK3's record: one pass over the central directory for the text members, then one for
+// the maps, each member WAD read into memory alone and probed as a WAD's levels are.
+#include "probe/Pk3Record.h"
+
+#include <variant>
+
+#include "archive/MemberPath.h"
+#include "archive/ZipArchive.h"
+#include "common/AsciiCase.h"
+#include "mods/LumpsOfNote.h"
+#include "platform/MemoryFile.h"
+#include "probe/LevelObject.h"
+#include "probe/ModPass.h"
+#include "probe/RecordText.h"
+#include "survey/DirectoryWalk.h"
+
+namespace veldrun::probe {
+
+namespace {
+
+// A member above this size that deflate packs more tightly than this ratio is taken as a
+// zip bomb and not inflated: real WADs and text lumps stay far below it.
+constexpr std::uint64_t bombCheckSize = 1u << 20;
+constexpr std::uint64_t bombRatio = 100;
+
+// The member's name as the record and the warnings show it.
+std::string shownMember(const archive::ZipMember& member) {
+  return "'" + controlsAsQuestionMarks(pathUtf8(member.name)) + "'";
+}
+
+archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::ZipMember& member, std::uint64_t bound) {
+  if (member.method == 8 && member.uncompressedSize > bombCheckSize &&
+      member.uncompressedSize / bombRatio > member.compressedSize)
+    return {{},
+            "member " + shownMember(member) + ": it claims " + std::to_string(member.uncompressedSize) +
+                " bytes from " + std::to_string(member.compressedSize) + ", more than " + std::to_string(bombRatio) +
+                " times its compressed size; it is not inflated"};
+  return zip.read(member, bound);
+}
+
+// The first level of a member WAD, as the levels pass of a WAD counts it.
+class FirstLevel final : public SurveyReports {
+ public:
+  void listedEntry(const WadFile&, const ListedEntry&) override {}
+  void countedLevel(const WadFile&, const CountedLevel& level) override {
+    if (!first) first = level;
+    ++count;
+  }
+  void finishedFile(const WadFile&) override {}
+  std::optional<CountedLevel> first;
+  std::size_t count = 0;
+};
+
+void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const archive::ZipMember& member,
+                    ModPass& pass, RecordWriter& writer) {
+  archive::MemberRead read = readMember(zip, member, memberWadBound);
+  if (!read.ok()) {
+    pass.addWarning(read.warning + "; its map is not read");
+    return;
+  }
+  const std::string shown = shownMember(member);
+  WadFile wad;
+  const auto problem = openWadFile(wad, member.name, [&read](const std::string&) {
+    return std::make_unique<platform::MemoryFile>(std::move(read.bytes));
+  });
+  if (problem) {
+    pass.addWarning("member " + shown + " is not a WAD; its map is not read");
+    return;
+  }
+  FirstLevel levels;
+  LevelState state;
+  const WalkEnd end = walkDirectory(wad, Options{.fileSummary = true, .levelSummary = true}, state, levels);
+  if (end == WalkEnd::DirectoryCutShort) pass.addWarning("member " + shown + ": its WAD directory runs past its end");
+  if (!levels.first) {
+    pass.addWarning("member " + shown + " holds no map");
+    return;
+  }
+  const std::string stem(archive::splitMemberPath(member.name).stem);
+  LevelContext context;
+  context.name = pathUtf8(stem);
+  context.archiveEntry = pathUtf8(member.name);
+  context.title = pass.title(stem);
+  const std::optional<std::string>& header = levels.first->levelName;
+  if (!header)
+    context.warnings.push_back("the map in member " + shown + " has no header lump");
+  else if (!equalsIgnoringAsciiCase(*header, stem))
+    context.warnings.push_back("the map in member " + shown + " is named " + lumpNameUtf8(*header) + " inside, not " +
+                               pathUtf8(stem));
+  if (levels.count > 1)
+    context.warnings.push_back("member " + shown + " holds " + std::to_string(levels.count) +
+                               " maps; only the first is read");
+  writeLevelObject(writer, *levels.first, context);
+  pass.addLevel(std::string(stem), index, CompatLevel::Vanilla, {});
+}
+
+}  // namespace
+
+bool startsLikeZip(platform::ReadableFile& file) {
+  char magic[4] = {};
+  if (file.readUpTo(0, magic, sizeof magic) != sizeof magic) return false;
+  return magic[0] == 'P' && magic[1] == 'K' && ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
+}
+
+std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_t fileSize,
+                                           platform::ReadableFile& file, RecordWriter& writer) {
+  writeString(writer, "type", "PK3");
+  auto opened = archive::ZipArchive::open(file, fileSize);
+  if (const auto* message = std::get_if<std::string>(&opened)) {
+    if (writer.wantsErrorKindAhead()) writer.errorKindAhead(errorKindName(ErrorKind::BadArchive));
+    return writeError(
+        writer, ErrorKind::BadArchive,
+        "the zip archive " + shownPath(path) + " is broken: " + controlsAsQuestionMarks(pathUtf8(*message)));
+  }
+  const archive::ZipArchive& zip = std::get<archive::ZipArchive>(opened);
+  const auto& members = zip.members();
+  writeUnsigned(writer, "entries", members.size());
+
+  // The text members first, so that every map has its title when it is written.
+  ModPass pass;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const archive::ZipMember& member = members[i];
+    const std::optional<std::string> lump = member.isFolder() ? std::nullopt : mods::rootMemberLumpName(member.name);
+    std::optional<std::string> text;
+    if (lump && ModPass::wantsText(*lump)) {
+      archive::MemberRead read = readMember(zip, member, titleLumpBound);
+      if (read.ok())
+        text = std::move(read.bytes);
+      else
+        pass.addWarning(read.warning + "; it is not read");
+    }
+    pass.addArchiveMember(i, member.name, text ? std::optional<std::string_view>(*text) : std::nullopt);
+  }
+
+  writer.key("levels");
+  writer.beginArray();
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (archive::isMapWad(members[i].name)) writeMemberMap(zip, i, members[i], pass, writer);
+  writer.endArray();
+
+  pass.writeFileMembers(writer);
+  pass.writeWarnings(writer);
+  return std::nullopt;
+}
+
+}  // namespace veldrun::probe

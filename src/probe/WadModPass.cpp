@@ -1,0 +1,62 @@
+// Reading a WAD's names and text lumps for the whole-mod facts.
+#include "probe/WadModPass.h"
+
+#include <cstring>
+
+#include "probe/RecordText.h"
+#include "survey/DirectoryWalk.h"
+
+namespace veldrun::probe {
+
+namespace {
+
+class ModLumps final : public SurveyReports {
+ public:
+  ModLumps(WadFile& wad, std::uint64_t fileSize, ModPass& pass) : wad_(wad), fileSize_(fileSize), pass_(pass) {}
+
+  void listedEntry(const WadFile&, const ListedEntry& listed) override {
+    const DirectoryEntry& entry = listed.entry;
+    const std::string name(entry.name, strnlen(entry.name, lumpNameSize));
+    if (!ModPass::wantsText(name)) {
+      pass_.addLump(listed.index, name, std::nullopt);
+      return;
+    }
+    const std::string shown = lumpNameUtf8(name);
+    if (entry.size > titleLumpBound) {
+      pass_.addWarning("the " + shown + " lump (entry " + std::to_string(listed.index) + ") holds " +
+                       std::to_string(entry.size) + " bytes, more than the " + std::to_string(titleLumpBound) +
+                       " read of such a lump; it is not read");
+      pass_.addLump(listed.index, name, std::nullopt);
+      return;
+    }
+    std::string text(entry.size, '\0');
+    if (entry.filePos > fileSize_ || entry.size > fileSize_ - entry.filePos ||
+        !wad_.stream->readExact(entry.filePos, text.data(), text.size())) {
+      if (!unread_)
+        unread_ = UnreadLump{shown, listed.index, entry.filePos > fileSize_ || entry.size > fileSize_ - entry.filePos};
+      pass_.addLump(listed.index, name, std::nullopt);
+      return;
+    }
+    pass_.addLump(listed.index, name, std::string_view(text));
+  }
+  void countedLevel(const WadFile&, const CountedLevel&) override {}
+  void finishedFile(const WadFile&) override {}
+
+  std::optional<UnreadLump> unread_;
+
+ private:
+  WadFile& wad_;
+  std::uint64_t fileSize_;
+  ModPass& pass_;
+};
+
+}  // namespace
+
+std::optional<UnreadLump> gatherWadModFacts(WadFile& wad, std::uint64_t fileSize, ModPass& pass) {
+  ModLumps lumps(wad, fileSize, pass);
+  LevelState level;
+  walkDirectory(wad, Options{.listDirectory = true}, level, lumps);
+  return lumps.unread_;
+}
+
+}  // namespace veldrun::probe

@@ -1,0 +1,581 @@
+// The built veldrun-probe on whole mods: map titles by their sources and precedence, the
+// whole-mod members (namespaces, lumps of note, IWAD, compat), PK3 archives written by real
+// zip writers and hostile ones built byte by byte, and Debian's Freedoom WADs. Every record
+// is checked against the record schema.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/RecordSchema.h"
+#include "support/RunProgram.h"
+#include "support/WadBuilder.h"
+#include "support/ZipBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace veldrun::test {
+namespace {
+
+ProgramResult runProbe(const std::vector<std::string>& arguments, const fs::path& folder) {
+  ProgramRun run;
+  run.executable = probeExecutable();
+  run.arguments = arguments;
+  run.workingFolder = folder;
+  run.timeoutSeconds = 120;
+  return runProgram(run);
+}
+
+// A map of one player start and one linedef: enough for every level finder to see a map.
+WadBuilder& addMap(WadBuilder& wad, const std::string& name) {
+  return wad.lump(name)
+      .lump("THINGS", thingsLump({{1, 7}}))
+      .lump("LINEDEFS", std::string(14, '\0'))
+      .lump("SIDEDEFS")
+      .lump("VERTEXES", std::string(8, '\0'))
+      .lump("SECTORS", std::string(26, '\0'));
+}
+
+std::string mapWad(const std::string& name) {
+  WadBuilder wad;
+  return addMap(wad, name).build();
+}
+
+// Probes the files (name and bytes, written to the test's folder) in one run; the records
+// follow the schema, and the exit status is the one expected.
+class ModRecords : public testing::Test {
+ protected:
+  std::vector<std::unique_ptr<rapidjson::Document>> probe(const std::vector<std::pair<std::string, std::string>>& files,
+                                                          int expectedStatus = 0,
+                                                          std::vector<std::string> options = {}) {
+    for (const auto& [name, bytes] : files) {
+      fs::create_directories((folder / name).parent_path());
+      writeFile(folder / name, bytes);
+      options.push_back(name);
+    }
+    const ProgramResult result = runProbe(options, folder.path());
+    EXPECT_EQ(result.exitStatus, expectedStatus) << result.error;
+    ParsedRecords parsed = parseJsonLines(result.output);
+    EXPECT_EQ(parsed.problem, "");
+    EXPECT_EQ(schemaViolations(parsed), "");
+    EXPECT_EQ(parsed.records.size(), files.size());
+    return std::move(parsed.records);
+  }
+  rapidjson::Document probeOne(const std::string& name, const std::string& bytes, int expectedStatus = 0) {
+    auto records = probe({{name, bytes}}, expectedStatus);
+    rapidjson::Document document;
+    if (!records.empty()) document.Swap(*records[0]);
+    return document;
+  }
+
+  TemporaryFolder folder;
+};
+
+std::vector<std::string> strings(const rapidjson::Value& array) {
+  std::vector<std::string> out;
+  for (const auto& value : array.GetArray()) out.push_back(value.GetString());
+  return out;
+}
+
+std::string stringOrNull(const rapidjson::Value& value) { return value.IsNull() ? "(null)" : value.GetString(); }
+
+// name -> "title|source" of each level.
+std::map<std::string, std::string> titlesOf(const rapidjson::Value& record) {
+  std::map<std::string, std::string> titles;
+  for (const auto& level : record["levels"].GetArray())
+    titles[stringOrNull(level["name"])] = stringOrNull(level["title"]) + "|" + stringOrNull(level["title_source"]);
+  return titles;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+// --- Titles ---
+
+const std::string umapinfo =
+    "// the maps of the test\n"
+    "map MAP01\n{\n  LevelName = \"The \\\"Quoted\\\" Hall \\\\ of // Slashes\" /* not a comment end */\n"
+    "  /* levelname = \"a commented-out title\" */\n  author = \"someone\"\n}\n";
+const std::string zmapinfo = "map MAP01 \"Zmapinfo One\" { next = \"MAP02\" }\nmap MAP02 \"Zmapinfo Two\"\n{\n}\n";
+const std::string mapinfo =
+    "defaultmap\n{\n  sky1 = \"SKY1\"\n}\n"
+    "map map01 \"Mapinfo One\"\nsky1 SKY1 0\n"
+    "map MAP02 lookup \"HUSTR_2\"\n"
+    "map MAP03 \"Mapinfo Three\"\n"
+    "cluster 5\n{\n}\n";
+const std::string dehacked =
+    "Patch File for DeHackEd v3.0\nDoom version = 21\nPatch format = 6\n\n"
+    "[STRINGS]\nHUSTR_1 = Dehacked One\nHUSTR_2 = Dehacked Two\nHUSTR_3 = Dehacked \\\n  Three\n"
+    "HUSTR_04 = Not MAP04\nHUSTR_E1M1 = Dehacked Episode\n";
+
+// A WAD of MAP01 to MAP04 and E1M1 whose title lumps all come after the maps.
+std::string titledWad(const std::vector<std::pair<std::string, std::string>>& titleLumps) {
+  WadBuilder wad;
+  for (const char* name : {"MAP01", "MAP02", "MAP03", "MAP04", "E1M1"}) addMap(wad, name);
+  for (const auto& [name, text] : titleLumps) wad.lump(name, text);
+  return wad.build();
+}
+
+struct TitleCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> lumps;
+  std::map<std::string, std::string> titles;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.what; }
+
+class TitleSources : public ModRecords, public testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleSources, GiveEachLevelItsTitleByPrecedence) {
+  const rapidjson::Document record = probeOne("titles.wad", titledWad(GetParam().lumps));
+  EXPECT_EQ(titlesOf(record), GetParam().titles);
+  // The one thing of the fixtures a parser skips: DEHACKED's HUSTR_04, on its line 10.
+  bool dehacked = false;
+  for (const auto& lump : GetParam().lumps) dehacked = dehacked || lump.first == "DEHACKED";
+  const auto warnings = strings(record["warnings"]);
+  ASSERT_EQ(warnings.size(), dehacked ? 1u : 0u);
+  if (dehacked) {
+    EXPECT_TRUE(warnings[0].starts_with("DEHACKED line 10: ")) << warnings[0];
+    EXPECT_NE(warnings[0].find("HUSTR_04"), std::string::npos) << warnings[0];
+  }
+}
+
+const std::string none = "(null)|(null)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleSources,
+    testing::Values(
+        TitleCase{"none", {}, {{"MAP01", none}, {"MAP02", none}, {"MAP03", none}, {"MAP04", none}, {"E1M1", none}}},
+        TitleCase{"umapinfo_comments_and_escapes",
+                  {{"UMAPINFO", umapinfo}},
+                  {{"MAP01", "The \"Quoted\" Hall \\ of // Slashes|UMAPINFO"},
+                   {"MAP02", none},
+                   {"MAP03", none},
+                   {"MAP04", none},
+                   {"E1M1", none}}},
+        TitleCase{"zmapinfo",
+                  {{"ZMAPINFO", zmapinfo}},
+                  {{"MAP01", "Zmapinfo One|ZMAPINFO"},
+                   {"MAP02", "Zmapinfo Two|ZMAPINFO"},
+                   {"MAP03", none},
+                   {"MAP04", none},
+                   {"E1M1", none}}},
+        // defaultmap and cluster are no maps; MAP02's lookup title is no title.
+        TitleCase{"mapinfo_defaultmap_and_lookup",
+                  {{"MAPINFO", mapinfo}},
+                  {{"MAP01", "Mapinfo One|MAPINFO"},
+                   {"MAP02", none},
+                   {"MAP03", "Mapinfo Three|MAPINFO"},
+                   {"MAP04", none},
+                   {"E1M1", none}}},
+        // HUSTR_04 has a leading zero, so it titles no map.
+        TitleCase{"dehacked_bex_strings",
+                  {{"DEHACKED", dehacked}},
+                  {{"MAP01", "Dehacked One|DEHACKED"},
+                   {"MAP02", "Dehacked Two|DEHACKED"},
+                   {"MAP03", "Dehacked Three|DEHACKED"},
+                   {"MAP04", none},
+                   {"E1M1", "Dehacked Episode|DEHACKED"}}},
+        // The lookup passes MAP02 on to DEHACKED; lump order in the file does not matter.
+        TitleCase{"mapinfo_lookup_falls_to_dehacked",
+                  {{"DEHACKED", dehacked}, {"MAPINFO", mapinfo}},
+                  {{"MAP01", "Mapinfo One|MAPINFO"},
+                   {"MAP02", "Dehacked Two|DEHACKED"},
+                   {"MAP03", "Mapinfo Three|MAPINFO"},
+                   {"MAP04", none},
+                   {"E1M1", "Dehacked Episode|DEHACKED"}}},
+        TitleCase{"all_four",
+                  {{"DEHACKED", dehacked}, {"MAPINFO", mapinfo}, {"ZMAPINFO", zmapinfo}, {"UMAPINFO", umapinfo}},
+                  {{"MAP01", "The \"Quoted\" Hall \\ of // Slashes|UMAPINFO"},
+                   {"MAP02", "Zmapinfo Two|ZMAPINFO"},
+                   {"MAP03", "Mapinfo Three|MAPINFO"},
+                   {"MAP04", none},
+                   {"E1M1", "Dehacked Episode|DEHACKED"}}},
+        // Of two lumps of one name, the later one's entries win.
+        TitleCase{"later_lump_wins",
+                  {{"ZMAPINFO", zmapinfo}, {"ZMAPINFO", "map MAP02 \"Second Lump\"\n"}},
+                  {{"MAP01", "Zmapinfo One|ZMAPINFO"},
+                   {"MAP02", "Second Lump|ZMAPINFO"},
+                   {"MAP03", none},
+                   {"MAP04", none},
+                   {"E1M1", none}}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ModRecords, TitleParserWarningsGoToTheFileAndTheRestIsRead) {
+  const rapidjson::Document record =
+      probeOne("odd.wad", titledWad({{"UMAPINFO", "map MAP01 { levelname = \"Fine\" }\n}}} stray\n"}}));
+  EXPECT_EQ(titlesOf(record)["MAP01"], "Fine|UMAPINFO");
+  const auto warnings = strings(record["warnings"]);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_TRUE(warnings[0].starts_with("UMAPINFO line 2: ")) << warnings[0];
+}
+
+TEST_F(ModRecords, TitleLumpPastTheEndIsLumpOutOfRangeWithTheLevelsKept) {
+  WadBuilder wad;
+  addMap(wad, "MAP01").lump("DEHACKED", "[STRINGS]\nHUSTR_1 = Gone\n").entry("UMAPINFO", 1000000, 50);
+  const rapidjson::Document record = probeOne("cut.wad", wad.build(), 1);
+  EXPECT_EQ(titlesOf(record), (std::map<std::string, std::string>{{"MAP01", "Gone|DEHACKED"}}));
+  EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
+  EXPECT_NE(std::string(record["error"]["message"].GetString()).find("'cut.wad'"), std::string::npos);
+  EXPECT_TRUE(record.HasMember("compat"));
+}
+
+TEST_F(ModRecords, TitleLumpAboveTheBoundIsAWarningAndNotRead) {
+  const std::string big = "map MAP01 \"Too Big\"\n" + std::string(4u << 20, ' ');
+  const rapidjson::Document record = probeOne("big.wad", titledWad({{"MAPINFO", big}}));
+  EXPECT_EQ(titlesOf(record)["MAP01"], none);
+  const auto warnings = strings(record["warnings"]);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("MAPINFO"), std::string::npos) << warnings[0];
+}
+
+// --- The whole-mod members ---
+
+TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
+  WadBuilder wad;
+  wad.lump("S_START").lump("TROOA1").lump("TROOB1").lump("S_END");
+  wad.lump("FF_START").lump("F1_START").lump("FLOOR1").lump("F1_END").lump("FF_END");
+  wad.lump("P_END").lump("PP_START").lump("WALL1").lump("WALL2").lump("WALL3").lump("PP_END");
+  wad.lump("ENDOOM", "x").lump("SWITCHES", "x").lump("PLAYPAL", "x");
+  addMap(wad, "E1M1");
+  addMap(wad, "E1M2");
+  wad.lump("DEHACKED", "Doom version = 2021\n").lump("COMPLVL", "boom").lump("DECORATE", "actor X {}");
+  wad.lump("COMPLVL", "  MBF21\n").lump("HI_START").lump("HIRES1");  // no HI_END: counts to the end
+  const rapidjson::Document record = probeOne("mod.wad", wad.build());
+  const auto& namespaces = record["namespaces"];
+  EXPECT_EQ(namespaces["sprites"].GetUint64(), 2u);
+  EXPECT_EQ(namespaces["flats"].GetUint64(), 1u);
+  EXPECT_EQ(namespaces["patches"].GetUint64(), 3u);
+  EXPECT_EQ(namespaces["textures"].GetUint64(), 0u);
+  EXPECT_EQ(namespaces["hires"].GetUint64(), 1u);
+  EXPECT_EQ(strings(record["lumps_of_note"]),
+            (std::vector<std::string>{"DEHACKED", "COMPLVL", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
+  EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom");
+  EXPECT_EQ(strings(record["iwad"]["evidence"]), std::vector<std::string>{"levels ExMy only"});
+  // DECORATE makes it zdoom; the evidence in directory order, the last COMPLVL's at its place.
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
+  EXPECT_EQ(
+      strings(record["compat"]["evidence"]),
+      (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump", "COMPLVL mbf21"}));
+}
+
+struct ComplvlCase {
+  const char* text;
+  const char* level;
+  std::vector<std::string> evidence;
+};
+
+TEST_F(ModRecords, ComplvlOfEachValueSetsTheFilesLevel) {
+  const std::vector<ComplvlCase> cases = {
+      {"vanilla", "vanilla", {"COMPLVL vanilla"}},
+      {"Boom\n", "boom", {"COMPLVL boom"}},
+      {" mbf ", "mbf", {"COMPLVL mbf"}},
+      {"mbf21", "mbf21", {"COMPLVL mbf21"}},
+      {"prboom", "vanilla", {}},
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    WadBuilder wad;
+    files.push_back(
+        {"complvl" + std::to_string(i) + ".wad", addMap(wad, "MAP01").lump("COMPLVL", cases[i].text).build()});
+  }
+  const auto records = probe(files);
+  ASSERT_EQ(records.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& compat = (*records[i])["compat"];
+    EXPECT_STREQ(compat["level"].GetString(), cases[i].level) << cases[i].text;
+    EXPECT_EQ(strings(compat["evidence"]), cases[i].evidence) << cases[i].text;
+  }
+  EXPECT_EQ(strings((*records.back())["warnings"]).size(), 1u);
+}
+
+TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"IWAD = \"doom2.wad\"", {"doom2", "GAMEINFO IWAD doom2.wad"}},
+      {"// the game\niwad = \"Freedoom1.WAD\"\n", {"doom", "GAMEINFO IWAD Freedoom1.WAD"}},
+      {"IWAD = \"heretic.wad\"", {"(null)", "GAMEINFO IWAD heretic.wad"}},
+  };
+  std::vector<std::pair<std::string, std::string>> files;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    WadBuilder wad;  // E1M1 alone would say doom: GAMEINFO decides over it
+    files.push_back(
+        {"gameinfo" + std::to_string(i) + ".wad", addMap(wad, "E1M1").lump("GAMEINFO", cases[i].first).build()});
+  }
+  const auto records = probe(files);
+  ASSERT_EQ(records.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& iwad = (*records[i])["iwad"];
+    EXPECT_EQ(stringOrNull(iwad["guess"]), cases[i].second[0]);
+    EXPECT_EQ(strings(iwad["evidence"]), std::vector<std::string>{cases[i].second[1]});
+    EXPECT_STREQ((*records[i])["compat"]["level"].GetString(), "zdoom");
+    EXPECT_EQ(strings((*records[i])["compat"]["evidence"]), std::vector<std::string>{"GAMEINFO lump"});
+  }
+}
+
+// --- PK3 ---
+
+// Runs a shell command in the folder; its exit status.
+int runIn(const fs::path& folder, const std::string& command) {
+  return std::system(("cd '" + folder.string() + "' && " + command).c_str());
+}
+
+class Pk3Records : public ModRecords {
+ protected:
+  void SetUp() override {
+    if (runIn(folder.path(), "command -v python3 >/dev/null && command -v zip >/dev/null") != 0)
+      GTEST_SKIP() << "python3 and zip make the archives";
+  }
+  // Writes the files under the folder src/ (names may hold folders).
+  void writeSources(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [name, bytes] : files) {
+      fs::create_directories((folder / "src" / name).parent_path());
+      writeFile(folder / "src" / name, bytes);
+    }
+  }
+  rapidjson::Document probeArchive(const std::string& name, int expectedStatus = 0) {
+    const ProgramResult result = runProbe({name}, folder.path());
+    EXPECT_EQ(result.exitStatus, expectedStatus) << result.error;
+    ParsedRecords parsed = parseJsonLines(result.output);
+    EXPECT_EQ(schemaViolations(parsed), "");
+    rapidjson::Document document;
+    if (parsed.records.size() == 1) document.Swap(*parsed.records[0]);
+    EXPECT_TRUE(document.IsObject());
+    return document;
+  }
+};
+
+std::vector<std::string> levelMembers(const rapidjson::Value& record, const char* member) {
+  std::vector<std::string> values;
+  for (const auto& level : record["levels"].GetArray()) values.push_back(stringOrNull(level[member]));
+  return values;
+}
+
+TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
+  writeSources({{"maps/MAP01.wad", mapWad("MAP01")},
+                {"maps/map02.wad", mapWad("MAP02")},
+                {"maps/MAP03.WAD", mapWad("MAP09")},
+                {"maps/sub/MAP04.wad", mapWad("MAP04")},
+                {"maps/notes.txt", "not a map"},
+                {"ZMapInfo.txt", "map MAP02 \"Zip Two\"\nmap MAP03 lookup \"X\"\n"},
+                {"umapinfo", "map map01 { levelname = \"Zip One\" }"},
+                {"DEHACKED.deh", "[STRINGS]\nHUSTR_3 = Zip Three\nHUSTR_1 = Loses to UMAPINFO\n"},
+                {"decorate.txt", "actor A {}"},
+                {"sub/mapinfo", "map MAP02 \"not at the root\""},
+                {"sprites/a.png", "a"},
+                {"sprites/b.png", "b"},
+                {"Flats/f.png", "f"},
+                {"textures/t.png", "t"},
+                {"hires/h.png", "h"},
+                {"patches/p.png", "p"},
+                {"patches/q.png", "q"}});
+  // The order of the central directory is the order given here.
+  const char* script =
+      "import zipfile\n"
+      "names = ['maps/', 'ZMapInfo.txt', 'maps/MAP01.wad', 'maps/map02.wad', 'maps/MAP03.WAD', 'maps/sub/MAP04.wad',\n"
+      "  'maps/notes.txt', 'umapinfo', 'DEHACKED.deh', 'decorate.txt', 'sub/mapinfo', 'sprites/a.png', "
+      "'sprites/b.png',\n"
+      "  'Flats/f.png', 'textures/t.png', 'hires/h.png', 'patches/p.png', 'patches/q.png']\n"
+      "with zipfile.ZipFile('mod.pk3', 'w') as z:\n"
+      "  for i, n in enumerate(names):\n"
+      "    if n.endswith('/'): z.writestr(n, '')\n"
+      "    else: z.write('src/' + n, n, zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED)\n";
+  writeFile(folder / "make.py", script);
+  ASSERT_EQ(runIn(folder.path(), "python3 make.py"), 0);
+  const rapidjson::Document record = probeArchive("mod.pk3");
+  EXPECT_STREQ(record["type"].GetString(), "PK3");
+  EXPECT_EQ(record["entries"].GetUint64(), 18u);
+  EXPECT_FALSE(record.HasMember("lump_count") || record.HasMember("contains") || record.HasMember("level_grid"));
+  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "map02", "MAP03"}));
+  EXPECT_EQ(levelMembers(record, "archive_entry"),
+            (std::vector<std::string>{"maps/MAP01.wad", "maps/map02.wad", "maps/MAP03.WAD"}));
+  EXPECT_EQ(titlesOf(record),
+            (std::map<std::string, std::string>{
+                {"MAP01", "Zip One|UMAPINFO"}, {"map02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
+  // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning.
+  const auto map03Warnings = strings(record["levels"][2]["warnings"]);
+  ASSERT_EQ(map03Warnings.size(), 1u);
+  EXPECT_NE(map03Warnings[0].find("MAP09"), std::string::npos) << map03Warnings[0];
+  EXPECT_EQ(strings(record["levels"][0]["warnings"]), std::vector<std::string>{});
+  const auto& namespaces = record["namespaces"];
+  EXPECT_EQ(namespaces["sprites"].GetUint64(), 2u);
+  EXPECT_EQ(namespaces["flats"].GetUint64(), 1u);
+  EXPECT_EQ(namespaces["patches"].GetUint64(), 2u);
+  EXPECT_EQ(namespaces["textures"].GetUint64(), 1u);
+  EXPECT_EQ(namespaces["hires"].GetUint64(), 1u);
+  EXPECT_EQ(strings(record["lumps_of_note"]),
+            (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
+  EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
+  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"ZMAPINFO lump", "DECORATE lump"}));
+  EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
+
+  // CSV: one row per map of the archive, with its type.
+  const ProgramResult csv = runProbe({"--format", "csv", "mod.pk3"}, folder.path());
+  EXPECT_EQ(csv.exitStatus, 0);
+  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP01,"), std::string::npos) << csv.output;
+  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,map02,"), std::string::npos);
+  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP03,"), std::string::npos);
+  EXPECT_EQ(std::count(csv.output.begin(), csv.output.end(), '\n'), 4);
+}
+
+TEST_F(Pk3Records, InfoZipZip64StoredAndDeflatedAndTheFolderWalk) {
+  writeSources({{"maps/MAP01.wad", mapWad("MAP01")},
+                {"maps/MAP02.wad", mapWad("MAP02")},
+                {"mapinfo.txt", "map MAP02 \"Info-ZIP Two\"\n"}});
+  ASSERT_EQ(runIn(folder / "src",
+                  "mkdir ../pk && zip -q -fz -0 ../pk/a.pk3 maps/MAP01.wad mapinfo.txt && "
+                  "zip -q -fz -9 ../pk/a.pk3 maps/MAP02.wad && cp ../pk/a.pk3 ../pk/b.IPK3"),
+            0);
+  const ProgramResult result = runProbe({"pk"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  ASSERT_EQ(parsed.records.size(), 2u);
+  for (const auto& record : parsed.records) {
+    EXPECT_EQ(titlesOf(*record),
+              (std::map<std::string, std::string>{{"MAP01", none}, {"MAP02", "Info-ZIP Two|MAPINFO"}}));
+    EXPECT_EQ(strings((*record)["warnings"]), std::vector<std::string>{});
+  }
+  EXPECT_STREQ((*parsed.records[1])["path"].GetString(), "pk/b.IPK3");
+}
+
+// Archives built byte by byte: each breaks one thing, next to a good map that is still read.
+struct HostileArchive {
+  const char* what;
+  std::string bytes;
+  const char* errorKind;    // "" when the record has no error
+  const char* warningPart;  // a piece of the one file warning, when there is no error
+};
+
+void PrintTo(const HostileArchive& c, std::ostream* out) { *out << c.what; }
+
+std::vector<HostileArchive> hostileArchives() {
+  const std::string good = mapWad("MAP01");
+  const std::string other = mapWad("MAP02");
+  const auto withGood = [&](ZipEntry bad) { return ZipBuilder().stored("maps/MAP01.wad", good).add(bad).build(); };
+  const auto honest = [&](std::uint16_t method, std::uint16_t flags) {
+    return ZipEntry{"maps/MAP02.wad", other, method, flags, crc32Of(other), other.size(), other.size(), {}, false};
+  };
+  std::vector<HostileArchive> cases;
+  {
+    std::string bytes = ZipBuilder().stored("maps/MAP01.wad", good).build();
+    patch32(bytes, bytes.size() - endRecordSize + endDirectoryOffset, 0x7FFFFFF0);
+    cases.push_back({"central_directory_past_the_end", bytes, "bad-archive", ""});
+  }
+  {
+    std::string bytes = ZipBuilder().stored("maps/MAP01.wad", good).build();
+    cases.push_back({"no_end_record", bytes.substr(0, bytes.size() - endRecordSize), "bad-archive", ""});
+  }
+  {
+    ZipEntry lying = honest(0, 0);
+    lying.compressedSize = lying.uncompressedSize = other.size() + 5000;
+    cases.push_back({"sizes_that_lie", withGood(lying), "", "maps/MAP02.wad"});
+  }
+  {
+    ZipEntry lying = honest(0, 0);
+    lying.crc32 ^= 1;
+    cases.push_back({"crc_that_lies", withGood(lying), "", "maps/MAP02.wad"});
+  }
+  {
+    ZipEntry huge = honest(8, 0);
+    huge.data = rawDeflate(other);
+    huge.compressedSize = huge.data.size();
+    huge.uncompressedSize = 4ull << 30;
+    huge.zip64 = true;
+    cases.push_back({"member_claims_4_gib", withGood(huge), "", "maps/MAP02.wad"});
+  }
+  cases.push_back({"encrypted_member", withGood(honest(0, 1)), "", "maps/MAP02.wad"});
+  cases.push_back({"unsupported_method", withGood(honest(12, 0)), "", "compression method 12"});
+  {
+    const std::string zeros(40u << 20, '\0');
+    ZipEntry bomb{"maps/MAP02.wad", rawDeflate(zeros), 8, 0, crc32Of(zeros), 0, zeros.size(), {}, false};
+    bomb.compressedSize = bomb.data.size();
+    cases.push_back({"zip_bomb_ratio", withGood(bomb), "", "times its compressed size"});
+  }
+  {
+    ZipEntry broken = honest(0, 0);
+    broken.data = "PWAD broken";
+    broken.compressedSize = broken.uncompressedSize = broken.data.size();
+    broken.crc32 = crc32Of(broken.data);
+    cases.push_back({"member_wad_that_is_broken", withGood(broken), "", "maps/MAP02.wad"});
+  }
+  return cases;
+}
+
+class HostileArchives : public ModRecords, public testing::WithParamInterface<HostileArchive> {};
+
+TEST_P(HostileArchives, GiveTheirErrorOrWarningAndReadTheRest) {
+  const HostileArchive& c = GetParam();
+  const bool error = *c.errorKind != '\0';
+  writeFile(folder / "hostile.pk3", c.bytes);
+  writeFile(folder / "after.wad", mapWad("MAP07"));
+  const ProgramResult result = runProbe({"hostile.pk3", "after.wad"}, folder.path());
+  EXPECT_EQ(result.exitStatus, error ? 1 : 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  ASSERT_EQ(parsed.records.size(), 2u);
+  const rapidjson::Value& record = *parsed.records[0];
+  EXPECT_STREQ(record["type"].GetString(), "PK3");
+  EXPECT_EQ(levelMembers(*parsed.records[1], "name"), std::vector<std::string>{"MAP07"});
+  if (error) {
+    EXPECT_STREQ(record["error"]["kind"].GetString(), c.errorKind);
+    EXPECT_NE(std::string(record["error"]["message"].GetString()).find("'hostile.pk3'"), std::string::npos);
+    EXPECT_FALSE(record.HasMember("levels"));
+    return;
+  }
+  EXPECT_FALSE(record.HasMember("error"));
+  EXPECT_EQ(levelMembers(record, "name"), std::vector<std::string>{"MAP01"});
+  const auto warnings = strings(record["warnings"]);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(c.warningPart), std::string::npos) << warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileArchives, testing::ValuesIn(hostileArchives()),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// --- Debian's Freedoom WADs ---
+
+TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  struct Expected {
+    const char* file;
+    const char* guess;
+    std::map<std::string, std::string> titles;  // some of the levels
+  };
+  const std::vector<Expected> wads = {
+      {"freedoom1.wad", "doom", {{"E1M1", "C1M1: Outer Prison|DEHACKED"}}},
+      {"freedoom2.wad",
+       "doom2",
+       {{"MAP01", "MAP01: Hydroelectric Plant|DEHACKED"}, {"MAP30", "MAP30: Jaws of Defeat|DEHACKED"}}},
+      // FreeDM's ZMAPINFO names MAP30 with a lookup title, which passes it to DEHACKED.
+      {"freedm.wad", "doom2", {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}}},
+  };
+  for (const Expected& expected : wads) {
+    const fs::path wad = realWadFolder() / expected.file;
+    if (!fs::exists(wad)) {
+      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
+      continue;
+    }
+    const ProgramResult result = runProbe({wad.string()}, folder.path());
+    EXPECT_EQ(result.exitStatus, 0) << result.error;
+    const ParsedRecords parsed = parseJsonLines(result.output);
+    EXPECT_EQ(schemaViolations(parsed), "");
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    const auto titles = titlesOf(record);
+    for (const auto& [name, title] : expected.titles) {
+      const auto found = titles.find(name);
+      ASSERT_NE(found, titles.end()) << expected.file << " " << name;
+      EXPECT_EQ(found->second, title) << expected.file;
+    }
+    EXPECT_STREQ(record["iwad"]["guess"].GetString(), expected.guess) << expected.file;
+    EXPECT_TRUE(contains(strings(record["lumps_of_note"]), "DEHACKED")) << expected.file;
+  }
+}
+
+}  // namespace
+}  // namespace veldrun::test
