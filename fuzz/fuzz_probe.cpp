@@ -1,7 +1,9 @@
-// libFuzzer target of the probe: fuzzed bytes taken as a WAD get their record in every
-// format. Every JSON output must parse, CSV rows must end in CR LF with no other control
-// character, and where the text front end accepts the file, both front ends must state the
-// same facts (the file's marks, each level's name, modes and counts).
+// libFuzzer target of the probe: fuzzed bytes taken as a file (a WAD, or a PK3 when they
+// begin as a zip) get their record in every format, and the same bytes as the map WAD and
+// the DEHACKED of a PK3 get that archive's record. Every JSON output must parse, CSV rows
+// must end in CR LF with no other control character, and where the text front end accepts
+// the file, both front ends must state the same facts (the file's marks, each level's name,
+// modes and counts).
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "support/MemoryFiles.h"
 #include "support/SameFacts.h"
 #include "support/TestConsole.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -31,6 +34,8 @@ const std::string fileName = "FUZZ.WAD";
 // switches and keys, which this target does not read, then the file.
 constexpr std::size_t prefixSize = 4;
 std::string wadBytes;
+// The bytes the probe reads: wadBytes, or the PK3 around them.
+std::string fileBytes;
 
 class StringSink final : public veldrun::probe::OutputSink {
  public:
@@ -42,11 +47,11 @@ std::string probed(veldrun::probe::OutputFormat format, bool lumps) {
   const veldrun::probe::ProbeFiles files{
       [](const std::string& path) {
         if (path != fileName) return veldrun::platform::PathStatus{};
-        return veldrun::platform::PathStatus{veldrun::platform::PathKind::File, wadBytes.size()};
+        return veldrun::platform::PathStatus{veldrun::platform::PathKind::File, fileBytes.size()};
       },
       [](const std::string& path) -> std::unique_ptr<veldrun::platform::ReadableFile> {
         if (path != fileName) return nullptr;
-        return std::make_unique<veldrun::platform::MemoryFile>(wadBytes);
+        return std::make_unique<veldrun::platform::MemoryFile>(fileBytes);
       }};
   StringSink sink;
   const auto writer = veldrun::probe::makeRecordWriter(format, sink, true);
@@ -85,6 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   wadBytes.assign(input.substr(std::min(size, prefixSize)));
   using veldrun::probe::OutputFormat;
 
+  // The bytes as a PK3's map and its DEHACKED, one stored and one deflated.
+  fileBytes = veldrun::test::ZipBuilder().stored("maps/MAP01.wad", wadBytes).deflated("dehacked.deh", wadBytes).build();
+  rapidjson::Document archived;
+  requireJson(probed(OutputFormat::JsonLines, false), archived);
+  if (!archived.IsObject() || !archived.HasMember("entries")) std::abort();
+  requireCsvRows(probed(OutputFormat::Csv, false));
+
+  fileBytes = wadBytes;
   rapidjson::Document line, withLumps, array;
   std::string jsonLines = probed(OutputFormat::JsonLines, false);
   if (jsonLines.empty() || jsonLines.back() != '\n' || jsonLines.find('\n') != jsonLines.size() - 1) std::abort();

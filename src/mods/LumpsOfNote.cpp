@@ -1,13 +1,31 @@
 // The lumps of note and the levels their presence shows.
 #include "mods/LumpsOfNote.h"
 
+#include <array>
 #include <utility>
 
 #include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
+namespace {
+
+// Per byte, whether some lump of note begins with it, in either letter case.
+constexpr std::array<bool, 256> firstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (const std::string_view lump : lumpsOfNote) {
+    letters[static_cast<unsigned char>(asciiLower(lump[0]))] = true;
+    letters[static_cast<unsigned char>(lump[0])] = true;
+  }
+  return letters;
+}();
+
+}  // namespace
+
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
+  // Asked of every lump of a directory: the length (all are 6 to 8 letters) and the first
+  // letter settle most names before any whole comparison.
+  if (name.size() < 6 || name.size() > 8 || !firstLetters[static_cast<unsigned char>(name[0])]) return std::nullopt;
   for (std::size_t i = 0; i < lumpsOfNote.size(); ++i)
     if (equalsIgnoringAsciiCase(name, lumpsOfNote[i])) return i;
   return std::nullopt;

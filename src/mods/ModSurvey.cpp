@@ -2,19 +2,22 @@
 #include "mods/ModSurvey.h"
 
 #include <algorithm>
+#include <array>
 
 #include "mods/Complvl.h"
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
-#include "mods/MapinfoTitles.h"
 #include "mods/LumpText.h"
+#include "mods/MapinfoTitles.h"
 #include "mods/Umapinfo.h"
 
 namespace veldrun::mods {
 
 bool ModSurvey::readsText(std::string_view name) {
-  for (const std::string_view read : {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO", "ZMAPINFO", "GAMEINFO"})
-    if (equalsIgnoringAsciiCase(name, read)) return true;
+  static constexpr std::array<std::string_view, 6> read = {"DEHACKED", "COMPLVL",  "UMAPINFO",
+                                                           "MAPINFO",  "ZMAPINFO", "GAMEINFO"};
+  for (const std::string_view lump : read)
+    if (equalsIgnoringAsciiCase(name, lump)) return true;
   return false;
 }
 
@@ -29,8 +32,11 @@ void ModSurvey::addWarnings(std::string_view lump, const std::vector<std::string
 
 void ModSurvey::addLump(std::string_view name) {
   namespaces_.addLump(name);
-  if (const auto note = findLumpOfNote(name)) held_.set(*note);
-  if (auto evidence = lumpCompatEvidence(name)) addEvidence(std::move(*evidence));
+  // Every lump that shows a level is a lump of note.
+  if (const auto note = findLumpOfNote(name)) {
+    held_.set(*note);
+    if (auto evidence = lumpCompatEvidence(name)) addEvidence(std::move(*evidence));
+  }
 }
 
 void ModSurvey::addLump(std::string_view name, std::string_view text) {

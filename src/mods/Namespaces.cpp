@@ -23,8 +23,8 @@ constexpr std::array<NamespaceNames, 5> namespaceNames = {{
 
 bool isMarkerOf(std::string_view name, const NamespaceNames& names, std::string_view suffix) {
   const auto matches = [&](std::string_view prefix) {
-    return !prefix.empty() && name.size() == prefix.size() + suffix.size() &&
-           startsWithIgnoringCase(name, prefix) && endsWithIgnoringCase(name, suffix);
+    return !prefix.empty() && name.size() == prefix.size() + suffix.size() && startsWithIgnoringCase(name, prefix) &&
+           endsWithIgnoringCase(name, suffix);
   };
   return matches(names.prefix) || matches(names.doubledPrefix);
 }
@@ -42,13 +42,15 @@ std::uint64_t& NamespaceCounter::count(std::size_t kind) {
 }
 
 void NamespaceCounter::addLump(std::string_view name) {
-  for (std::size_t kind = 0; kind < kinds; ++kind) {
-    if (isMarkerOf(name, namespaceNames[kind], "_START")) open_[kind] = true;
-    if (isMarkerOf(name, namespaceNames[kind], "_END")) open_[kind] = false;
+  // Asked of every lump of a directory: a name that is no marker only counts.
+  const bool start = endsWithIgnoringCase(name, "_START");
+  if (!start && !endsWithIgnoringCase(name, "_END")) {
+    for (std::size_t kind = 0; kind < kinds; ++kind)
+      if (open_[kind]) ++count(kind);
+    return;
   }
-  if (endsWithIgnoringCase(name, "_START") || endsWithIgnoringCase(name, "_END")) return;
   for (std::size_t kind = 0; kind < kinds; ++kind)
-    if (open_[kind]) ++count(kind);
+    if (isMarkerOf(name, namespaceNames[kind], start ? "_START" : "_END")) open_[kind] = start;
 }
 
 void NamespaceCounter::addArchiveMember(std::string_view path) {

@@ -10,7 +10,8 @@
 namespace veldrun::probe {
 
 void ModPass::noteIndex(std::uint64_t index, const std::optional<std::string>& lumpName) {
-  if (!lumpName) return;
+  // Only the lumps of note give evidence of their own.
+  if (!lumpName || !mods::findLumpOfNote(*lumpName)) return;
   const std::string name = asciiUpperCased(*lumpName);
   firstIndex_.try_emplace(name, index);
   lastIndex_.insert_or_assign(name, index);
