@@ -473,6 +473,9 @@ TEST(RecordSchema, RejectsRecordsThatBreakIt) {
            R"({"schema":"veldrun-probe/1","path":"x","error":{"kind":"lost","message":"m"}})",
            R"({"schema":"veldrun-probe/1","path":"x","levels":[{"name":"MAP01","modes":{}}]})",
            R"({"schema":"veldrun-probe/1","path":"x","colour":"red"})",
+           R"({"schema":"veldrun-probe/1","path":"x","type":"PK3","lump_count":3})",
+           R"({"schema":"veldrun-probe/1","path":"x","type":"PWAD","entries":3})",
+           R"({"schema":"veldrun-probe/1","path":"x","levels":[{"name":"MAP01","title":"T"}]})",
        }) {
     ParsedRecords parsed = parseJsonLines(std::string(broken) + "\n");
     EXPECT_NE(schemaViolations(parsed), "") << broken;
