@@ -488,6 +488,12 @@ std::vector<HostileArchive> hostileArchives() {
     huge.zip64 = true;
     cases.push_back({"member_claims_4_gib", withGood(huge), "", "maps/MAP02.wad"});
   }
+  {
+    // Stored, so no ratio tells: the 64 MiB bound of a member WAD does (67108864 bytes).
+    ZipEntry large = honest(0, 0);
+    large.compressedSize = large.uncompressedSize = 100u << 20;
+    cases.push_back({"member_above_64_mib", withGood(large), "", "above the bound of 67108864"});
+  }
   cases.push_back({"encrypted_member", withGood(honest(0, 1)), "", "maps/MAP02.wad"});
   cases.push_back({"unsupported_method", withGood(honest(12, 0)), "", "compression method 12"});
   {
