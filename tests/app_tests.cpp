@@ -332,7 +332,7 @@ TEST(Driver, OnlySwitchesPrintNothing) {
 
 TEST(Driver, OpenFailuresNameThePathInTheirMessages) {
   MemoryFiles files;
-  files.add("wads/short.wad", "PWAD\0\0\0");
+  files.add("wads/short.wad", std::string("PWAD\0\0\0", 7));  // a header cut after 7 of its 12 bytes
   InProcessRun r = run({"-f", "wads/*.wad"}, files);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.error, "\nError: unable to read file 'wads/short.wad'");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "common/Cp437.h"
 #include "support/Fixtures.h"
@@ -71,7 +72,7 @@ TEST_F(EndToEnd, UsageScreenOnStandardOutputWithStatusZero) {
 }
 
 TEST_F(EndToEnd, EveryFatalMessageOnTheErrorStreamWithStatusOne) {
-  writeFile(folder / "short.wad", "PWAD\1\0\0");
+  writeFile(folder / "short.wad", std::string("PWAD\1\0\0", 7));  // a header cut after 7 of its 12 bytes
   writeFile(folder / "text.wad", "not a wad at all");
   WadBuilder().lump("THINGS").writeTo(folder / "things.wad");
   WadBuilder().level("MAP01", {{2020, 1}}).writeTo(folder / "unknown.wad");
@@ -168,6 +169,41 @@ TEST_F(EndToEnd, OutputCharacterSetFollowsTheLocaleOnBothStreams) {
   const ProgramResult rawError = veldrun({"-f", "\xC3\xA9*.wad"}, folder.path(), {}, "POSIX");
   EXPECT_EQ(utf8Error.error, "\nError: '\xC3\xA9t\xC3\xA9.wad' is not a WAD");
   EXPECT_EQ(rawError.error, "\nError: '\x82t\x82.wad' is not a WAD");
+}
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set and not empty decides, for both streams.
+TEST_F(EndToEnd, TheFirstLocaleVariableSetDecidesTheCharacterSet) {
+  WadBuilder().lump("E1M1").writeTo(folder / "caf\xC3\xA9.wad");
+  writeFile(folder / "\xC3\xA9t\xC3\xA9.wad", "not a WAD file");
+  struct Case {
+    std::map<std::string, std::string> environment;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, false},
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, true},
+      {{{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, true},
+      {{{"LC_CTYPE", "C"}, {"LANG", "en_US.UTF-8"}}, false},
+      {{{"LC_ALL", "en_US.utf8"}, {"LC_CTYPE", "C"}, {"LANG", "C"}}, true},
+      {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C.UTF-8"}}, false},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}}, true},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.arguments = {"-f", "-y", "caf\xC3\xA9.wad", "\xC3\xA9t\xC3\xA9.wad"};
+    run.workingFolder = folder.path();
+    run.environment = c.environment;
+    const ProgramResult r = runProgram(run);
+    std::string variables;
+    for (const auto& [name, value] : c.environment) variables += name + "=" + value + " ";
+    EXPECT_EQ(r.exitStatus, 1) << variables;
+    EXPECT_NE(r.output.find(c.utf8 ? "\u2551     CAF\xC3\xA9.WAD \u2551\n" : "\xBA     CAF\x82.WAD \xBA\n"), std::string::npos)
+        << variables;
+    EXPECT_EQ(r.error, c.utf8 ? "\nError: '\xC3\xA9t\xC3\xA9.wad' is not a WAD" : "\nError: '\x82t\x82.wad' is not a WAD")
+        << variables;
+  }
 }
 
 TEST_F(EndToEnd, TheSampleWadIsMadeByTheBuilder) {

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderPart,
 
 TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   TemporaryFolder folder;
-  for (const char* name : {"b.wad", "A.WAD", "c.Wad", "a.wad", ".hidden.wad", "notes.txt", "\xC3\xA9.wad"})
+  for (const char* name : {"b.wad", "A.WAD", "B.wad", "c.Wad", "a.wad", ".hidden.wad", "notes.txt", "\xC3\xA9.wad"})
     writeFile(folder / name, "PWAD");
   std::filesystem::create_directory(folder / "dir.wad");
   std::filesystem::create_symlink(folder / "b.wad", folder / "link.wad");
@@ -77,9 +77,10 @@ TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   ASSERT_EQ(mkfifo((folder / "fifo.wad").c_str(), 0600), 0);
 
   const std::string pattern = (folder.path() / "*.wad").string();
-  const std::vector<std::string> expected = {"A.WAD", "a.wad", "b.wad", "c.Wad", "link.wad", "\xC3\xA9.wad"};
+  // Byte order puts every upper-case letter before every lower-case one: B.wad before a.wad.
+  const std::vector<std::string> expected = {"A.WAD", "B.wad", "a.wad", "b.wad", "c.Wad", "link.wad", "\xC3\xA9.wad"};
   EXPECT_EQ(findMatchingFiles(pattern), expected);
-  EXPECT_EQ(findMatchingFiles((folder.path() / "B.WAD").string()), std::vector<std::string>{"b.wad"});
+  EXPECT_EQ(findMatchingFiles((folder.path() / "B.WAD").string()), (std::vector<std::string>{"B.wad", "b.wad"}));
   EXPECT_TRUE(findMatchingFiles((folder.path() / ".hidden.wad").string()).empty());
   EXPECT_TRUE(findMatchingFiles((folder.path() / "dir.wad").string()).empty());
   EXPECT_TRUE(findMatchingFiles((folder.path() / "nowhere" / "*.wad").string()).empty());
@@ -100,6 +101,7 @@ TEST(FolderSearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
     EXPECT_EQ(search.findMatchingFiles(pattern), findMatchingFiles(pattern)) << name;
   }
   EXPECT_EQ(search.findMatchingFiles(in + "b.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "b.wad"}));
+  EXPECT_EQ(search.findMatchingFiles(in + "*.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "a.wad", "b.wad", "l.wad"}));
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
 }
