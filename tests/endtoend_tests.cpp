@@ -9,6 +9,7 @@
 
 #include "common/Cp437.h"
 #include "support/Fixtures.h"
+#include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 #include "tools/SampleWad.h"
@@ -229,7 +230,7 @@ class RealWads : public testing::TestWithParam<RealCase> {};
 TEST_P(RealWads, MatchTheirGoldenFiles) {
   const RealCase& c = GetParam();
   const fs::path wad = realWadFolder() / c.file;
-  if (!fs::exists(wad)) GTEST_SKIP() << wad << " is not installed (Debian packages freedoom and freedm)";
+  VELDRUN_NEED_REAL_WAD(wad);
   TemporaryFolder folder;
   std::vector<std::string> arguments = c.switches;
   arguments.push_back(wad.string());
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RealWadPager, PromptsBetweenLevelSummariesAndQStopsInTheMiddle) {
   const fs::path wad = realWadFolder() / "freedoom2.wad";
-  if (!fs::exists(wad)) GTEST_SKIP() << wad << " is not installed";
+  VELDRUN_NEED_REAL_WAD(wad);
   TemporaryFolder folder;
   const ProgramResult all = veldrun({"-l", "-y", wad.string()}, folder.path());
   const ProgramResult paged = veldrun({"-l", wad.string()}, folder.path(), "ab\x1b" "cq");
