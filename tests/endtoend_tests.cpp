@@ -8,6 +8,7 @@
 #include <map>
 
 #include "common/Cp437.h"
+#include "support/CaseNames.h"
 #include "support/Fixtures.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
@@ -225,6 +226,8 @@ struct RealCase {
   const char* error;
 };
 
+void PrintTo(const RealCase& c, std::ostream* out) { *out << c.file << " " << quoted(c.switches); }
+
 class RealWads : public testing::TestWithParam<RealCase> {};
 
 TEST_P(RealWads, MatchTheirGoldenFiles) {
@@ -259,7 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Episode 4 markers are no levels here: its first THINGS lump is misplaced.
         RealCase{"freedoom1.wad", {"-l", "-y"}, "freedoom1_l.txt", 1, "\nError: misplaced things lump in 'FREEDOOM1.WAD'"},
         RealCase{"freedoom1.wad", {"-f", "-l", "-y"}, "freedoom1_f_l.txt", 1,
-                 "\nError: misplaced things lump in 'FREEDOOM1.WAD'"}));
+                 "\nError: misplaced things lump in 'FREEDOOM1.WAD'"}),
+    [](const testing::TestParamInfo<RealCase>& info) {
+      std::vector<std::string> words = {info.param.file};
+      words.insert(words.end(), info.param.switches.begin(), info.param.switches.end());
+      return caseName(words);
+    });
 
 TEST(RealWadPager, PromptsBetweenLevelSummariesAndQStopsInTheMiddle) {
   const fs::path wad = realWadFolder() / "freedoom2.wad";

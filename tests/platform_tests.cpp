@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/Platform.h"
+#include "support/CaseNames.h"
 #include "support/WadBuilder.h"
 
 namespace veldrun::platform {
@@ -22,6 +23,11 @@ struct WildcardCase {
   const char* name;
   bool matches;
 };
+
+void PrintTo(const WildcardCase& c, std::ostream* out) {
+  *out << test::quoted(c.pattern) << (c.matches ? " matches " : " does not match ")
+       << test::quoted(c.name);
+}
 
 class Wildcard : public testing::TestWithParam<WildcardCase> {};
 
@@ -41,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WildcardCase{"", "x", false}, WildcardCase{"?.wad", "\xC3\xA9.wad", true},  // one character
                     WildcardCase{"\xC3\xA9*", "\xC3\x89.wad", false},  // only ASCII folds
                     WildcardCase{"a\\b", "a\\b", true},                  // a backslash is ordinary
-                    WildcardCase{"[ab].wad", "a.wad", false}, WildcardCase{"[ab].wad", "[ab].wad", true}));
+                    WildcardCase{"[ab].wad", "a.wad", false}, WildcardCase{"[ab].wad", "[ab].wad", true}),
+    [](const testing::TestParamInfo<WildcardCase>& info) {
+      return test::caseName(info.param.pattern) + "__" + test::caseName(info.param.name);
+    });
 
 TEST(Wildcard, ManyStarsStayFast) {
   const std::string name(5000, 'a');
@@ -54,6 +63,10 @@ struct SplitCase {
   const char* directory;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) {
+  *out << test::quoted(c.pattern) << " in " << test::quoted(c.directory);
+}
+
 class FolderPart : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(FolderPart, RunsToTheLastSlash) { EXPECT_EQ(folderPart(GetParam().pattern), GetParam().directory); }
@@ -64,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderPart,
                                          SplitCase{"../wads/e?.wad", "../wads/"},
                                          SplitCase{"v1.1/*.wad", "v1.1/"},  // a dot does not disturb it
                                          SplitCase{"C:\\WADS\\*.WAD", ""},   // no drives, no backslashes
-                                         SplitCase{"C:*.WAD", ""}, SplitCase{"dir/", "dir/"}));
+                                         SplitCase{"C:*.WAD", ""}, SplitCase{"dir/", "dir/"}),
+                         [](const testing::TestParamInfo<SplitCase>& info) { return test::caseName(info.param.pattern); });
 
 TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   TemporaryFolder folder;
@@ -148,6 +162,14 @@ struct LocaleCase {
   bool utf8;
 };
 
+// A variable's value, or that it is not set.
+std::string variableText(const char* value) { return value == nullptr ? "unset" : test::quoted(value); }
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+  *out << "LC_ALL " << variableText(c.lcAll) << ", LC_CTYPE " << variableText(c.lcCtype) << ", LANG "
+       << variableText(c.lang) << (c.utf8 ? ": UTF-8" : ": code page 437");
+}
+
 class Locale : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(Locale, FirstNonEmptyDecides) {
@@ -164,7 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"C", nullptr, "C.UTF-8", false},       // LC_ALL first
                     LocaleCase{"", "", "C.UTF-8", true},              // empty ones are skipped
                     LocaleCase{"", "en_US.UTF-8", "C", true},         // LC_CTYPE before LANG
-                    LocaleCase{nullptr, "C", "en_US.UTF-8", false}));
+                    LocaleCase{nullptr, "C", "en_US.UTF-8", false}),
+    [](const testing::TestParamInfo<LocaleCase>& info) {
+      const auto part = [](const char* value) { return value == nullptr ? std::string("unset") : test::caseName(value); };
+      return part(info.param.lcAll) + "__" + part(info.param.lcCtype) + "__" + part(info.param.lang);
+    });
 #endif  // _WIN32
 
 }  // namespace
