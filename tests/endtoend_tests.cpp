@@ -13,6 +13,7 @@
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
+#include "support/WindowsOutput.h"
 #include "tools/SampleWad.h"
 #include <string>
 #include <vector>
@@ -103,10 +104,23 @@ TEST_F(EndToEnd, EveryFatalMessageOnTheErrorStreamWithStatusOne) {
 }
 
 TEST_F(EndToEnd, UnreadableFileIsNotFound) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can open every file";
+  if (geteuid() == 0 && windowsProgramUnderTest()) GTEST_SKIP() << "Wine runs only for the owner of its prefix, root here";
   WadBuilder().writeTo(folder / "locked.wad");
+  WadBuilder().writeTo(folder / "open.wad");
   fs::permissions(folder / "locked.wad", fs::perms::none);
-  const ProgramResult r = veldrun({"-f", "locked.wad"}, folder.path());
+  // Root opens every file: the program runs as an ordinary user, who must read the other one.
+  ProgramRun run;
+  run.workingFolder = folder.path();
+  run.unprivileged = true;
+  run.arguments = {"-f", "-y", "open.wad"};
+  const ProgramResult open = runProgram(run);
+  if (open.exitStatus == 126 || open.exitStatus == 127) {
+    if (runByCi()) FAIL() << "user 65534 cannot reach the program or this folder";
+    GTEST_SKIP() << "user 65534 cannot reach the program or this folder";
+  }
+  EXPECT_EQ(open.exitStatus, 0) << open.error;
+  run.arguments = {"-f", "locked.wad"};
+  const ProgramResult r = runProgram(run);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "\nError: file 'locked.wad' not found");
 }

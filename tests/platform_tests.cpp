@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "support/CaseNames.h"
+#include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 
 namespace veldrun::platform {
@@ -148,11 +149,16 @@ TEST(ReadableFile, ReadsUpToTheEndAndNoFurther) {
 
 #ifndef _WIN32
 TEST(ReadableFile, UnreadableFileDoesNotOpen) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TemporaryFolder folder;
   writeFile(folder / "locked.wad", "PWAD");
+  writeFile(folder / "open.wad", "PWAD");
   std::filesystem::permissions(folder / "locked.wad", std::filesystem::perms::none);
-  EXPECT_FALSE(openForReading((folder / "locked.wad").string()));
+  // Root reads every file: the check runs as an ordinary user, who must open the other one.
+  const int status = test::runUnprivileged([&] {
+    if (!openForReading((folder / "open.wad").string())) return 2;
+    return openForReading((folder / "locked.wad").string()) ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "1: the unreadable file opened; 2: the readable one did not; 125: no change of user";
 }
 
 struct LocaleCase {

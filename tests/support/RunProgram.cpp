@@ -3,6 +3,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,7 +47,33 @@ ProgramResult runProgram(const ProgramRun&) {
   throw std::runtime_error("runProgram starts processes on POSIX systems only");
 }
 
+int runUnprivileged(const std::function<int()>&) {
+  throw std::runtime_error("runUnprivileged starts processes on POSIX systems only");
+}
+
 #else
+
+namespace {
+
+// The user and group "nobody" of Debian and most other systems.
+constexpr uid_t unprivilegedId = 65534;
+
+// In a child process: gives up root, with its supplementary groups. False when that failed.
+bool dropRoot() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(unprivilegedId) == 0 && ::setuid(unprivilegedId) == 0;
+}
+
+}  // namespace
+
+int runUnprivileged(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) _exit(dropRoot() ? body() : 125);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 ExecVectors::ExecVectors(const std::string& executable, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment) {
@@ -78,6 +105,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
+    if (run.unprivileged && !dropRoot()) _exit(125);
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
     execve(executable.c_str(), vectors.argv(), vectors.envp());
     _exit(127);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct ProgramRun {
   int timeoutSeconds = 60;
   // The output bytes as written, also from the Windows program (see WindowsOutput.h).
   bool asWritten = false;
+  // As the unprivileged user and group 65534 when the tests run as root, who reads every
+  // file: for runs about permissions. Exit status 125 when the change of user failed.
+  bool unprivileged = false;
 };
 
 struct ProgramResult {
@@ -29,6 +33,11 @@ struct ProgramResult {
 };
 
 ProgramResult runProgram(const ProgramRun& run);
+
+// Runs body in a child process, as user and group 65534 when the tests run as root; the
+// exit status of the child is body's result, 125 when the change of user failed, -1 when
+// it did not exit.
+int runUnprivileged(const std::function<int()>& body);
 
 // The argument and environment vectors of execve, with the strings they point to.
 class ExecVectors {
