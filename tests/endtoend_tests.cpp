@@ -1,6 +1,7 @@
 // End-to-end tests: the built program run as a process on WAD files, its standard output,
 // error stream and exit status compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -185,6 +186,63 @@ TEST_F(EndToEnd, OutputCharacterSetFollowsTheLocaleOnBothStreams) {
   const ProgramResult rawError = veldrun({"-f", "\xC3\xA9*.wad"}, folder.path(), {}, "POSIX");
   EXPECT_EQ(utf8Error.error, "\nError: '\xC3\xA9t\xC3\xA9.wad' is not a WAD");
   EXPECT_EQ(rawError.error, "\nError: '\x82t\x82.wad' is not a WAD");
+}
+
+// ---- what only POSIX file systems have; the Windows program, under Wine, skips these -----
+
+// The line of the file summary that holds the name as shown, in UTF-8.
+std::string nameLine(const std::string& shown) {
+  std::size_t characters = 0;
+  for (const char c : shown) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const std::string padding(characters < 12 ? 12 - characters : 0, ' ');
+  return "\u2551 " + padding + shown + " \u2551\n";
+}
+
+TEST_F(EndToEnd, ABackslashIsPartOfAFileName) {
+  if (windowsProgramUnderTest()) GTEST_SKIP() << "a backslash separates folders on Windows";
+  WadBuilder().lump("E1M1").writeTo(folder / "back\\slash.wad");
+  writeFile(folder / "not\\wad.wad", "not a WAD file");
+  const ProgramResult found = veldrun({"-f", "-y", "back*.wad"}, folder.path());
+  const ProgramResult named = veldrun({"-f", "-y", "BACK\\SLASH.WAD"}, folder.path());
+  EXPECT_EQ(found.exitStatus, 0);
+  EXPECT_NE(found.output.find(nameLine("BACK\\SLASH.WAD")), std::string::npos) << found.output;
+  EXPECT_EQ(named.output, found.output);
+  EXPECT_EQ(veldrun({"-f", "not\\*"}, folder.path()).error, "\nError: 'not\\wad.wad' is not a WAD");
+}
+
+TEST_F(EndToEnd, AFifoIsNeverMatchedNorOpened) {
+  if (windowsProgramUnderTest()) GTEST_SKIP() << "Windows has no FIFOs";
+  ASSERT_EQ(mkfifo((folder / "fifo.wad").c_str(), 0600), 0);
+  WadBuilder().lump("E1M1").writeTo(folder / "real.wad");
+  // Opening a FIFO without a writer would wait for ever: the run's time-out tells.
+  ProgramRun run;
+  run.workingFolder = folder.path();
+  run.timeoutSeconds = 20;
+  run.arguments = {"-f", "-y", "*.wad"};
+  const ProgramResult pattern = runProgram(run);
+  run.arguments = {"-f", "-y", "fifo.wad"};
+  const ProgramResult named = runProgram(run);
+  EXPECT_FALSE(pattern.timedOut || named.timedOut);
+  EXPECT_EQ(pattern.exitStatus, 0);
+  EXPECT_NE(pattern.output.find(nameLine("REAL.WAD")), std::string::npos);
+  EXPECT_EQ(pattern.output.find("FIFO"), std::string::npos);
+  EXPECT_EQ(named.exitStatus, 0);
+  EXPECT_EQ(named.output, "");
+  EXPECT_EQ(named.error, "");
+}
+
+TEST_F(EndToEnd, FilesComeInTheByteOrderOfTheirNames) {
+  if (windowsProgramUnderTest()) GTEST_SKIP() << "Windows lists files in the order of its file system";
+  for (const char* name : {"b.wad", "a.wad", "B.wad", "\xC3\xA9.wad", "A0.wad"}) WadBuilder().lump("E1M1").writeTo(folder / name);
+  const ProgramResult r = veldrun({"-f", "-y", "*.wad"}, folder.path());
+  ASSERT_EQ(r.exitStatus, 0);
+  // Upper-case letters before lower-case ones, bytes above 0x7F last; each shown upper-cased.
+  std::size_t at = 0;
+  for (const char* shown : {"A0.WAD", "B.WAD", "A.WAD", "B.WAD", "\xC3\xA9.WAD"}) {
+    const std::size_t next = r.output.find(nameLine(shown), at);
+    ASSERT_NE(next, std::string::npos) << shown << " after byte " << at;
+    at = next + 1;
+  }
 }
 
 // The first of LC_ALL, LC_CTYPE and LANG that is set and not empty decides, for both streams.
