@@ -258,7 +258,7 @@ TEST_F(EndToEnd, TheFirstLocaleVariableSetDecidesTheCharacterSet) {
       {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, true},
       {{{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, true},
       {{{"LC_CTYPE", "C"}, {"LANG", "en_US.UTF-8"}}, false},
-      {{{"LC_ALL", "en_US.utf8"}, {"LC_CTYPE", "C"}, {"LANG", "C"}}, true},
+      {{{"LC_ALL", "C.utf8"}, {"LC_CTYPE", "C"}, {"LANG", "C"}}, true},
       {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C.UTF-8"}}, false},
       {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}}, true},
       {{{"LC_ALL", ""}, {"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},
