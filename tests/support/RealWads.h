@@ -22,10 +22,10 @@ std::vector<std::string> lumpNamesOf(const std::filesystem::path& wad);
 }  // namespace veldrun::test
 
 // Ends the test when the WAD at path is not there: a failure in CI, a skip elsewhere.
-#define VELDRUN_NEED_REAL_WAD(path)                                                                       \
-  do {                                                                                                    \
-    if (!std::filesystem::exists(path)) {                                                                 \
+#define VELDRUN_NEED_REAL_WAD(path)                                                                           \
+  do {                                                                                                        \
+    if (!std::filesystem::exists(path)) {                                                                     \
       if (::veldrun::test::runByCi()) FAIL() << (path) << " is missing, and CI installs freedoom and freedm"; \
-      GTEST_SKIP() << (path) << " is not installed (Debian packages freedoom and freedm)";                \
-    }                                                                                                     \
+      GTEST_SKIP() << (path) << " is not installed (Debian packages freedoom and freedm)";                    \
+    }                                                                                                         \
   } while (false)
