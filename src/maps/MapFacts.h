@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "common/CompatLevel.h"
 #include "level/ThingTally.h"
 #include "maps/MapDetector.h"
 #include "maps/PlayTally.h"
 
 namespace veldrun::maps {
-
-enum class CompatLevel { Vanilla, Boom, Mbf, Mbf21, Udmf, Zdoom };
-const char* compatLevelName(CompatLevel level);  // "vanilla" ... "zdoom"
 
 struct Compat {
   CompatLevel level = CompatLevel::Vanilla;

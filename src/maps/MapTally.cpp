@@ -22,18 +22,6 @@ constexpr std::int64_t mbf21SectorBits[] = {4096, 8192};
 
 }  // namespace
 
-const char* compatLevelName(CompatLevel level) {
-  switch (level) {
-    case CompatLevel::Vanilla: return "vanilla";
-    case CompatLevel::Boom: return "boom";
-    case CompatLevel::Mbf: return "mbf";
-    case CompatLevel::Mbf21: return "mbf21";
-    case CompatLevel::Udmf: return "udmf";
-    case CompatLevel::Zdoom: return "zdoom";
-  }
-  return "vanilla";
-}
-
 std::string mapDisplayName(const FoundMap& map) {
   if (!map.header) return "the level without a name";
   return cp437ToUtf8(map.name);
