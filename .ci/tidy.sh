@@ -13,6 +13,7 @@ fi
 jobs=${TIDY_JOBS:-6}
 
 # The compile commands of each build; nothing needs to be built for them.
+rm -rf build-tidy build-tidy-windows
 cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DVELDRUN_BUILD_TESTS=OFF > /dev/null
 # The Windows build runs nothing here, so it needs no Wine.
 cmake -S . -B build-tidy-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Debug \
