@@ -112,10 +112,10 @@ TEST_F(EndToEnd, UnreadableFileIsNotFound) {
   // Root opens every file: the program runs as an ordinary user, who must read the other one.
   ProgramRun run;
   run.workingFolder = folder.path();
-  run.unprivileged = true;
+  if (geteuid() == 0) run.userId = unprivilegedUser;
   run.arguments = {"-f", "-y", "open.wad"};
   const ProgramResult open = runProgram(run);
-  if (open.exitStatus == 126 || open.exitStatus == 127) {
+  if (open.exitStatus == 127) {
     if (runByCi()) FAIL() << "user 65534 cannot reach the program or this folder";
     GTEST_SKIP() << "user 65534 cannot reach the program or this folder";
   }

@@ -26,6 +26,11 @@ std::string veldrunExecutable() {
   return VELDRUN_EXECUTABLE;
 }
 
+std::string probeExecutable() {
+  if (const char* override = std::getenv("VELDRUN_PROBE_UNDER_TEST")) return override;
+  return VELDRUN_PROBE_EXECUTABLE;
+}
+
 std::filesystem::path realWadFolder() {
   if (const char* override = std::getenv("VELDRUN_REAL_WADS")) return override;
   return "/usr/share/games/doom";
@@ -55,13 +60,10 @@ int runUnprivileged(const std::function<int()>&) {
 
 namespace {
 
-// The user and group "nobody" of Debian and most other systems.
-constexpr uid_t unprivilegedId = 65534;
-
-// In a child process: gives up root, with its supplementary groups. False when that failed.
-bool dropRoot() {
-  if (::geteuid() != 0) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(unprivilegedId) == 0 && ::setuid(unprivilegedId) == 0;
+// In a child process: becomes the user and the group of that id, without the supplementary
+// groups of root. False when that failed.
+bool becomeUser(unsigned id) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(static_cast<gid_t>(id)) == 0 && ::setuid(static_cast<uid_t>(id)) == 0;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ bool dropRoot() {
 int runUnprivileged(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) _exit(dropRoot() ? body() : 125);
+  if (child == 0) _exit(::geteuid() != 0 || becomeUser(unprivilegedUser) ? body() : 125);
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
@@ -105,8 +107,8 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
-    if (run.unprivileged && !dropRoot()) _exit(125);
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
+    if (run.userId && !becomeUser(*run.userId)) _exit(126);
     execve(executable.c_str(), vectors.argv(), vectors.envp());
     _exit(127);
   }

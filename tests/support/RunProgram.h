@@ -20,9 +20,9 @@ struct ProgramRun {
   int timeoutSeconds = 60;
   // The output bytes as written, also from the Windows program (see WindowsOutput.h).
   bool asWritten = false;
-  // As the unprivileged user and group 65534 when the tests run as root, who reads every
-  // file: for runs about permissions. Exit status 125 when the change of user failed.
-  bool unprivileged = false;
+  // The user and group the program runs as, for a root that must see files it cannot read
+  // (unprivilegedUser). Supplementary groups are dropped; exit status 126 when the change failed.
+  std::optional<unsigned> userId;
 };
 
 struct ProgramResult {
@@ -34,9 +34,12 @@ struct ProgramResult {
 
 ProgramResult runProgram(const ProgramRun& run);
 
-// Runs body in a child process, as user and group 65534 when the tests run as root; the
-// exit status of the child is body's result, 125 when the change of user failed, -1 when
-// it did not exit.
+// The user and group "nobody" of Debian and most other systems.
+inline constexpr unsigned unprivilegedUser = 65534;
+
+// Runs body in a child process, as unprivilegedUser when the tests run as root; the exit
+// status of the child is body's result, 125 when the change of user failed, -1 when it
+// did not exit.
 int runUnprivileged(const std::function<int()>& body);
 
 // The argument and environment vectors of execve, with the strings they point to.
@@ -56,6 +59,9 @@ class ExecVectors {
 
 // The path of the veldrun executable under test.
 std::string veldrunExecutable();
+
+// The path of the veldrun-probe executable under test.
+std::string probeExecutable();
 
 // The folder of the real WADs of Debian's freedoom and freedm packages.
 std::filesystem::path realWadFolder();
