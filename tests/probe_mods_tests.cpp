@@ -29,11 +29,14 @@ ProgramResult runProbe(const std::vector<std::string>& arguments, const fs::path
   return runProgram(run);
 }
 
-// A map of one player start and one linedef: enough for every level finder to see a map.
+// A map of one player start and one exit line (special 11) between two vertices: a map to
+// every level finder, and one without a warning of its own.
 WadBuilder& addMap(WadBuilder& wad, const std::string& name) {
+  const std::string exitLine =
+      little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) + little16(0xFFFF);
   return wad.lump(name)
       .lump("THINGS", thingsLump({{1, 7}}))
-      .lump("LINEDEFS", std::string(14, '\0'))
+      .lump("LINEDEFS", exitLine)
       .lump("SIDEDEFS")
       .lump("VERTEXES", std::string(8, '\0'))
       .lump("SECTORS", std::string(26, '\0'));
@@ -64,6 +67,16 @@ class ModRecords : public testing::Test {
     EXPECT_EQ(parsed.records.size(), files.size());
     return std::move(parsed.records);
   }
+  // One WAD per text, each of the map and a lump of that text, probed in one run.
+  std::vector<std::unique_ptr<rapidjson::Document>> probeLumpTexts(const std::string& map, const std::string& lump,
+                                                                   const std::vector<std::string>& texts) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      WadBuilder wad;
+      files.push_back({lump + std::to_string(i) + ".wad", addMap(wad, map).lump(lump, texts[i]).build()});
+    }
+    return probe(files);
+  }
   rapidjson::Document probeOne(const std::string& name, const std::string& bytes, int expectedStatus = 0) {
     auto records = probe({{name, bytes}}, expectedStatus);
     rapidjson::Document document;
@@ -88,6 +101,13 @@ std::map<std::string, std::string> titlesOf(const rapidjson::Value& record) {
   for (const auto& level : record["levels"].GetArray())
     titles[stringOrNull(level["name"])] = stringOrNull(level["title"]) + "|" + stringOrNull(level["title_source"]);
   return titles;
+}
+
+// sprites, flats, patches, textures, hires: the members in the record's order.
+std::vector<std::uint64_t> namespaceCounts(const rapidjson::Value& record) {
+  std::vector<std::uint64_t> counts;
+  for (const auto& member : record["namespaces"].GetObject()) counts.push_back(member.value.GetUint64());
+  return counts;
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& text) {
@@ -246,12 +266,7 @@ TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
   wad.lump("DEHACKED", "Doom version = 2021\n").lump("COMPLVL", "boom").lump("DECORATE", "actor X {}");
   wad.lump("COMPLVL", "  MBF21\n").lump("HI_START").lump("HIRES1");  // no HI_END: counts to the end
   const rapidjson::Document record = probeOne("mod.wad", wad.build());
-  const auto& namespaces = record["namespaces"];
-  EXPECT_EQ(namespaces["sprites"].GetUint64(), 2u);
-  EXPECT_EQ(namespaces["flats"].GetUint64(), 1u);
-  EXPECT_EQ(namespaces["patches"].GetUint64(), 3u);
-  EXPECT_EQ(namespaces["textures"].GetUint64(), 0u);
-  EXPECT_EQ(namespaces["hires"].GetUint64(), 1u);
+  EXPECT_EQ(namespaceCounts(record), (std::vector<std::uint64_t>{2, 1, 3, 0, 1}));
   EXPECT_EQ(strings(record["lumps_of_note"]),
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom");
@@ -277,13 +292,9 @@ TEST_F(ModRecords, ComplvlOfEachValueSetsTheFilesLevel) {
       {"mbf21", "mbf21", {"COMPLVL mbf21"}},
       {"prboom", "vanilla", {}},
   };
-  std::vector<std::pair<std::string, std::string>> files;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    WadBuilder wad;
-    files.push_back(
-        {"complvl" + std::to_string(i) + ".wad", addMap(wad, "MAP01").lump("COMPLVL", cases[i].text).build()});
-  }
-  const auto records = probe(files);
+  std::vector<std::string> texts;
+  for (const ComplvlCase& c : cases) texts.push_back(c.text);
+  const auto records = probeLumpTexts("MAP01", "COMPLVL", texts);
   ASSERT_EQ(records.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& compat = (*records[i])["compat"];
@@ -299,13 +310,9 @@ TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
       {"// the game\niwad = \"Freedoom1.WAD\"\n", {"doom", "GAMEINFO IWAD Freedoom1.WAD"}},
       {"IWAD = \"heretic.wad\"", {"(null)", "GAMEINFO IWAD heretic.wad"}},
   };
-  std::vector<std::pair<std::string, std::string>> files;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    WadBuilder wad;  // E1M1 alone would say doom: GAMEINFO decides over it
-    files.push_back(
-        {"gameinfo" + std::to_string(i) + ".wad", addMap(wad, "E1M1").lump("GAMEINFO", cases[i].first).build()});
-  }
-  const auto records = probe(files);
+  std::vector<std::string> texts;
+  for (const auto& c : cases) texts.push_back(c.first);
+  const auto records = probeLumpTexts("E1M1", "GAMEINFO", texts);  // E1M1 alone would say doom
   ASSERT_EQ(records.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto& iwad = (*records[i])["iwad"];
@@ -400,12 +407,7 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   ASSERT_EQ(map03Warnings.size(), 1u);
   EXPECT_NE(map03Warnings[0].find("MAP09"), std::string::npos) << map03Warnings[0];
   EXPECT_EQ(strings(record["levels"][0]["warnings"]), std::vector<std::string>{});
-  const auto& namespaces = record["namespaces"];
-  EXPECT_EQ(namespaces["sprites"].GetUint64(), 2u);
-  EXPECT_EQ(namespaces["flats"].GetUint64(), 1u);
-  EXPECT_EQ(namespaces["patches"].GetUint64(), 2u);
-  EXPECT_EQ(namespaces["textures"].GetUint64(), 1u);
-  EXPECT_EQ(namespaces["hires"].GetUint64(), 1u);
+  EXPECT_EQ(namespaceCounts(record), (std::vector<std::uint64_t>{2, 1, 2, 1, 1}));
   EXPECT_EQ(strings(record["lumps_of_note"]),
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
