@@ -4,12 +4,12 @@
 
 #include "app/Driver.h"
 #include "app/OptionParser.h"
-#include "app/Pager.h"
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
 #include "support/MemoryFiles.h"
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
+#include "text/Pager.h"
 
 namespace veldrun {
 namespace {
@@ -58,7 +58,9 @@ class Switches : public testing::TestWithParam<SwitchCase> {};
 TEST_P(Switches, ParseAsTheyShould) {
   const SwitchCase& c = GetParam();
   Options options;
+  options.fileSummary = options.noPause = true;  // what clearOptions must clear
   clearOptions(options);
+  EXPECT_FALSE(options.fileSummary || options.noPause);
   TestConsole console;
   try {
     parseOptions(options, c.arguments, console);
@@ -111,15 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{{"-?", "-x"}, Outcome::Usage}, SwitchCase{{"-f", "-h", "-x"}, Outcome::Usage},
         SwitchCase{{"x.wad"}, Outcome::Usage}, SwitchCase{{"a.wad", "b.wad"}, Outcome::Usage}));
 
-TEST(OptionTable, FiveSwitchesInOrderThenTheEnd) {
-  ASSERT_EQ(optionTable.size(), 6u);
+TEST(OptionTable, FiveSwitchesInOrder) {
+  ASSERT_EQ(optionTable.size(), 5u);
   const char* names[] = {"f", "l", "d", "n", "y"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_STREQ(optionTable[i].name, names[i]);
     EXPECT_EQ(optionTable[i].kind, OptionKind::Flag);
   }
-  EXPECT_EQ(optionTable[5].kind, OptionKind::End);
-  EXPECT_EQ(optionTable[5].name, nullptr);
 }
 
 TEST(UsageScreen, ClearsTheScreenAndPrintsTheFixedLines) {
@@ -158,7 +158,6 @@ class PagerKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(PagerKeys, QAbortsEverythingElseContinues) {
   TestConsole console(GetParam().keys);
-  console.outputLineCount = 7;
   bool aborted = false;
   try {
     pauseScreen(console);
@@ -169,7 +168,6 @@ TEST_P(PagerKeys, QAbortsEverythingElseContinues) {
   EXPECT_EQ(aborted, GetParam().aborts);
   EXPECT_EQ(console.keysRead, GetParam().keysRead);
   EXPECT_EQ(console.output, prompt + erase());
-  EXPECT_EQ(console.outputLineCount, 7);  // the pager neither reads nor changes the count
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PagerKeys,

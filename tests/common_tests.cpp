@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "common/Cp437.h"
-#include "common/FlagMarks.h"
-#include "common/LevelState.h"
+#include "text/FlagMarks.h"
 #include "common/RunEnd.h"
 
 namespace veldrun {
@@ -20,8 +19,8 @@ TEST(Cp437Literal, BoxCharactersBecomeSingleBytes) {
 }
 
 TEST(Cp437Literal, FlagMarksAreDashAndCheckMark) {
-  EXPECT_EQ(flagMark(0), '-');
-  EXPECT_EQ(static_cast<unsigned char>(flagMark(1)), 0xFB);
+  EXPECT_EQ(flagMark(false), '-');
+  EXPECT_EQ(static_cast<unsigned char>(flagMark(true)), 0xFB);
 }
 
 TEST(Cp437Table, EveryUpperHalfCodePointIsDistinctAndRoundTrips) {
@@ -77,20 +76,6 @@ TEST(WithoutControlBytes, ReplacesOnlyControlBytes) {
     const bool control = c < 0x20 || c == 0x7F;
     EXPECT_EQ(shown[c - 1], control ? '?' : static_cast<char>(c)) << c;
   }
-}
-
-TEST(LevelState, ResetClearsEverythingAndNamesNone) {
-  LevelState level;
-  std::memset(&level, 0xAB, sizeof level);
-  resetLevelState(level);
-  EXPECT_STREQ(level.levelName, "None");
-  EXPECT_TRUE(noLevelPending(level));
-  EXPECT_EQ(level.levelName[5], '\0');
-  EXPECT_EQ(level.playModes, 0);
-  for (const auto& column : level.thingCounts)
-    for (const auto count : column) EXPECT_EQ(count, 0);
-  std::strcpy(level.levelName, "MAP01");
-  EXPECT_FALSE(noLevelPending(level));
 }
 
 TEST(FatalError, CarriesTheFormattedMessageAndStatusOne) {

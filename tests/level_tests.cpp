@@ -9,7 +9,7 @@
 
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
-#include "level/LevelSummary.h"
+#include "app/EndOnBadLevel.h"
 #include "level/ThingCatalogue.h"
 #include "level/ThingStatistics.h"
 #include "support/Fixtures.h"
@@ -17,6 +17,7 @@
 #include "support/RunProgram.h"
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
+#include "text/LevelSummary.h"
 #include <cstdint>
 #include <optional>
 
@@ -28,27 +29,27 @@ using test::WadBuilder;
 
 // ---- the catalogue ------------------------------------------------------------
 
-TEST(ThingCatalogue, ExactlyTheseTypesInAscendingOrderThenTheEndRow) {
+TEST(ThingCatalogue, ExactlyTheseTypesInAscendingOrder) {
   std::set<int> expected;
   const std::pair<int, int> ranges[] = {{1, 89},       {2001, 2008}, {2010, 2015}, {2018, 2019}, {2022, 2026},
                                         {2028, 2028}, {2035, 2035}, {2045, 2049}, {3001, 3006}};
   for (const auto& [first, last] : ranges)
     for (int t = first; t <= last; ++t) expected.insert(t);
-  ASSERT_EQ(thingCatalogue.size(), 124u);
+  ASSERT_EQ(thingCatalogue.size(), 123u);
   std::vector<int> types;
-  for (std::size_t i = 0; i + 1 < thingCatalogue.size(); ++i) {
-    types.push_back(thingCatalogue[i].type);
-    ASSERT_NE(thingCatalogue[i].sprite, nullptr);
+  for (const ThingTypeInfo& row : thingCatalogue) {
+    types.push_back(row.type);
+    ASSERT_NE(row.sprite, nullptr);
+    ASSERT_NE(std::string(row.sprite), "") << row.type;
   }
   EXPECT_EQ(types, std::vector<int>(expected.begin(), expected.end()));
-  EXPECT_EQ(thingCatalogue.back().sprite, nullptr);
-  EXPECT_EQ(thingCatalogue.back().type, 0);
-  EXPECT_EQ(thingCatalogue.back().category, ThingCategory::Misc);
+  EXPECT_EQ(thingCatalogue.front().type, 1);
+  EXPECT_EQ(thingCatalogue.back().type, 3006);
 }
 
 TEST(ThingCatalogue, RowsPerCategory) {
   std::map<ThingCategory, int> rows;
-  for (std::size_t i = 0; i + 1 < thingCatalogue.size(); ++i) ++rows[thingCatalogue[i].category];
+  for (const ThingTypeInfo& row : thingCatalogue) ++rows[row.category];
   using enum ThingCategory;
   EXPECT_EQ(rows, (std::map<ThingCategory, int>{
                       {Boss, 5}, {Monster, 14}, {Weapon, 7}, {Ammo, 9}, {Bonus, 14}, {Key, 6}, {Misc, 68}}));
@@ -90,8 +91,15 @@ TEST(FindThingCategory, FindsCataloguedTypesOnly) {
 // ---- the statistics ------------------------------------------------------------
 
 struct Counted {
-  LevelState level;
-  std::optional<std::string> error;
+  ThingCounts counts;
+  std::optional<std::string> error;  // the message with which veldrun ends its run at the level
+};
+
+// Takes nothing: what veldrun would print is not the point here.
+struct NoReports final : SurveyReports {
+  void listedEntry(const WadFile&, const ListedEntry&) override {}
+  void countedLevel(const WadFile&, const CountedLevel&) override {}
+  void finishedFile(const WadFile&) override {}
 };
 
 Counted count(const std::string& lump, std::optional<std::uint32_t> statedSize = {}) {
@@ -105,12 +113,14 @@ Counted count(const std::string& lump, std::optional<std::uint32_t> statedSize =
   files.add("T.WAD", builder.build());
   WadFile wad;
   Counted result;
-  resetLevelState(result.level);
   try {
     openWad(wad, "T.WAD", "T.WAD", files.fileSystem().open);
     DirectoryEntry things{};
     if (!readDirectoryEntry(wad, 1, things)) throw std::logic_error("fixture has no THINGS entry");
-    collectThingStatistics(wad, things, result.level);
+    const CountedLevel level{"MAP01", things, collectThingStatistics(*wad.stream, things)};
+    result.counts = level.statistics.counts;
+    NoReports none;
+    EndOnBadLevel(none).countedLevel(wad, level);
   } catch (const RunEnd& end) {
     result.error = end.errorMessage;
   }
@@ -138,8 +148,8 @@ TEST(ThingStatistics, PlayModesFromStartSpots) {
   for (const auto& c : cases) {
     const Counted r = countThings(c.things);
     ASSERT_FALSE(r.error) << *r.error;
-    EXPECT_EQ(r.level.playModes, c.modes);
-    for (const auto& column : r.level.thingCounts)
+    EXPECT_EQ(r.counts.playModes, c.modes);
+    for (const auto& column : r.counts.counts)
       for (const auto n : column) EXPECT_EQ(n, 0);  // start spots are never counted
   }
 }
@@ -156,7 +166,7 @@ TEST(ThingStatistics, SkillBitsEachCountOnTheirOwnAndMultiplayerAlone) {
     const Counted r = countThings({{3001, c.flags}});
     ASSERT_FALSE(r.error);
     for (int column = 0; column < 4; ++column)
-      EXPECT_EQ(r.level.thingCounts[column][static_cast<int>(ThingCategory::Monster)], c.columns[column])
+      EXPECT_EQ(r.counts.counts[column][static_cast<int>(ThingCategory::Monster)], c.columns[column])
           << std::hex << c.flags << " column " << column;
   }
 }
@@ -164,7 +174,7 @@ TEST(ThingStatistics, SkillBitsEachCountOnTheirOwnAndMultiplayerAlone) {
 TEST(ThingStatistics, SpecialTypesAreNeverCountedOrLookedUp) {
   const Counted r = countThings({{14, 0x17}, {87, 7}, {89, 7}, {11, 0x10}, {2, 7}});
   ASSERT_FALSE(r.error);
-  for (const auto& column : r.level.thingCounts)
+  for (const auto& column : r.counts.counts)
     for (const auto n : column) EXPECT_EQ(n, 0);
 }
 
@@ -192,7 +202,7 @@ TEST(ThingStatistics, RecordCountIsTheSizeDividedByTen) {
   for (const auto& [lump, monsters] : cases) {
     const Counted r = count(lump);
     ASSERT_FALSE(r.error) << *r.error;
-    EXPECT_EQ(r.level.thingCounts[S12][static_cast<int>(ThingCategory::Monster)], monsters);
+    EXPECT_EQ(r.counts.counts[S12][static_cast<int>(ThingCategory::Monster)], monsters);
   }
 }
 
@@ -204,17 +214,28 @@ TEST(ThingStatistics, ShortLumpsFailWhenTheReadingReachesTheMissingRecord) {
   EXPECT_EQ(count(test::thingsLump({{90, 1}}), 20).error, "unknown thing 90 in file T.WAD");
 }
 
-TEST(ThingStatistics, CountersWrapModulo65536) {
+TEST(ThingStatistics, CountsAreNotWrappedAndUnknownTypesAreCountedPerRecord) {
   std::vector<Thing> things(65537, Thing{3001, 0x07});
-  const Counted r = countThings(things);
-  ASSERT_FALSE(r.error);
-  EXPECT_EQ(r.level.thingCounts[S12][static_cast<int>(ThingCategory::Monster)], 1);
-  EXPECT_EQ(r.level.thingCounts[S45][static_cast<int>(ThingCategory::Monster)], 1);
+  things.push_back({90, 0x03});  // looked up for two columns, one record
+  things.push_back({90, 0x10});
+  things.push_back({-2, 0x04});
+  things.push_back({91, 0x08});  // counted in no column: never looked up
+  ThingTally tally;
+  for (const Thing& t : things) tally.add({t.type, t.flags});
+  const ThingCounts counts = tally.finish();
+  EXPECT_EQ(counts.records, 65541u);
+  EXPECT_EQ(counts.counts[S12][static_cast<int>(ThingCategory::Monster)], 65537u);
+  EXPECT_EQ(counts.counts[S45][totalRow], 65537u);
+  EXPECT_EQ(counts.counts[Mul][totalRow], 0u);
+  EXPECT_EQ(counts.unknownTypes, (std::map<std::int16_t, std::uint64_t>{{-2, 1}, {90, 2}}));
+  ASSERT_TRUE(tally.firstUnknown());
+  EXPECT_EQ(tally.firstUnknown()->type, 90);
+  EXPECT_EQ(tally.firstUnknown()->record, 65537u);
 }
 
 // ---- the summary ------------------------------------------------------------------
 
-std::string summaryOf(LevelState& level, const std::string& displayName = "MYLEVELS.WAD") {
+std::string summaryOf(const CountedLevel& level, const std::string& displayName = "MYLEVELS.WAD") {
   WadFile wad;
   wad.displayName = displayName;
   test::TestConsole console;
@@ -222,35 +243,36 @@ std::string summaryOf(LevelState& level, const std::string& displayName = "MYLEV
   return console.output;
 }
 
+CountedLevel levelNamed(const std::string& name, const ThingCounts& counts = {}) {
+  return {name, DirectoryEntry{}, ThingStatistics{counts, {}, {}}};
+}
+
 TEST(LevelSummary, TheMylevelsExample) {
   Counted r = countThings(test::myLevelsThings());
   ASSERT_FALSE(r.error);
-  std::strcpy(r.level.levelName, "MAP01");
-  EXPECT_EQ(cp437ToUtf8(summaryOf(r.level)), test::readFile(test::goldenFolder() / "level_summary_mylevels.txt"));
+  EXPECT_EQ(cp437ToUtf8(summaryOf(levelNamed("MAP01", r.counts))),
+            test::readFile(test::goldenFolder() / "level_summary_mylevels.txt"));
 }
 
-TEST(LevelSummary, TotalsAreComputedAfreshModulo65536) {
-  LevelState level;
-  resetLevelState(level);
-  for (int column = 0; column < 4; ++column) level.thingCounts[column][totalRow] = 999;
-  level.thingCounts[S12][0] = 65535;
-  level.thingCounts[S12][6] = 2;
-  level.thingCounts[S3][3] = 40000;
-  level.thingCounts[S3][4] = 30000;
-  summaryOf(level);
-  EXPECT_EQ(level.thingCounts[S12][totalRow], 1);
-  EXPECT_EQ(level.thingCounts[S3][totalRow], 4464);
-  EXPECT_EQ(level.thingCounts[S45][totalRow], 0);
-  EXPECT_EQ(level.thingCounts[Mul][totalRow], 0);
+TEST(LevelSummary, CountsAndTotalsShowModulo65536) {
+  std::vector<Thing> things(65535, Thing{3001, 0x01});
+  things.push_back({2035, 0x01});
+  things.push_back({2035, 0x01});
+  const Counted r = countThings(things);
+  ASSERT_FALSE(r.error);
+  EXPECT_EQ(r.counts.counts[S12][totalRow], 65537u);
+  const std::string out = cp437ToUtf8(summaryOf(levelNamed("MAP01", r.counts)));
+  EXPECT_NE(out.find("║ Monster : 65535    0    0    0 │ Ammo    :    0    0    0    0 ║\n"), std::string::npos);
+  EXPECT_NE(out.find("║ Keys    :    0    0    0    0 │ Misc    :    2    0    0    0 ║\n"), std::string::npos);
+  EXPECT_NE(out.find("║ Bonus   :    0    0    0    0 │ Total   :    1    0    0    0 ║\n"), std::string::npos);
 }
 
 TEST(LevelSummary, MarksNamesAndWideCounts) {
-  LevelState level;
-  resetLevelState(level);
-  std::strcpy(level.levelName, "E1M1");
-  level.playModes = SinglePlayer | Deathmatch;
-  level.thingCounts[Mul][static_cast<int>(ThingCategory::Misc)] = 65535;
-  const std::string out = cp437ToUtf8(summaryOf(level, "SHORT1"));
+  ThingCounts counts;
+  counts.playModes = SinglePlayer | Deathmatch;
+  counts.counts[Mul][static_cast<int>(ThingCategory::Misc)] = 65535;
+  counts.counts[Mul][totalRow] = 65535;
+  const std::string out = cp437ToUtf8(summaryOf(levelNamed("E1M1", counts), "SHORT1"));
   EXPECT_NE(out.find("║       SHORT1 │ E1M1  ║ ║ Single Player: √ │ Deathmatch: √ │ Cooperative: - ║\n"),
             std::string::npos);
   EXPECT_NE(out.find("║ Keys    :    0    0    0    0 │ Misc    :    0    0    0 65535 ║\n"), std::string::npos);
@@ -259,10 +281,7 @@ TEST(LevelSummary, MarksNamesAndWideCounts) {
 }
 
 TEST(LevelSummary, EmptyLevelShowsZerosAndDashes) {
-  LevelState level;
-  resetLevelState(level);
-  std::strcpy(level.levelName, "MAP31");
-  const std::string out = cp437ToUtf8(summaryOf(level));
+  const std::string out = cp437ToUtf8(summaryOf(levelNamed("MAP31")));
   EXPECT_NE(out.find("Single Player: - │ Deathmatch: - │ Cooperative: -"), std::string::npos);
   EXPECT_NE(out.find("║ Bonus   :    0    0    0    0 │ Total   :    0    0    0    0 ║\n"), std::string::npos);
 }
@@ -275,10 +294,8 @@ namespace veldrun {
 namespace {
 
 std::optional<ThingCategory> scanCatalogue(std::int16_t type) {
-  for (const ThingTypeInfo& row : thingCatalogue) {
-    if (row.sprite == nullptr) break;
+  for (const ThingTypeInfo& row : thingCatalogue)
     if (static_cast<std::uint16_t>(row.type) == static_cast<std::uint16_t>(type)) return row.category;
-  }
   return std::nullopt;
 }
 

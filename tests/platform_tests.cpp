@@ -54,11 +54,11 @@ struct SplitCase {
   const char* directory;
 };
 
-class DirectoryPart : public testing::TestWithParam<SplitCase> {};
+class FolderPart : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(DirectoryPart, RunsToTheLastSlash) { EXPECT_EQ(directoryPart(GetParam().pattern), GetParam().directory); }
+TEST_P(FolderPart, RunsToTheLastSlash) { EXPECT_EQ(folderPart(GetParam().pattern), GetParam().directory); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DirectoryPart,
+INSTANTIATE_TEST_SUITE_P(Cases, FolderPart,
                          testing::Values(SplitCase{"*.WAD", ""}, SplitCase{"wads/*.wad", "wads/"},
                                          SplitCase{"/usr/share/games/doom/*.wad", "/usr/share/games/doom/"},
                                          SplitCase{"../wads/e?.wad", "../wads/"},
@@ -85,13 +85,13 @@ TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   EXPECT_TRUE(findMatchingFiles((folder.path() / "nowhere" / "*.wad").string()).empty());
 }
 
-TEST(DirectorySearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
+TEST(FolderSearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
   TemporaryFolder folder;
   for (const char* name : {"b.wad", "B.WAD", "B.wad", "a.wad", ".b.wad", "c.txt"}) writeFile(folder / name, "PWAD");
   std::filesystem::create_directory(folder / "d.wad");
   std::filesystem::create_symlink(folder / "a.wad", folder / "l.wad");
   const std::string in = folder.path().string() + "/";
-  DirectorySearch search;
+  FolderSearch search;
   // The same directory again and again, as a shell's expansion gives it: literal names in
   // any case, wildcards, names that are folders, hidden or missing, and another directory.
   for (const std::string name : {"b.wad", "B.WAD", "b.WAD", "*.wad", "?.WAD", "d.wad", ".b.wad", "none.wad", "A.WAD",
@@ -104,7 +104,7 @@ TEST(DirectorySearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
 }
 
-TEST(FindMatchingFiles, WithoutDirectoryPartSearchesTheCurrentFolder) {
+TEST(FindMatchingFiles, WithoutFolderPartSearchesTheCurrentFolder) {
   TemporaryFolder folder;
   writeFile(folder / "here.wad", "PWAD");
   const auto previous = std::filesystem::current_path();

@@ -13,9 +13,10 @@
 #include "support/RunProgram.h"
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
-#include "wad/DirectoryListing.h"
-#include "wad/DirectoryWalk.h"
-#include "wad/FileSummary.h"
+#include "app/EndOnBadLevel.h"
+#include "survey/DirectoryWalk.h"
+#include "text/DirectoryListing.h"
+#include "text/FileSummary.h"
 #include "wad/LumpCatalogues.h"
 #include <array>
 #include <string>
@@ -38,34 +39,31 @@ struct LumpName {
 
 std::vector<std::string> namesOf(NameCatalogue catalogue) {
   std::vector<std::string> names;
-  for (const auto& row : catalogue) {
-    if (row.name == nullptr) break;
-    names.emplace_back(row.name);
-  }
+  for (const auto& row : catalogue) names.emplace_back(row.name);
   return names;
 }
 
 // ---- catalogues ---------------------------------------------------------------
 
-TEST(Catalogues, RowCountsAndEndRows) {
+TEST(Catalogues, RowCountsAndNameLengths) {
   const std::pair<NameCatalogue, std::size_t> catalogues[] = {
       {demoCatalogue, 3},        {soundCatalogue, 2},       {graphicsCatalogue, 8},
       {doomMusicCatalogue, 32},  {doom2MusicCatalogue, 35}, {wallPatchCatalogue, 467}};
   for (const auto& [catalogue, rows] : catalogues) {
-    ASSERT_EQ(catalogue.size(), rows + 1);
-    EXPECT_EQ(catalogue.back().name, nullptr);
-    EXPECT_EQ(catalogue.back().compareLength, 0);
-    for (std::size_t i = 0; i < rows; ++i) {
-      const std::size_t length = std::strlen(catalogue[i].name);
+    ASSERT_EQ(catalogue.size(), rows);
+    for (const CatalogueRow& row : catalogue) {
+      ASSERT_NE(row.name, nullptr);
+      const std::size_t length = std::strlen(row.name);
       EXPECT_GE(length, 2u);
       EXPECT_LE(length, 8u);
-      EXPECT_LE(catalogue[i].compareLength, length) << catalogue[i].name;
+      EXPECT_GE(row.compareLength, 2u) << row.name;
+      EXPECT_LE(row.compareLength, length) << row.name;
     }
   }
-  EXPECT_EQ(episodeLevelNames.names.size(), 28u);
-  EXPECT_EQ(episodeLevelNames.names.back(), nullptr);
-  EXPECT_EQ(mapLevelNames.names.size(), 33u);
-  EXPECT_EQ(mapLevelNames.names.back(), nullptr);
+  EXPECT_EQ(episodeLevelNames.names.size(), 27u);
+  EXPECT_EQ(mapLevelNames.names.size(), 32u);
+  for (const LevelNameList* list : {&episodeLevelNames, &mapLevelNames})
+    for (const char* name : list->names) EXPECT_EQ(std::strlen(name), list->compareLength) << name;
 }
 
 TEST(Catalogues, CompareLengthsOfTheShortLists) {
@@ -77,10 +75,7 @@ TEST(Catalogues, CompareLengthsOfTheShortLists) {
                                                                   "TEXTURE2", "PNAMES", "ENDOOM"}));
   // Music, graphics and wall patches compare their whole names.
   for (const NameCatalogue c : {graphicsCatalogue, doomMusicCatalogue, doom2MusicCatalogue, wallPatchCatalogue})
-    for (const auto& row : c)
-      if (row.name) {
-        EXPECT_EQ(row.compareLength, std::strlen(row.name)) << row.name;
-      }
+    for (const auto& row : c) EXPECT_EQ(row.compareLength, std::strlen(row.name)) << row.name;
 }
 
 TEST(Catalogues, MusicListsInTheirOrder) {
@@ -241,7 +236,7 @@ TEST(OpenWad, FailuresAndTheirMessages) {
       ASSERT_TRUE(r.failure);
       EXPECT_EQ(r.failure->exitStatus, 1);
       EXPECT_EQ(r.failure->errorMessage, message);
-      EXPECT_EQ(r.wad.displayName, "None");
+      EXPECT_FALSE(r.wad.displayName);
     }
   }
   MemoryFiles none;
@@ -257,19 +252,19 @@ TEST(OpenWad, CloseKeepsTheFindingsAndResetClearsThem) {
   Options options;
   options.fileSummary = true;
   LevelState level;
-  struct NoReports : WalkReports {
-    void listedEntry(const WadFile&, const DirectoryEntry&) override {}
-    void countedLevel(const WadFile&, LevelState&) override {}
+  struct NoReports : SurveyReports {
+    void listedEntry(const WadFile&, const ListedEntry&) override {}
+    void countedLevel(const WadFile&, const CountedLevel&) override {}
     void finishedFile(const WadFile&) override {}
   } reports;
   walkDirectory(r.wad, options, level, reports);
   closeWad(r.wad);
-  EXPECT_EQ(r.wad.displayName, "None");
+  EXPECT_FALSE(r.wad.displayName);
   EXPECT_FALSE(r.wad.stream);
-  EXPECT_EQ(r.wad.episodeLevelSeen[0], 1);
+  EXPECT_TRUE(r.wad.episodeLevelSeen[0]);
   EXPECT_EQ(r.wad.contentFlags, ContainsLevels | ContainsDoom);
   resetWadFile(r.wad);
-  EXPECT_EQ(r.wad.episodeLevelSeen[0], 0);
+  EXPECT_FALSE(r.wad.episodeLevelSeen[0]);
   EXPECT_EQ(r.wad.contentFlags, 0);
   EXPECT_EQ(r.wad.lumpCount, 0u);
 }
@@ -313,11 +308,11 @@ TEST(WadReader, ServesNearbyReadsFromItsBufferAndExactReadsOnly) {
 
 // ---- the walk -----------------------------------------------------------------
 
-struct Recorder final : WalkReports {
+struct Recorder final : SurveyReports {
   std::vector<std::string> listed;
   std::vector<std::string> levels;
-  void listedEntry(const WadFile&, const DirectoryEntry& entry) override { listed.push_back(lumpNameText(entry)); }
-  void countedLevel(const WadFile&, LevelState& level) override { levels.emplace_back(level.levelName); }
+  void listedEntry(const WadFile&, const ListedEntry& listed_) override { listed.push_back(lumpNameText(listed_.entry)); }
+  void countedLevel(const WadFile&, const CountedLevel& level) override { levels.emplace_back(level.levelName.value_or("")); }
   void finishedFile(const WadFile&) override {}
 };
 
@@ -332,10 +327,8 @@ Walked walk(const std::string& bytes, Options options) {
   Walked w;
   MemoryFiles files;
   files.add("t.wad", bytes);
-  resetWadFile(w.wad);
   try {
-    openWad(w.wad, "t.wad", "t.wad", files.fileSystem().open);
-    walkDirectory(w.wad, options, w.level, w.reports);
+    processFile("t.wad", "t.wad", options, w.wad, w.level, w.reports, files.fileSystem().open);
   } catch (const RunEnd& end) {
     w.error = end.errorMessage;
   }
@@ -393,17 +386,17 @@ TEST(Walk, ClassificationSetsTheFlagsOfTheFirstMatchingStep) {
 TEST(Walk, WithoutFileSummaryOnlyLevelMarkersAreRecorded) {
   const Walked w = walk(WadBuilder().lump("DEMO1").lump("DSPISTOL").lump("MAP05").lump("D_RUNNIN").lump("PNAMES").build(), {});
   EXPECT_EQ(w.wad.contentFlags, ContainsLevels | ContainsDoom2);
-  EXPECT_EQ(w.wad.mapLevelSeen[4], 1);
-  EXPECT_STREQ(w.level.levelName, "MAP05");  // still pending: nothing closed it
+  EXPECT_TRUE(w.wad.mapLevelSeen[4]);
+  EXPECT_EQ(w.level.levelName, "MAP05");  // still pending: nothing closed it
 }
 
 TEST(Walk, LevelSeenFlagsByIndex) {
   const Walked w = walk(WadBuilder().lump("E1M10").lump("E2M1").lump("E3M9").lump("MAP32").lump("MAP010").lump("E4M1").lump("MAP33").build(),
                         withFileSummary());
-  std::array<std::uint16_t, episodeLevelCount> episodes{};
-  episodes[0] = episodes[9] = episodes[26] = 1;
-  std::array<std::uint16_t, mapLevelCount> maps{};
-  maps[31] = maps[0] = 1;
+  std::array<bool, episodeLevelCount> episodes{};
+  episodes[0] = episodes[9] = episodes[26] = true;
+  std::array<bool, mapLevelCount> maps{};
+  maps[31] = maps[0] = true;
   EXPECT_EQ(w.wad.episodeLevelSeen, episodes);
   EXPECT_EQ(w.wad.mapLevelSeen, maps);
 }
@@ -438,7 +431,7 @@ TEST(Walk, ListingModeListsAndDoesNothingElse) {
   ASSERT_FALSE(w.error);
   EXPECT_EQ(w.reports.listed, (std::vector<std::string>{"THINGS", "E1M1", "D_E1M1"}));
   EXPECT_EQ(w.wad.contentFlags, 0);
-  EXPECT_EQ(w.wad.episodeLevelSeen[0], 0);
+  EXPECT_FALSE(w.wad.episodeLevelSeen[0]);
   EXPECT_TRUE(w.reports.levels.empty());
 }
 
@@ -462,7 +455,7 @@ TEST(Walk, LumpCountAboveSixteenBitsIsWalkedToItsEnd) {
   for (int i = 0; i < 70000; ++i) b.lump(i == 69999 ? "MAP09" : "X");
   const Walked w = walk(b.build(), withFileSummary());
   ASSERT_FALSE(w.error);
-  EXPECT_EQ(w.wad.mapLevelSeen[8], 1);
+  EXPECT_TRUE(w.wad.mapLevelSeen[8]);
 }
 
 // ---- the listing --------------------------------------------------------------
@@ -501,7 +494,7 @@ TEST(FileSummary, TheMywadExample) {
   WadFile wad;
   wad.displayName = "MYWAD.WAD";
   wad.contentFlags = ContainsDoom | ContainsLevels | ContainsMusic;
-  wad.episodeLevelSeen[0] = 1;
+  wad.episodeLevelSeen[0] = true;
   EXPECT_EQ(cp437ToUtf8(summaryOf(wad)), test::readFile(test::goldenFolder() / "file_summary_mywad.txt"));
 }
 
@@ -511,8 +504,8 @@ TEST(FileSummary, NothingGivesSixtySixDashesEverythingSixtySixChecks) {
   WadFile everything;
   everything.displayName = "EMPTY.WAD";
   everything.contentFlags = 0x7F;
-  everything.episodeLevelSeen.fill(1);
-  everything.mapLevelSeen.fill(1);
+  everything.episodeLevelSeen.fill(true);
+  everything.mapLevelSeen.fill(true);
   const std::string none = summaryOf(nothing), all = summaryOf(everything);
   EXPECT_EQ(std::count(none.begin(), none.end(), '\xFB'), 0);
   EXPECT_EQ(std::count(all.begin(), all.end(), '\xFB'), 66);
@@ -530,10 +523,10 @@ TEST(FileSummary, EachLevelFlagLightsItsOwnMark) {
     wad.displayName = "X.WAD";
     std::string name;
     if (i < episodeLevelCount) {
-      wad.episodeLevelSeen[i] = 1;
+      wad.episodeLevelSeen[i] = true;
       name = "E" + std::to_string(i / 9 + 1) + "M" + std::to_string(i % 9 + 1);
     } else {
-      wad.mapLevelSeen[i - episodeLevelCount] = 1;
+      wad.mapLevelSeen[i - episodeLevelCount] = true;
       char map[8];
       std::snprintf(map, sizeof map, "MAP%02zu", i - episodeLevelCount + 1);
       name = map;
@@ -599,15 +592,13 @@ std::vector<ProbeName> probeNames(const std::vector<std::string>& rowNames) {
 
 std::vector<std::string> rowNamesOf(NameCatalogue catalogue) {
   std::vector<std::string> names;
-  for (const CatalogueRow& row : catalogue)
-    if (row.name != nullptr) names.emplace_back(row.name);
+  for (const CatalogueRow& row : catalogue) names.emplace_back(row.name);
   return names;
 }
 
 std::vector<std::string> rowNamesOf(const LevelNameList& list) {
   std::vector<std::string> names;
-  for (const char* name : list.names)
-    if (name != nullptr) names.emplace_back(name);
+  for (const char* name : list.names) names.emplace_back(name);
   return names;
 }
 
@@ -642,7 +633,7 @@ TEST(NameIndexTest, FindsTheSameLevelIndexAsTheLinearScan) {
 // Rows that decide on fewer than two characters, and rows that overlap, where the first
 // matching row in list order must win whichever of them the index tests first.
 TEST(NameIndexTest, KeepsListOrderWithShortAndOverlappingRows) {
-  constexpr const char* names[] = {"MAP1", "M", "MAP", "AB", "A", nullptr};
+  constexpr const char* names[] = {"MAP1", "M", "MAP", "AB", "A"};
   const LevelNameList overlapping{names, 4};
   const LevelNameList comparedOverOne{names, 1};
   for (const LevelNameList* list : {&overlapping, &comparedOverOne}) {
@@ -656,7 +647,7 @@ TEST(NameIndexTest, KeepsListOrderWithShortAndOverlappingRows) {
   EXPECT_EQ(NameIndex(overlapping).find(lumpName("M").data()), std::optional<std::size_t>(1));
 
   // A row compared over one character comes before a longer row that matches too.
-  constexpr CatalogueRow rows[] = {{"MX", 1}, {"MAP1", 4}, {nullptr, 0}};
+  constexpr CatalogueRow rows[] = {CatalogueRow::prefix("MX", 1), "MAP1"};
   const NameIndex catalogueIndex{NameCatalogue{rows}};
   EXPECT_EQ(catalogueIndex.find(lumpName("MAP1").data()), std::optional<std::size_t>(0));
   EXPECT_EQ(catalogueIndex.find(lumpName("NAP1").data()), std::nullopt);

@@ -46,7 +46,7 @@ TEST(WindowsDirectoryPart, DriveThenEverythingUpToTheLastSeparator) {
       {"1:*.WAD", ""},
       {":*.WAD", ""},
   };
-  for (const SplitCase& c : cases) EXPECT_EQ(platform::directoryPart(c.pattern), c.directory) << c.pattern;
+  for (const SplitCase& c : cases) EXPECT_EQ(platform::folderPart(c.pattern), c.directory) << c.pattern;
 }
 
 TEST(WindowsWideText, RoundTripsEveryNameWindowsAllows) {
@@ -139,7 +139,7 @@ TEST(WindowsSearch, NamesAreFoundAsUtf8AndOpenedFromThere) {
     EXPECT_EQ(found, sorted(expected));
     for (const std::string& name : found) {
       // The path that the WAD is opened by: the pattern's directory part and the found name.
-      const auto file = platform::openForReading(platform::directoryPart(directory + "*.wad") + name);
+      const auto file = platform::openForReading(platform::folderPart(directory + "*.wad") + name);
       ASSERT_NE(file, nullptr) << name;
       char bytes[64] = {};
       const std::size_t got = file->readUpTo(4, bytes, sizeof bytes);
@@ -229,8 +229,8 @@ TEST(WindowsConsoleStreams, RedirectedInputGivesOneByteAKeyAndThenItsEnd) {
     EXPECT_EQ(streams.readKey(), 'H');
     EXPECT_EQ(streams.readKey(), 0xE0);
     EXPECT_EQ(streams.readKey(), 'q');
-    EXPECT_EQ(streams.readKey(), platform::endOfInput);
-    EXPECT_EQ(streams.readKey(), platform::endOfInput);
+    EXPECT_EQ(streams.readKey(), endOfInput);
+    EXPECT_EQ(streams.readKey(), endOfInput);
   }
   ::CloseHandle(keys);
 }
@@ -242,7 +242,7 @@ TEST(WindowsConsoleStreams, TheNulDeviceIsNoKeyboard) {
   {
     StandardHandle swapInput(STD_INPUT_HANDLE, nul);
     platform::ConsoleStreams streams;
-    EXPECT_EQ(streams.readKey(), platform::endOfInput);
+    EXPECT_EQ(streams.readKey(), endOfInput);
   }
   ::CloseHandle(nul);
 }

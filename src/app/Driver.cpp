@@ -1,25 +1,28 @@
 // The program driver.
 #include "app/Driver.h"
 
+#include "app/EndOnBadLevel.h"
 #include "app/OptionParser.h"
-#include "app/TextReports.h"
 #include "common/RunEnd.h"
+#include "frontends/FrontEnds.h"
 #include "platform/Platform.h"
-#include "wad/DirectoryWalk.h"
+#include "survey/DirectoryWalk.h"
 
 namespace veldrun {
 
 FileSystem platformFileSystem() {
-  auto search = std::make_shared<platform::DirectorySearch>();
+  auto search = std::make_shared<platform::FolderSearch>();
   return {[search](const std::string& pattern) { return search->findMatchingFiles(pattern); },
           platform::openForReading};
 }
 
 void processFile(const std::string& pattern, const std::string& foundName, const Options& options, WadFile& wad,
-                 LevelState& level, WalkReports& reports, const FileOpener& open) {
+                 LevelState& level, SurveyReports& reports, const FileOpener& open) {
   resetWadFile(wad);
   openWad(wad, pattern, foundName, open);
-  walkDirectory(wad, options, level, reports);
+  EndOnBadLevel checkedReports(reports);
+  if (walkDirectory(wad, options, level, checkedReports) == WalkEnd::DirectoryCutShort)
+    fatalError("unable to read file '%s'", wad.displayName->c_str());
   if (options.fileSummary && !options.listDirectory) reports.finishedFile(wad);
   closeWad(wad);
 }
@@ -28,17 +31,15 @@ namespace {
 
 void runArguments(std::span<const std::string> arguments, Console& console, const FileSystem& files) {
   if (arguments.empty()) showUsage(console);
-  Options options;
-  clearOptions(options);
+  Options options;  // every switch clear
   parseOptions(options, arguments, console);
   WadFile wad;  // one for the run; when a run ends early, its destructor closes the file
   LevelState level;
-  resetLevelState(level);
-  TextReports reports(console, options);
+  const auto reports = makeFrontEnd(FrontEnd::Text, console, options);
   for (const std::string& argument : arguments) {
     if (isSwitch(argument)) continue;
     for (const std::string& foundName : files.findMatchingFiles(argument))
-      processFile(argument, foundName, options, wad, level, reports, files.open);
+      processFile(argument, foundName, options, wad, level, *reports, files.open);
   }
 }
 

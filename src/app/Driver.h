@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "common/Console.h"
-#include "common/LevelState.h"
 #include "common/Options.h"
+#include "survey/LevelState.h"
+#include "survey/SurveyReports.h"
 #include "wad/WadFile.h"
-#include "wad/WalkReports.h"
 
 namespace veldrun {
 
-// What a run needs of the file system: the directory search and opening a file.
+// What a run needs of the file system: the folder search and opening a file.
 struct FileSystem {
   std::function<std::vector<std::string>(const std::string& pattern)> findMatchingFiles;
   FileOpener open;
@@ -24,9 +24,9 @@ struct FileSystem {
 FileSystem platformFileSystem();
 
 // The per-file sequence for one matched file: reset, open and validate, walk, the file
-// summary when it is asked for, close.
+// summary when it is asked for, close. Every failure ends the run.
 void processFile(const std::string& pattern, const std::string& foundName, const Options& options, WadFile& wad,
-                 LevelState& level, WalkReports& reports, const FileOpener& open);
+                 LevelState& level, SurveyReports& reports, const FileOpener& open);
 
 // A whole run over the arguments after the program's name. Returns the exit status;
 // every end of the run, fatal or not, comes back here.

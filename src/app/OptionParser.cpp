@@ -1,6 +1,7 @@
 // Parsing switches: one per word, "-" sets, "+" clears, letters in either case.
 #include "app/OptionParser.h"
 
+#include "common/AsciiCase.h"
 #include "common/Print.h"
 #include "common/RunEnd.h"
 #include "platform/Platform.h"
@@ -15,27 +16,15 @@ constexpr OptionSpec optionRows[] = {
     {"d", OptionKind::Flag, &Options::listDirectory},
     {"n", OptionKind::Flag, &Options::namesOnly},
     {"y", OptionKind::Flag, &Options::noPause},
-    {nullptr, OptionKind::End, nullptr},
 };
-
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-  return true;
-}
 
 bool isHelpSwitch(const std::string& argument) {
   return argument == "-?" || equalsIgnoringAsciiCase(argument, "-h") || equalsIgnoringAsciiCase(argument, "-help");
 }
 
 const OptionSpec* findOption(std::string_view name) {
-  for (const OptionSpec& row : optionTable) {
-    if (row.kind == OptionKind::End) break;
-    if (row.name != nullptr && equalsIgnoringAsciiCase(name, row.name)) return &row;
-  }
+  for (const OptionSpec& row : optionTable)
+    if (equalsIgnoringAsciiCase(name, row.name)) return &row;
   return nullptr;
 }
 

@@ -9,10 +9,10 @@
 
 namespace veldrun {
 
-enum class OptionKind { Flag, End };
+enum class OptionKind { Flag };
 
 struct OptionSpec {
-  const char* name;  // the switch without its "-" or "+"; absent in the End row
+  const char* name;  // the switch without its "-" or "+"
   OptionKind kind;
   bool Options::*target;
 };

@@ -2,27 +2,40 @@
 // platform; the test console captures the output and plays scripted keys.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 namespace veldrun {
 
+// What readKey gives at the end of standard input.
+inline constexpr int endOfInput = -1;
+
 class Console {
  public:
+  Console() = default;
   virtual ~Console() = default;
-  // Code page 437 text to standard output.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+ protected:
+  // Only a whole implementation moves, never a slice of one.
+  Console(Console&&) = default;
+  Console& operator=(Console&&) = default;
+
+ public:
+
+  // Code page 437 text to standard output, converted as the platform's text output wants it.
   virtual void write(std::string_view cp437Text) = 0;
   // Code page 437 text to the error stream.
   virtual void writeError(std::string_view cp437Text) = 0;
-  // One key byte, 0 to 255, or -1 at the end of input.
+  // Bytes to standard output exactly as they are: no code page mapping, no line end
+  // translation. For output that is UTF-8 already.
+  virtual void writeBytes(std::string_view bytes) = 0;
+  // Bytes to the error stream exactly as they are.
+  virtual void writeErrorBytes(std::string_view bytes) = 0;
+  // One key byte, 0 to 255, or endOfInput.
   virtual int readKey() = 0;
   virtual void clearScreen() = 0;
   virtual void flush() = 0;
-
-  // Output units counted for the pager, across all files of a run.
-  std::uint16_t outputLineCount = 0;
 };
-
-inline constexpr int keyEndOfInput = -1;
 
 }  // namespace veldrun

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/RunEnd.h"
+
 namespace veldrun {
 
 void printFormatted(Console& console, const char* cp437Format, ...) {
@@ -17,7 +19,9 @@ void printFormatted(Console& console, const char* cp437Format, ...) {
   va_end(args);
   if (length < 0) {
     va_end(again);
-    return;
+    // The formats are the program's own and checked by the compiler: a failure here is a
+    // fault, and a report with a line missing would be a wrong report.
+    fatalError("unable to format a report line");
   }
   if (static_cast<std::size_t>(length) < sizeof line) {
     console.write({line, static_cast<std::size_t>(length)});

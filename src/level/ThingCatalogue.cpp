@@ -1,4 +1,5 @@
 // The DOOM and DOOM II thing types the level analysis knows, in ascending order of type.
+// Every row is a thing of the games: its type number and its sprite as the games name them.
 #include "level/ThingCatalogue.h"
 
 #include <algorithm>
@@ -133,17 +134,12 @@ constexpr ThingTypeInfo catalogueRows[] = {
     {3004, "POSS", ThingCategory::Monster},
     {3005, "HEAD", ThingCategory::Monster},
     {3006, "SKUL", ThingCategory::Monster},
-    {0, nullptr, ThingCategory::Misc},
 };
 
 // The category of every type up to the highest in the catalogue, by type, built at compile
 // time from the rows (the first row of a type decides, as in the scan): a THINGS lump can
 // hold a million records, each looked up.
-constexpr std::size_t rowCount = [] {
-  std::size_t count = 0;
-  while (catalogueRows[count].sprite != nullptr) ++count;
-  return count;
-}();
+constexpr std::size_t rowCount = std::size(catalogueRows);
 
 constexpr std::size_t typeTableSize = [] {
   std::uint16_t highest = 0;

@@ -12,11 +12,11 @@ enum class ThingCategory : std::int32_t { Boss = 0, Monster = 1, Weapon = 2, Amm
 
 struct ThingTypeInfo {
   std::int32_t type;
-  const char* sprite;  // "-" for a few types; absent only in the end row
+  const char* sprite;  // "-" for a few types without a sprite of their own
   ThingCategory category;
 };
 
-// 123 rows in ascending order of type, then an end row without a sprite.
+// 123 rows in ascending order of type.
 extern const std::span<const ThingTypeInfo> thingCatalogue;
 
 // The category of a thing type; nothing for type 0, the gaps and negative types.

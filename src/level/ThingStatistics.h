@@ -1,37 +1,23 @@
-// Counting a level's THINGS lump by category, skill class and multiplayer, and deciding
-// which play modes its start spots allow.
+// Reading a level's THINGS lump record by record into its counts.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <optional>
 
-#include "common/LevelState.h"
-#include "wad/WadFile.h"
+#include "level/ThingTally.h"
 #include "wad/WadFormat.h"
+#include "wad/WadReader.h"
 
 namespace veldrun {
 
-inline constexpr std::size_t thingRecordSize = 10;
-
-// One record of a THINGS lump; x, y and angle are not read.
-struct ThingRecord {
-  std::int16_t type;
-  std::uint16_t flags;
+struct ThingStatistics {
+  ThingCounts counts;                               // of the records read
+  std::optional<ThingLookupFailure> firstUnknown;   // the first type looked up and not found
+  std::optional<std::uint64_t> readFailedAtRecord;  // the lump ran past the end of the file here
 };
 
-enum ThingFlags : std::uint16_t {
-  Skill12 = 0x01,
-  Skill3 = 0x02,
-  Skill45 = 0x04,
-  MultiplayerOnly = 0x10,
-};
-
-ThingRecord decodeThingRecord(const unsigned char (&bytes)[thingRecordSize]);
-
-// Adds the thing to its category's counter in the column; an unknown type is fatal.
-void countThing(const WadFile& wad, LevelState& level, const ThingRecord& thing, CountColumn column);
-
-// Reads the THINGS lump of the entry record by record into the level's counts and play modes.
-void collectThingStatistics(WadFile& wad, const DirectoryEntry& entry, LevelState& level);
+// Reads the whole records of the entry's THINGS lump; a remainder shorter than a record is
+// dropped. Stops at the first record that is not in the file.
+ThingStatistics collectThingStatistics(WadReader& stream, const DirectoryEntry& entry);
 
 }  // namespace veldrun

@@ -9,12 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Console.h"
+
 namespace veldrun::platform {
 
 // A file opened for binary reading.
 class ReadableFile {
  public:
+  ReadableFile() = default;
   virtual ~ReadableFile() = default;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
   // Reads up to size bytes at an absolute position; returns how many it read, fewer
   // only at the end of the file or on an error.
   virtual std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) = 0;
@@ -27,24 +33,24 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // Opens a path in the platform's own bytes; nullptr when it cannot be opened.
 std::unique_ptr<ReadableFile> openForReading(const std::string& path);
 
-// The directory part of a pattern: everything up to and including its last separator
-// (and a drive where the platform has drives). Empty for the current directory.
-std::string directoryPart(std::string_view pattern);
+// The folder part of a pattern: everything up to and including its last separator
+// (and a drive where the platform has drives). Empty for the current folder.
+std::string folderPart(std::string_view pattern);
 
 // The names, without directory, of the ordinary files that match a pattern, in the
 // order of the search. Hidden files, directories and devices never match.
 std::vector<std::string> findMatchingFiles(const std::string& pattern);
 
-// The directory search of one run. A directory searched more than once in a run is read
+// The folder search of one run. A folder searched more than once in a run is read
 // once more and then kept, so that thousands of names given one by one, as a shell expands
-// a pattern, do not each read the whole directory again. The answers are those of
-// findMatchingFiles for the directory as it was then.
-class DirectorySearch {
+// a pattern, do not each read the whole folder again. The answers are those of
+// findMatchingFiles for the folder as it was then.
+class FolderSearch {
  public:
-  DirectorySearch();
-  ~DirectorySearch();
-  DirectorySearch(const DirectorySearch&) = delete;
-  DirectorySearch& operator=(const DirectorySearch&) = delete;
+  FolderSearch();
+  ~FolderSearch();
+  FolderSearch(const FolderSearch&) = delete;
+  FolderSearch& operator=(const FolderSearch&) = delete;
   std::vector<std::string> findMatchingFiles(const std::string& pattern);
 
  private:
@@ -63,9 +69,6 @@ std::string displayText(std::string_view nativeText);
 // Windows, where the console takes wide characters and redirected output is code page 437.
 bool localeWantsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
-// Returned by readKey at the end of standard input.
-inline constexpr int endOfInput = -1;
-
 // Standard output, the error stream, the keyboard and the screen of one run.
 class ConsoleStreams {
  public:
@@ -78,8 +81,13 @@ class ConsoleStreams {
   void writeOutput(std::string_view cp437Text);
   // Code page 437 text to the error stream, unbuffered.
   void writeError(std::string_view cp437Text);
+  // Bytes to standard output as they are (no code page mapping, no line end translation),
+  // buffered as writeOutput buffers; on a Windows console, UTF-8 shown as its characters.
+  void writeOutputBytes(std::string_view bytes);
+  // Bytes to the error stream as they are, unbuffered.
+  void writeErrorBytes(std::string_view bytes);
   void flushOutput();
-  // One key byte from standard input, without echo on a terminal; endOfInput at its end.
+  // One key byte from standard input, without echo on a terminal; veldrun::endOfInput at its end.
   int readKey();
   // Erases the terminal and homes the cursor; nothing without a terminal.
   void clearScreen();

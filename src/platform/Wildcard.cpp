@@ -1,12 +1,11 @@
 // Matching a file name against a "*" and "?" pattern, ASCII letters without regard to case.
+#include "common/AsciiCase.h"
 #include "common/Cp437.h"
 #include "platform/Platform.h"
 
 namespace veldrun::platform {
 
 namespace {
-
-char foldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Length of the character at text[at]: a whole UTF-8 sequence, or one stray byte.
 std::size_t characterLength(std::string_view text, std::size_t at) {
@@ -29,7 +28,7 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
       n += characterLength(name, n);
-    } else if (p < pattern.size() && foldAscii(pattern[p]) == foldAscii(name[n])) {
+    } else if (p < pattern.size() && asciiUpper(pattern[p]) == asciiUpper(name[n])) {
       ++p;
       ++n;
     } else if (starAt != std::string_view::npos) {

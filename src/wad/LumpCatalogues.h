@@ -1,5 +1,4 @@
-// The eight lists of lump names that decide what a WAD holds. Each catalogue ends with
-// a row without a name, each level list with an absent name.
+// The eight lists of lump names that decide what a WAD holds.
 #pragma once
 
 #include "wad/NameCatalogue.h"

@@ -14,15 +14,13 @@ bool namesMatch(const char* lumpName, const char* name, std::size_t compareLengt
 }
 
 bool matchesCatalogue(const char* lumpName, NameCatalogue catalogue) {
-  for (const CatalogueRow& row : catalogue) {
-    if (row.name == nullptr) break;
+  for (const CatalogueRow& row : catalogue)
     if (namesMatch(lumpName, row.name, row.compareLength)) return true;
-  }
   return false;
 }
 
 std::optional<std::size_t> findLevelIndex(const char* lumpName, const LevelNameList& list) {
-  for (std::size_t i = 0; i < list.names.size() && list.names[i] != nullptr; ++i)
+  for (std::size_t i = 0; i < list.names.size(); ++i)
     if (namesMatch(lumpName, list.names[i], list.compareLength)) return i;
   return std::nullopt;
 }

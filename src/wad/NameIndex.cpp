@@ -8,13 +8,13 @@
 namespace veldrun {
 
 NameIndex::NameIndex(NameCatalogue catalogue) {
-  for (std::size_t i = 0; i < catalogue.size() && catalogue[i].name != nullptr; ++i)
+  for (std::size_t i = 0; i < catalogue.size(); ++i)
     add(catalogue[i].name, catalogue[i].compareLength, i);
   sortRows();
 }
 
 NameIndex::NameIndex(const LevelNameList& list) {
-  for (std::size_t i = 0; i < list.names.size() && list.names[i] != nullptr; ++i)
+  for (std::size_t i = 0; i < list.names.size(); ++i)
     add(list.names[i], list.compareLength, i);
   sortRows();
 }

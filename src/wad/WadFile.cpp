@@ -3,17 +3,12 @@
 
 #include <cstring>
 
+#include "common/AsciiCase.h"
 #include "common/RunEnd.h"
 
 namespace veldrun {
 
 namespace {
-
-std::string upperCasedAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 bool isWadIdentification(const char (&identification)[4]) {
   for (const char* known : {"PWAD", "DWAD", "IWAD"})
@@ -25,25 +20,39 @@ bool isWadIdentification(const char (&identification)[4]) {
 
 void resetWadFile(WadFile& wad) { wad = WadFile{}; }
 
-void openWad(WadFile& wad, std::string_view pattern, std::string_view foundName, const FileOpener& open) {
-  const std::string path = platform::directoryPart(pattern) + std::string(foundName);
-  const std::string shownPath = platform::displayText(path);
+std::optional<OpenProblem> openWadFile(WadFile& wad, const std::string& path, const FileOpener& open) {
   auto file = open(path);
-  if (!file) fatalError("file '%s' not found", shownPath.c_str());
+  if (!file) return OpenProblem::CannotOpen;
   auto reader = std::make_unique<WadReader>(std::move(file));
   unsigned char bytes[wadHeaderSize];
-  if (!reader->readExact(0, bytes, sizeof bytes)) fatalError("unable to read file '%s'", shownPath.c_str());
+  if (!reader->readExact(0, bytes, sizeof bytes)) return OpenProblem::TooShort;
   const WadHeader header = decodeWadHeader(bytes);
-  if (!isWadIdentification(header.identification)) fatalError("'%s' is not a WAD", shownPath.c_str());
+  if (!isWadIdentification(header.identification)) return OpenProblem::NotAWad;
+  wad.path = path;
   wad.stream = std::move(reader);
-  wad.displayName = upperCasedAscii(platform::displayText(foundName));
+  std::memcpy(wad.identification.data(), header.identification, wad.identification.size());
   wad.lumpCount = header.lumpCount;
   wad.directoryOffset = header.directoryOffset;
+  return std::nullopt;
+}
+
+void openWad(WadFile& wad, std::string_view pattern, std::string_view foundName, const FileOpener& open) {
+  const std::string path = platform::folderPart(pattern) + std::string(foundName);
+  const std::string shownPath = platform::displayText(path);
+  if (const auto problem = openWadFile(wad, path, open)) {
+    switch (*problem) {
+      case OpenProblem::CannotOpen: fatalError("file '%s' not found", shownPath.c_str());
+      case OpenProblem::TooShort: fatalError("unable to read file '%s'", shownPath.c_str());
+      case OpenProblem::NotAWad: fatalError("'%s' is not a WAD", shownPath.c_str());
+    }
+  }
+  wad.foundName = foundName;
+  wad.displayName = asciiUpperCased(platform::displayText(foundName));
 }
 
 void closeWad(WadFile& wad) {
   wad.stream.reset();
-  wad.displayName = "None";
+  wad.displayName.reset();
 }
 
 bool readDirectoryEntry(WadFile& wad, std::uint64_t index, DirectoryEntry& entry) {

@@ -13,7 +13,7 @@ std::unique_ptr<platform::ReadableFile> memoryFile(std::string bytes) {
 FileSystem MemoryFiles::fileSystem() {
   FileSystem files;
   files.findMatchingFiles = [this](const std::string& pattern) {
-    const std::string directory = platform::directoryPart(pattern);
+    const std::string directory = platform::folderPart(pattern);
     std::vector<std::string> names;
     for (const auto& [path, bytes] : files_) {
       if (path.rfind(directory, 0) != 0) continue;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "common/Cp437.h"
 #include "platform/Platform.h"
 
@@ -48,9 +49,7 @@ bool isAscii(std::string_view text) {
 
 bool containsUtf8(const char* value) {
   if (value == nullptr) return false;
-  std::string folded;
-  for (const char* c = value; *c != '\0'; ++c)
-    folded += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+  const std::string folded = asciiLowerCased(value);
   return folded.find("utf-8") != std::string::npos || folded.find("utf8") != std::string::npos;
 }
 
@@ -134,6 +133,7 @@ struct ConsoleStreams::State {
   bool utf8 = false;
   bool outputIsTerminal = false;
   std::string pending;
+  bool pendingIsBytes = false;  // what pending holds: bytes to write as they are, or code page 437 text
 
   void emit(int descriptor, std::string_view cp437Text) const {
     if (utf8 && !isAscii(cp437Text))
@@ -152,17 +152,33 @@ ConsoleStreams::ConsoleStreams() : state_(std::make_unique<State>()) {
 ConsoleStreams::~ConsoleStreams() { flushOutput(); }
 
 void ConsoleStreams::writeOutput(std::string_view cp437Text) {
+  if (state_->pendingIsBytes) flushOutput();
   state_->pending.append(cp437Text);
   const bool lineEnded = state_->outputIsTerminal && cp437Text.find('\n') != std::string_view::npos;
   if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
 }
 
+void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
+  if (!state_->pendingIsBytes) flushOutput();
+  state_->pendingIsBytes = true;
+  state_->pending.append(bytes);
+  const bool lineEnded = state_->outputIsTerminal && bytes.find('\n') != std::string_view::npos;
+  if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
+}
+
 void ConsoleStreams::writeError(std::string_view cp437Text) { state_->emit(STDERR_FILENO, cp437Text); }
 
+void ConsoleStreams::writeErrorBytes(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
+
 void ConsoleStreams::flushOutput() {
-  if (state_->pending.empty()) return;
-  state_->emit(STDOUT_FILENO, state_->pending);
-  state_->pending.clear();
+  if (!state_->pending.empty()) {
+    if (state_->pendingIsBytes)
+      writeAll(STDOUT_FILENO, state_->pending);
+    else
+      state_->emit(STDOUT_FILENO, state_->pending);
+    state_->pending.clear();
+  }
+  state_->pendingIsBytes = false;
 }
 
 int ConsoleStreams::readKey() {

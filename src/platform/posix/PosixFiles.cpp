@@ -1,4 +1,4 @@
-// Files and directory search on POSIX systems.
+// Files and folder search on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "common/AsciiCase.h"
 #include "platform/Platform.h"
 
 namespace veldrun::platform {
@@ -50,7 +51,7 @@ std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
   return std::make_unique<PosixFile>(descriptor);
 }
 
-std::string directoryPart(std::string_view pattern) {
+std::string folderPart(std::string_view pattern) {
   const std::size_t slash = pattern.rfind('/');
   return slash == std::string_view::npos ? std::string() : std::string(pattern.substr(0, slash + 1));
 }
@@ -66,17 +67,10 @@ bool isRegularFile(const std::string& path) {
 
 bool hasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
-std::string foldedAscii(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return folded;
-}
-
-// Calls visit with every visible name of a directory; false when it cannot be read.
+// Calls visit with every visible name of a folder; false when it cannot be read.
 template <typename Visit>
-bool forEachVisibleName(const std::string& directory, Visit visit) {
-  DIR* listing = ::opendir(directory.empty() ? "." : directory.c_str());
+bool forEachVisibleName(const std::string& folder, Visit visit) {
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
   if (listing == nullptr) return false;
   while (const dirent* entry = ::readdir(listing))
     if (isVisible(entry->d_name)) visit(std::string_view(entry->d_name));
@@ -87,63 +81,63 @@ bool forEachVisibleName(const std::string& directory, Visit visit) {
 }  // namespace
 
 std::vector<std::string> findMatchingFiles(const std::string& pattern) {
-  const std::string directory = directoryPart(pattern);
-  const std::string_view namePattern = std::string_view(pattern).substr(directory.size());
+  const std::string folder = folderPart(pattern);
+  const std::string_view namePattern = std::string_view(pattern).substr(folder.size());
   std::vector<std::string> names;
-  forEachVisibleName(directory, [&](std::string_view name) {
-    if (matchesWildcard(namePattern, name) && isRegularFile(directory + std::string(name))) names.emplace_back(name);
+  forEachVisibleName(folder, [&](std::string_view name) {
+    if (matchesWildcard(namePattern, name) && isRegularFile(folder + std::string(name))) names.emplace_back(name);
   });
   std::sort(names.begin(), names.end());
   return names;
 }
 
-// A directory's visible names in byte order, and the same names by their ASCII-folded
+// A folder's visible names in byte order, and the same names by their ASCII-folded
 // form, so that a pattern without wildcards is looked up rather than compared with all.
-struct DirectoryListing {
+struct FolderListing {
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::size_t>> byFoldedName;
 };
 
-struct DirectorySearch::Listings {
-  std::map<std::string, std::optional<DirectoryListing>> kept;  // by directory part; empty: seen once
+struct FolderSearch::Listings {
+  std::map<std::string, std::optional<FolderListing>> kept;  // by folder part; empty: seen once
 };
 
-DirectorySearch::DirectorySearch() : listings_(std::make_unique<Listings>()) {}
-DirectorySearch::~DirectorySearch() = default;
+FolderSearch::FolderSearch() : listings_(std::make_unique<Listings>()) {}
+FolderSearch::~FolderSearch() = default;
 
-std::vector<std::string> DirectorySearch::findMatchingFiles(const std::string& pattern) {
-  const std::string directory = directoryPart(pattern);
-  const auto seen = listings_->kept.find(directory);
+std::vector<std::string> FolderSearch::findMatchingFiles(const std::string& pattern) {
+  const std::string folder = folderPart(pattern);
+  const auto seen = listings_->kept.find(folder);
   if (seen == listings_->kept.end()) {
-    // Most runs search a directory once: that search keeps nothing.
-    listings_->kept.emplace(directory, std::nullopt);
+    // Most runs search a folder once: that search keeps nothing.
+    listings_->kept.emplace(folder, std::nullopt);
     return platform::findMatchingFiles(pattern);
   }
   if (!seen->second) {
-    DirectoryListing listing;
-    if (!forEachVisibleName(directory, [&](std::string_view name) { listing.names.emplace_back(name); }))
+    FolderListing listing;
+    if (!forEachVisibleName(folder, [&](std::string_view name) { listing.names.emplace_back(name); }))
       return {};
     std::sort(listing.names.begin(), listing.names.end());
     for (std::size_t i = 0; i < listing.names.size(); ++i)
-      listing.byFoldedName.emplace_back(foldedAscii(listing.names[i]), i);
+      listing.byFoldedName.emplace_back(asciiUpperCased(listing.names[i]), i);
     std::sort(listing.byFoldedName.begin(), listing.byFoldedName.end());
     seen->second = std::move(listing);
   }
-  const DirectoryListing& listing = *seen->second;
-  const std::string_view namePattern = std::string_view(pattern).substr(directory.size());
+  const FolderListing& listing = *seen->second;
+  const std::string_view namePattern = std::string_view(pattern).substr(folder.size());
   std::vector<std::size_t> candidates;
   if (hasWildcards(namePattern)) {
     for (std::size_t i = 0; i < listing.names.size(); ++i)
       if (matchesWildcard(namePattern, listing.names[i])) candidates.push_back(i);
   } else {
-    const std::string key = foldedAscii(namePattern);
+    const std::string key = asciiUpperCased(namePattern);
     auto at = std::lower_bound(listing.byFoldedName.begin(), listing.byFoldedName.end(), std::make_pair(key, std::size_t{0}));
     for (; at != listing.byFoldedName.end() && at->first == key; ++at) candidates.push_back(at->second);
     std::sort(candidates.begin(), candidates.end());
   }
   std::vector<std::string> names;
   for (const std::size_t i : candidates)
-    if (isRegularFile(directory + listing.names[i])) names.push_back(listing.names[i]);
+    if (isRegularFile(folder + listing.names[i])) names.push_back(listing.names[i]);
   return names;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/Cp437.h"
 #include "platform/Platform.h"
+#include "platform/windows/WideText.h"
 
 namespace veldrun::platform {
 
@@ -65,15 +66,28 @@ bool writeToConsole(HANDLE console, std::string_view cp437Text) {
   return true;
 }
 
-void writeToFile(HANDLE file, std::string_view cp437Text) {
-  const std::string bytes = dosText(cp437Text);
+// Writes bytes as they are; an output error is not reported, as with any report line.
+void writeBytesToFile(HANDLE file, std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
     const auto length = static_cast<DWORD>(std::min(bytes.size() - at, blockSize));
     DWORD written = 0;
-    // An output error is not reported, as with any report line.
     if (!::WriteFile(file, bytes.data() + at, length, &written, nullptr) || written == 0) return;
     at += written;
   }
+}
+
+void writeToFile(HANDLE file, std::string_view cp437Text) { writeBytesToFile(file, dosText(cp437Text)); }
+
+// UTF-8 bytes to a console as their characters; false when the console took nothing.
+bool writeUtf8ToConsole(HANDLE console, std::string_view utf8) {
+  const std::wstring wide = windows::toWide(utf8);
+  for (std::size_t at = 0; at < wide.size();) {
+    const auto length = static_cast<DWORD>(std::min(wide.size() - at, consoleWriteLength));
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, wide.data() + at, length, &written, nullptr) || written == 0) return at > 0;
+    at += written;
+  }
+  return true;
 }
 
 constexpr wchar_t ctrlCByte = 3;
@@ -171,6 +185,12 @@ struct ConsoleStreams::State {
   HANDLE screen = INVALID_HANDLE_VALUE;
   WORD startupAttributes = 0;
   std::string pending;
+  bool pendingIsBytes = false;  // what pending holds: bytes to write as they are, or code page 437 text
+
+  void emitBytes(HANDLE handle, bool toConsole, std::string_view bytes) const {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+    if (!toConsole || !writeUtf8ToConsole(handle, bytes)) writeBytesToFile(handle, bytes);
+  }
 
   void emit(HANDLE handle, bool toConsole, std::string_view cp437Text) const {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
@@ -206,6 +226,7 @@ ConsoleStreams::~ConsoleStreams() {
 }
 
 void ConsoleStreams::writeOutput(std::string_view cp437Text) {
+  if (state_->pendingIsBytes) flushOutput();
   state_->pending.append(cp437Text);
   const bool lineEnded = state_->outputIsConsole && cp437Text.find('\n') != std::string_view::npos;
   if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
@@ -215,10 +236,27 @@ void ConsoleStreams::writeError(std::string_view cp437Text) {
   state_->emit(state_->error, state_->errorIsConsole, cp437Text);
 }
 
+void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
+  if (!state_->pendingIsBytes) flushOutput();
+  state_->pendingIsBytes = true;
+  state_->pending.append(bytes);
+  const bool lineEnded = state_->outputIsConsole && bytes.find('\n') != std::string_view::npos;
+  if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
+}
+
+void ConsoleStreams::writeErrorBytes(std::string_view bytes) {
+  state_->emitBytes(state_->error, state_->errorIsConsole, bytes);
+}
+
 void ConsoleStreams::flushOutput() {
-  if (state_->pending.empty()) return;
-  state_->emit(state_->output, state_->outputIsConsole, state_->pending);
-  state_->pending.clear();
+  if (!state_->pending.empty()) {
+    if (state_->pendingIsBytes)
+      state_->emitBytes(state_->output, state_->outputIsConsole, state_->pending);
+    else
+      state_->emit(state_->output, state_->outputIsConsole, state_->pending);
+    state_->pending.clear();
+  }
+  state_->pendingIsBytes = false;
 }
 
 int ConsoleStreams::readKey() {

@@ -1,4 +1,4 @@
-// Files and directory search on Windows.
+// Files and folder search on Windows.
 #include <windows.h>
 
 #include <algorithm>
@@ -60,7 +60,7 @@ std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
 
 // A drive letter and colon, then everything up to and including the last "\" or "/":
 // Windows takes both as separators, so the file is opened in the folder it was found in.
-std::string directoryPart(std::string_view pattern) {
+std::string folderPart(std::string_view pattern) {
   const std::size_t drive = (pattern.size() >= 2 && isAsciiLetter(pattern[0]) && pattern[1] == ':') ? 2 : 0;
   const std::size_t separator = pattern.find_last_of("\\/");
   const std::size_t end = separator == std::string_view::npos ? drive : separator + 1;
@@ -81,12 +81,12 @@ std::vector<std::string> findMatchingFiles(const std::string& pattern) {
 
 // The search asks the file system afresh for every pattern: on Windows the program expands
 // its patterns itself, so a run rarely has more than a few.
-struct DirectorySearch::Listings {};
+struct FolderSearch::Listings {};
 
-DirectorySearch::DirectorySearch() = default;
-DirectorySearch::~DirectorySearch() = default;
+FolderSearch::FolderSearch() = default;
+FolderSearch::~FolderSearch() = default;
 
-std::vector<std::string> DirectorySearch::findMatchingFiles(const std::string& pattern) {
+std::vector<std::string> FolderSearch::findMatchingFiles(const std::string& pattern) {
   return platform::findMatchingFiles(pattern);
 }
 

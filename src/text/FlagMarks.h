@@ -8,7 +8,7 @@ namespace veldrun {
 // "-" for clear (index 0) and the check mark for set (index 1).
 inline constexpr auto flagMarks = cp437<"-√">;
 
-// The mark of a flag whose value is 0 or 1.
-constexpr char flagMark(unsigned value) { return flagMarks[value]; }
+// The mark of a flag: only a truth value can index the two marks.
+constexpr char flagMark(bool set) { return flagMarks[set ? 1 : 0]; }
 
 }  // namespace veldrun

@@ -1,11 +1,11 @@
 // When each report pauses: a listing screen holds 23 lines, level summaries come two to a
 // screen, and a file summary pauses unless it is the first of a run without level summaries.
-#include "app/TextReports.h"
+#include "text/TextReports.h"
 
-#include "app/Pager.h"
-#include "level/LevelSummary.h"
-#include "wad/DirectoryListing.h"
-#include "wad/FileSummary.h"
+#include "text/DirectoryListing.h"
+#include "text/FileSummary.h"
+#include "text/LevelSummary.h"
+#include "text/Pager.h"
 
 namespace veldrun {
 
@@ -13,19 +13,19 @@ namespace {
 constexpr std::uint16_t linesPerListingScreen = 22;
 }
 
-void TextReports::listedEntry(const WadFile&, const DirectoryEntry& entry) {
-  if (!options_.noPause && console_.outputLineCount > linesPerListingScreen) {
+void TextReports::listedEntry(const WadFile&, const ListedEntry& listed) {
+  if (!options_.noPause && outputLineCount > linesPerListingScreen) {
     pauseScreen(console_);
-    console_.outputLineCount = 0;
+    outputLineCount = 0;
   }
-  printListingLine(console_, entry, options_.namesOnly);
-  ++console_.outputLineCount;
+  printListingLine(console_, listed.entry, options_.namesOnly);
+  ++outputLineCount;
 }
 
-void TextReports::countedLevel(const WadFile& wad, LevelState& level) {
-  const std::uint16_t count = console_.outputLineCount;
+void TextReports::countedLevel(const WadFile& wad, const CountedLevel& level) {
+  const std::uint16_t count = outputLineCount;
   if (count != 0 && count % 2 == 0 && !options_.noPause) pauseScreen(console_);
-  ++console_.outputLineCount;
+  ++outputLineCount;
   printLevelSummary(console_, wad, level);
 }
 
@@ -34,7 +34,7 @@ void TextReports::finishedFile(const WadFile& wad) {
     firstSummaryShown_ = true;
   else
     pauseScreen(console_);
-  ++console_.outputLineCount;
+  ++outputLineCount;
   printFileSummary(console_, wad);
 }
 

@@ -1,9 +1,6 @@
 // Walking the directory entry by entry.
-#include "wad/DirectoryWalk.h"
+#include "survey/DirectoryWalk.h"
 
-#include <cstring>
-
-#include "common/RunEnd.h"
 #include "level/ThingStatistics.h"
 #include "wad/LumpCatalogues.h"
 #include "wad/NameIndex.h"
@@ -15,9 +12,10 @@ namespace {
 bool hasFlag(const WadFile& wad, ContentFlags flag) { return (wad.contentFlags & flag) != 0; }
 void setFlags(WadFile& wad, unsigned flags) { wad.contentFlags = static_cast<std::uint8_t>(wad.contentFlags | flags); }
 
+// The marker's name as far as the list compares it: 4 or 5 characters, the bytes of the entry.
 void setLevelName(LevelState& level, const char* lumpName, std::size_t length) {
-  std::memcpy(level.levelName, lumpName, length);
-  level.levelName[length] = '\0';
+  static_assert(lumpNameSize >= 5, "a level name is at most 5 of the entry's 8 name bytes");
+  level.levelName.emplace(lumpName, length);
 }
 
 // The catalogues as indexes, built once: the answers of the linear scans, without testing
@@ -70,13 +68,13 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
     return false;
   }
   if (const auto k = index.episodeLevels.find(name)) {
-    wad.episodeLevelSeen[*k] = 1;
+    wad.episodeLevelSeen[*k] = true;
     setFlags(wad, ContainsLevels | ContainsDoom);
     setLevelName(level, name, episodeLevelNames.compareLength);
     return false;
   }
   if (const auto k = index.mapLevels.find(name)) {
-    wad.mapLevelSeen[*k] = 1;
+    wad.mapLevelSeen[*k] = true;
     setFlags(wad, ContainsLevels | ContainsDoom2);
     setLevelName(level, name, mapLevelNames.compareLength);
     return false;
@@ -99,23 +97,24 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
   return false;
 }
 
-void walkDirectory(WadFile& wad, const Options& options, LevelState& level, WalkReports& reports) {
+WalkEnd walkDirectory(WadFile& wad, const Options& options, LevelState& level, SurveyReports& reports) {
   resetLevelState(level);
   // The index is as wide as lumpCount, so every count in a header ends: a directory
-  // that runs past the end of the file ends with the read error.
+  // that runs past the end of the file ends the walk there.
   for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
     DirectoryEntry entry{};
-    if (!readDirectoryEntry(wad, i, entry)) fatalError("unable to read file '%s'", wad.displayName.c_str());
+    if (!readDirectoryEntry(wad, i, entry)) return WalkEnd::DirectoryCutShort;
     if (options.listDirectory) {
-      reports.listedEntry(wad, entry);
+      reports.listedEntry(wad, {i, entry});
       continue;
     }
     if (!classifyLump(wad, options, level, entry)) continue;
-    if (noLevelPending(level)) fatalError("misplaced things lump in '%s'", wad.displayName.c_str());
-    collectThingStatistics(wad, entry, level);
-    reports.countedLevel(wad, level);
+    const CountedLevel counted{level.levelName, entry, collectThingStatistics(*wad.stream, entry)};
+    reports.countedLevel(wad, counted);
+    if (counted.statistics.readFailedAtRecord) return WalkEnd::ThingsCutShort;
     resetLevelState(level);
   }
+  return WalkEnd::Complete;
 }
 
 }  // namespace veldrun

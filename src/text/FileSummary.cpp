@@ -1,19 +1,19 @@
 // The file summary, drawn with the box characters of code page 437.
-#include "wad/FileSummary.h"
+#include "text/FileSummary.h"
 
-#include "common/FlagMarks.h"
 #include "common/Print.h"
+#include "text/FlagMarks.h"
 
 namespace veldrun {
 
 void printFileSummary(Console& console, const WadFile& wad) {
-  const auto content = [&](int bit) { return flagMark((wad.contentFlags >> bit) & 1u); };
+  const auto content = [&](int bit) { return flagMark(((wad.contentFlags >> bit) & 1u) != 0); };
   // Level marks by name: E(e)M(m) and MAP(n), counted from 1.
   const auto e = [&](int episode, int mission) { return flagMark(wad.episodeLevelSeen[(episode - 1) * 9 + (mission - 1)]); };
   const auto map = [&](int number) { return flagMark(wad.mapLevelSeen[number - 1]); };
 
   VELDRUN_PRINT(console, "╔══════════════╗\n");
-  VELDRUN_PRINT(console, "║ %12s ║\n", wad.displayName.c_str());
+  VELDRUN_PRINT(console, "║ %12s ║\n", wad.displayName.value_or("").c_str());
   VELDRUN_PRINT(console, "╚╤════════════╤╝ ╔══════════════════════╗ ╔═════════════════════════════════╗\n");
   VELDRUN_PRINT(console, "╔╧════════════╧╗ ║ E1M1 %c E2M1 %c E3M1 %c ╟─╢ MAP01 %c MAP10 %c MAP19 %c MAP28 %c ║\n",
                 e(1, 1), e(2, 1), e(3, 1), map(1), map(10), map(19), map(28));

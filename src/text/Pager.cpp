@@ -1,5 +1,5 @@
 // The pager prompt and its keys.
-#include "app/Pager.h"
+#include "text/Pager.h"
 
 #include <string>
 

@@ -1,47 +1,40 @@
 // The level summary, drawn with the box characters of code page 437.
-#include "level/LevelSummary.h"
+#include "text/LevelSummary.h"
 
-#include "common/FlagMarks.h"
 #include "common/Print.h"
-#include "level/ThingCatalogue.h"
+#include "text/FlagMarks.h"
 
 namespace veldrun {
 
-void computeTotals(LevelState& level) {
-  for (auto& column : level.thingCounts) {
-    std::uint16_t sum = 0;
-    for (int row = 0; row < totalRow; ++row) sum = static_cast<std::uint16_t>(sum + column[row]);
-    column[totalRow] = sum;
-  }
-}
-
-void printLevelSummary(Console& console, const WadFile& wad, LevelState& level) {
-  computeTotals(level);
-  const auto mode = [&](unsigned bit) { return flagMark((level.playModes & bit) ? 1 : 0); };
-  // The four columns of one row, as unsigned 16-bit counts.
-  const auto& c = level.thingCounts;
-  const auto row = [](ThingCategory category) { return static_cast<int>(category); };
+void printLevelSummary(Console& console, const WadFile& wad, const CountedLevel& level) {
+  const ThingCounts& things = level.statistics.counts;
+  const auto mode = [&](unsigned bit) { return flagMark((things.playModes & bit) != 0); };
+  // One cell of the table as the 16-bit counter that the box shows.
+  const auto cell = [&](int column, int row) -> int { return static_cast<std::uint16_t>(things.counts[column][row]); };
+  const auto c = [&](int column, ThingCategory category) { return cell(column, static_cast<int>(category)); };
+  const auto total = [&](int column) { return cell(column, totalRow); };
   using enum ThingCategory;
 
   VELDRUN_PRINT(console, "╔══════════════╤═══════╗ ╔══════════════════╤═══════════════╤════════════════╗\n");
   VELDRUN_PRINT(console, "║ %12s │ %-5s ║ ║ Single Player: %c │ Deathmatch: %c │ Cooperative: %c ║\n",
-                wad.displayName.c_str(), level.levelName, mode(SinglePlayer), mode(Deathmatch), mode(Cooperative));
+                wad.displayName.value_or("").c_str(), level.levelName.value_or("").c_str(), mode(SinglePlayer),
+                mode(Deathmatch), mode(Cooperative));
   VELDRUN_PRINT(console, "╚╤═════════════╧══════╤╝ ╚╤═════════════════╧═══════════════╧═══════════════╤╝\n");
   VELDRUN_PRINT(console, "╔╧════════════════════╧═══╧═════╤═══════════════════════════════╗           │\n");
   VELDRUN_PRINT(console, "║ Things     S12   S3  S45  Mul │ Things     S12   S3  S45  Mul ╟───────────┘\n");
   VELDRUN_PRINT(console, "╠═══════════════════════════════╪═══════════════════════════════╣\n");
   VELDRUN_PRINT(console, "║ Bosses  : %4d %4d %4d %4d │ Weapons : %4d %4d %4d %4d ║\n",
-                c[S12][row(Boss)], c[S3][row(Boss)], c[S45][row(Boss)], c[Mul][row(Boss)],
-                c[S12][row(Weapon)], c[S3][row(Weapon)], c[S45][row(Weapon)], c[Mul][row(Weapon)]);
+                c(S12, Boss), c(S3, Boss), c(S45, Boss), c(Mul, Boss),
+                c(S12, Weapon), c(S3, Weapon), c(S45, Weapon), c(Mul, Weapon));
   VELDRUN_PRINT(console, "║ Monster : %4d %4d %4d %4d │ Ammo    : %4d %4d %4d %4d ║\n",
-                c[S12][row(Monster)], c[S3][row(Monster)], c[S45][row(Monster)], c[Mul][row(Monster)],
-                c[S12][row(Ammo)], c[S3][row(Ammo)], c[S45][row(Ammo)], c[Mul][row(Ammo)]);
+                c(S12, Monster), c(S3, Monster), c(S45, Monster), c(Mul, Monster),
+                c(S12, Ammo), c(S3, Ammo), c(S45, Ammo), c(Mul, Ammo));
   VELDRUN_PRINT(console, "║ Keys    : %4d %4d %4d %4d │ Misc    : %4d %4d %4d %4d ║\n",
-                c[S12][row(Key)], c[S3][row(Key)], c[S45][row(Key)], c[Mul][row(Key)],
-                c[S12][row(Misc)], c[S3][row(Misc)], c[S45][row(Misc)], c[Mul][row(Misc)]);
+                c(S12, Key), c(S3, Key), c(S45, Key), c(Mul, Key),
+                c(S12, Misc), c(S3, Misc), c(S45, Misc), c(Mul, Misc));
   VELDRUN_PRINT(console, "║ Bonus   : %4d %4d %4d %4d │ Total   : %4d %4d %4d %4d ║\n",
-                c[S12][row(Bonus)], c[S3][row(Bonus)], c[S45][row(Bonus)], c[Mul][row(Bonus)],
-                c[S12][totalRow], c[S3][totalRow], c[S45][totalRow], c[Mul][totalRow]);
+                c(S12, Bonus), c(S3, Bonus), c(S45, Bonus), c(Mul, Bonus),
+                total(S12), total(S3), total(S45), total(Mul));
   VELDRUN_PRINT(console, "╚═══════════════════════════════╧═══════════════════════════════╝\n");
 }
 

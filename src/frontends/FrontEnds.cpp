@@ -1,0 +1,15 @@
+// The table of front ends.
+#include "frontends/FrontEnds.h"
+
+#include "text/TextReports.h"
+
+namespace veldrun {
+
+std::unique_ptr<SurveyReports> makeFrontEnd(FrontEnd kind, Console& console, const Options& options) {
+  switch (kind) {
+    case FrontEnd::Text: return std::make_unique<TextReports>(console, options);
+  }
+  return nullptr;
+}
+
+}  // namespace veldrun
