@@ -1,6 +1,7 @@
 // Tests of the pictures and the report page: the SVG as XML and as geometry, the text they carry,
 // the names of the picture files, and the page as HTML.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/DataUri.h"
+#include "picture/PackedPicture.h"
 #include "picture/MapPicture.h"
 #include "picture/PictureNames.h"
 #include "picture/ReportPage.h"
@@ -361,42 +362,74 @@ TEST(PictureNames, HostileNamesNeverWriteOutsideTheFolder) {
 
 // ---- the report page -----------------------------------------------------------
 
-TEST(DataUri, PercentEncodesWhatTheAttributeOrTheUrlWouldChange) {
-  const struct {
-    std::string in, out;
-  } cases[] = {
-      {"<line x1='1'/>", "<line x1='1'/>"},
-      {"100% #fff \"a\" &amp;", "100%25 %23fff %22a%22 %26amp;"},
-      {"a\nb\tc\r", "a%0Ab%09c%0D"},
-      {"caf\xC3\xA9\x7F", "caf%C3%A9%7F"},
-      {std::string(5000, '#'), [] {
-         std::string encoded;
-         for (int i = 0; i < 5000; ++i) encoded += "%23";
-         return encoded;
-       }()},  // more than the buffer holds at once
-  };
-  for (const auto& c : cases) {
-    std::ostringstream target;
-    {
-      picture::DataUriBuffer buffer(target);
-      std::ostream out(&buffer);
-      out << c.in;
+// What a browser does with the page's packed picture: base64, then gzip, undone.
+std::string unpacked(std::string_view base64) {
+  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string packed;
+  unsigned value = 0;
+  int bits = 0;
+  for (const char c : base64) {
+    if (c == '=') break;
+    const auto digit = alphabet.find(c);
+    if (digit == std::string::npos) throw std::runtime_error("not base64");
+    value = (value << 6) | static_cast<unsigned>(digit);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      packed += static_cast<char>((value >> bits) & 0xFF);
     }
-    EXPECT_EQ(target.str(), c.out) << "for " << c.in.substr(0, 40);
   }
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) throw std::runtime_error("no zlib");
+  stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  std::string text;
+  int result = Z_OK;
+  while (result == Z_OK) {
+    char buffer[4096];
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    result = inflate(&stream, Z_NO_FLUSH);
+    text.append(buffer, sizeof buffer - stream.avail_out);
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("not a whole gzip stream");
+  return text;
 }
 
-std::string percentDecoded(std::string_view text) {
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && text.size() - i > 2) {
-      decoded += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      decoded += text[i];
+TEST(PackedPicture, Base64OfGzipThatUnpacksToTheBytesWritten) {
+  std::string noise;
+  unsigned state = 1;
+  for (int i = 0; i < 200000; ++i) noise += static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"nothing", ""},
+      {"one byte", "<"},
+      {"two bytes", "<s"},
+      {"a picture", test::drawnMap(test::sampleRoom(), "MAP01", std::nullopt)},
+      {"more than the buffers hold, and incompressible", noise},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool byteByByte : {false, true}) {
+      std::ostringstream target;
+      picture::PackedPictureBuffer buffer(target);
+      std::ostream out(&buffer);
+      if (byteByByte)
+        for (const char byte : c.bytes) out.put(byte);
+      else
+        out << c.bytes;
+      buffer.finish();
+      buffer.finish();  // a second end adds nothing
+      const std::string text = target.str();
+      EXPECT_EQ(text.size() % 4, 0u);
+      EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                std::string::npos);
+      EXPECT_EQ(unpacked(text), c.bytes);
     }
   }
-  return decoded;
 }
 
 TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
@@ -440,18 +473,13 @@ TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
   EXPECT_EQ(xpath(html, "string(//title)", true), "Survey of <maps> & \"more\"");
 
   // Self-contained: no script, style sheet or picture from a file or the network.
-  EXPECT_EQ(xpath(html, "count(//*[@src])", true), "0");  // the script sets them from data-src
-  EXPECT_EQ(xpath(html, "count(//*[@data-src][not(starts-with(@data-src, 'data:'))])", true), "0");
+  EXPECT_EQ(xpath(html, "count(//*[@src])", true), "0");  // the script sets them, unpacked
   EXPECT_EQ(xpath(html, "count(//link | //script[@src] | //iframe | //object)", true), "0");
   EXPECT_EQ(xpath(html, "count(//script)", true), "1");
-  EXPECT_EQ(xpath(html, "count(//tbody//img)", true), "1");
+  EXPECT_EQ(xpath(html, "count(//tbody//img[@data-svg])", true), "1");
 
   // The picture in the page is the drawing itself, and still an SVG document.
-  const std::string source = xpath(html, "string(//tbody//img/@data-src)", true);
-  const std::string prefix = "data:image/svg+xml,";
-  ASSERT_TRUE(source.starts_with(prefix)) << source.substr(0, 40);
-  EXPECT_EQ(source.find_first_of("\"#&\n"), std::string::npos);
-  const std::string decoded = percentDecoded(std::string_view(source).substr(prefix.size()));
+  const std::string decoded = unpacked(xpath(html, "string(//tbody//img/@data-svg)", true));
   EXPECT_EQ(decoded, roomPicture);
   const fs::path svg = folder / "from-page.svg";
   test::writeFile(svg, decoded);

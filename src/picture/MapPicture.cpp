@@ -78,7 +78,8 @@ void writeStyleSheet(std::ostream& out) {
   out << "<style type='text/css'>"
          "text{font-family:sans-serif;fill:#1a1a1a}.n{font-size:20px;font-weight:bold}"
          ".t{font-size:16px;font-weight:normal}.g{font-size:12px}.pn{font-size:11px;fill:#0b3d0b}"
-         ".l line{fill:none;stroke-linecap:round}";
+         // Lines keep their width on a small picture, where the browsers honour it.
+         ".l line{fill:none;stroke-linecap:round;vector-effect:non-scaling-stroke}";
   for (const auto& style : lineStyles) {
     out << ".l " << (*style.className ? "." : "line") << style.className << "{stroke:" << style.colour
         << ";stroke-width:" << style.width << '}';

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "picture/DataUri.h"
+#include "picture/PackedPicture.h"
 #include "picture/ReportPageAssets.h"
 #include "picture/XmlText.h"
 
@@ -49,8 +49,8 @@ void numberCell(std::ostream& out, std::optional<std::uint64_t> number) {
 
 void ReportPageWriter::begin(std::string_view caption) {
   out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-          // Nothing from outside the page: its pictures are data: URIs, its style and script inline.
-          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+          // Nothing from outside the page: its pictures are unpacked from it, its style and script inline.
+          "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src blob:; "
           "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   writeXmlText(out_, caption);
@@ -71,14 +71,13 @@ void ReportPageWriter::begin(std::string_view caption) {
 void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture) {
   out_ << (row.error ? "<tr class=\"error\">" : "<tr>") << "<td>";
   if (picture) {
-    out_ << "<img class=\"pic\" loading=\"lazy\" alt=\"";
+    out_ << "<img class=\"pic\" alt=\"";
     writeXmlText(out_, row.map.value_or("unnamed"));
-    out_ << "\" src=\"data:image/svg+xml,";
-    {
-      DataUriBuffer encoded(out_);
-      std::ostream pictureStream(&encoded);
-      picture(pictureStream);
-    }
+    out_ << "\" data-svg=\"";
+    PackedPictureBuffer packed(out_);
+    std::ostream pictureStream(&packed);
+    picture(pictureStream);
+    packed.finish();
     out_ << "\">";
   }
   out_ << "</td>";

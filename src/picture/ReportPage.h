@@ -30,7 +30,8 @@ struct ReportRow {
 using PictureSource = std::function<void(std::ostream&)>;
 
 // The page is streamed: begin, a row per map, end. Nothing of a row is kept after it is
-// written; a picture goes into the page as a data: URI while it is drawn.
+// written; a picture goes into the page compressed, as it is drawn, and the page's script
+// unpacks it when its row comes into view.
 class ReportPageWriter {
  public:
   explicit ReportPageWriter(std::ostream& out) : out_(out) {}
