@@ -6,11 +6,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${VELDRUN_FUZZ_SECONDS:-60}
+mods_seconds=${VELDRUN_FUZZ_MODS_SECONDS:-15}
 real_wads=${VELDRUN_REAL_WADS:-/usr/share/games/doom}
 
 if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-14 libclang-rt-14-dev > /dev/null
 fi
+
+# Ends the step when a fuzzer failed (status, log, name), with the end of its log.
+fail_on() {
+  if [ "$1" != 0 ]; then
+    tail -n 60 "$2"
+    echo "fuzz.sh: $3 failed (status $1); the input is in build-fuzz/artifacts/" >&2
+    exit 1
+  fi
+}
 
 start=$SECONDS
 rm -rf build-fuzz
@@ -29,8 +39,25 @@ grep -E '^(INFO: seed corpus|#[0-9]+ +DONE)' build-fuzz/fuzz.log || true
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz.log)
 per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' build-fuzz/fuzz.log)
 echo "fuzz.sh: ${executions:-?} executions, ${per_second:-?} executions/s, $((SECONDS - start)) s in all"
-if [ "$status" != 0 ]; then
-  tail -n 60 build-fuzz/fuzz.log
-  echo "fuzz.sh: the fuzzer failed (status $status); the input is in build-fuzz/artifacts/" >&2
-  exit 1
-fi
+fail_on "$status" build-fuzz/fuzz.log "the fuzzer"
+
+# The zip reader: a shorter run on archives from the tests' zip builder.
+zip_seconds=${VELDRUN_ZIP_FUZZ_SECONDS:-20}
+./build-fuzz/make_zip_seeds build-fuzz/zip-seeds
+mkdir -p build-fuzz/zip-corpus
+status=0
+./build-fuzz/fuzz_zip -max_total_time="$zip_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/zip-corpus build-fuzz/zip-seeds > build-fuzz/fuzz-zip.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-zip.log)
+echo "fuzz.sh: zip reader ${executions:-?} executions in ${zip_seconds} s"
+fail_on "$status" build-fuzz/fuzz-zip.log "the zip fuzzer"
+
+# The readers of the mod lumps, on their own seeds and dictionary.
+mkdir -p build-fuzz/mods-corpus
+status=0
+./build-fuzz/fuzz_mods -max_total_time="$mods_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -dict=fuzz/mods.dict -artifact_prefix=build-fuzz/artifacts/ build-fuzz/mods-corpus fuzz/mods_seeds \
+  > build-fuzz/fuzz_mods.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_mods.log)
+echo "fuzz.sh: fuzz_mods ${executions:-?} executions in ${mods_seconds} s"
+fail_on "$status" build-fuzz/fuzz_mods.log fuzz_mods

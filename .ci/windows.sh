@@ -7,7 +7,7 @@ exec < /dev/null
 SECONDS=0
 
 export DEBIAN_FRONTEND=noninteractive
-packages=(g++-mingw-w64-x86-64-posix wine wine64)
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
   apt-get install -y -qq --no-install-recommends "${packages[@]}" > /dev/null ||
     { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${packages[@]}" > /dev/null; }

@@ -10,6 +10,8 @@ set(CMAKE_RC_COMPILER ${VELDRUN_MINGW_TRIPLE}-windres)
 
 # One self-contained .exe: no libstdc++, libgcc or winpthread DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# zlib from libz-mingw-w64-dev: its static library, not the import library of zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VELDRUN_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,0 +1,65 @@
+// A zip (PK3) archive read in place: its central directory as a list of members, and one
+// member's bytes at a time, stored or deflated, up to a bound the caller gives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace veldrun::archive {
+
+// One entry of the central directory. Sizes and offset are the Zip64 ones where the
+// entry has them. The name is the entry's bytes as stored (UTF-8 or code page 437).
+struct ZipMember {
+  std::string name;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint64_t localHeaderOffset = 0;
+  std::uint16_t method = 0;  // 0 stored, 8 deflated; others are listed but not read
+  std::uint16_t flags = 0;
+  std::uint32_t crc32 = 0;
+  bool encrypted() const { return (flags & 1u) != 0; }
+  bool isFolder() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+};
+
+// A member read whole: its bytes, or a one-line warning that names the member and says why
+// it was not read. A warning never makes the other members unreadable.
+struct MemberRead {
+  std::string bytes;
+  std::string warning;
+  bool ok() const { return warning.empty(); }
+};
+
+class ZipArchive {
+ public:
+  // Reads the end of central directory (Zip64 too) and the central directory of an archive
+  // of fileSize bytes. A broken container gives a one-line English message instead. The file
+  // must outlive the archive; it is read through a fixed buffer, never held whole.
+  static std::variant<ZipArchive, std::string> open(platform::ReadableFile& file, std::uint64_t fileSize);
+
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+  ZipArchive(ZipArchive&&) = default;
+  ZipArchive& operator=(ZipArchive&&) = default;
+
+  // In the order of the central directory.
+  const std::vector<ZipMember>& members() const { return members_; }
+
+  // Reads one member into memory, refusing any whose size is above bound bytes; inflating
+  // streams through a fixed buffer and stops where the output would pass the declared size.
+  // The CRC-32 is checked.
+  MemberRead read(const ZipMember& member, std::uint64_t bound) const;
+
+ private:
+  ZipArchive(platform::ReadableFile& file, std::uint64_t fileSize, std::vector<ZipMember> members)
+      : file_(&file), fileSize_(fileSize), members_(std::move(members)) {}
+
+  platform::ReadableFile* file_;
+  std::uint64_t fileSize_;
+  std::vector<ZipMember> members_;
+};
+
+}  // namespace veldrun::archive

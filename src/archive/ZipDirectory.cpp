@@ -1,0 +1,168 @@
+// Opening an archive: finding the end of central directory (and its Zip64 records) and
+// reading the central directory's entries, every offset and size checked against the file.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "archive/ZipArchive.h"
+#include "archive/ZipRecords.h"
+
+namespace veldrun::archive {
+
+namespace {
+
+using namespace detail;
+
+// Where the central directory is and how many entries it claims.
+struct DirectoryLocation {
+  std::uint64_t entryCount = 0;
+  std::uint64_t size = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t limit = 0;  // where the records after the central directory begin
+};
+
+using Located = std::variant<DirectoryLocation, std::string>;
+
+// The end of central directory record nearest the end whose comment ends exactly at the
+// end of the file; failing that, the nearest whose comment fits in the file (bytes after
+// an archive, as some tools append).
+std::optional<std::uint64_t> findEndRecord(const std::vector<unsigned char>& tail, std::uint64_t tailStart) {
+  std::optional<std::uint64_t> fitting;
+  for (std::size_t at = tail.size() - endOfCentralDirectorySize + 1; at-- > 0;) {
+    if (little32(tail.data() + at) != endOfCentralDirectorySignature) continue;
+    const std::size_t after = tail.size() - at - endOfCentralDirectorySize;
+    const std::uint16_t commentSize = little16(tail.data() + at + 20);
+    if (commentSize == after) return tailStart + at;
+    if (commentSize < after && !fitting) fitting = tailStart + at;
+  }
+  return fitting;
+}
+
+// Reads the Zip64 end of central directory record that the locator before the end record
+// points at.
+Located readZip64End(platform::ReadableFile& file, std::uint64_t locatorPosition) {
+  unsigned char locator[zip64LocatorSize];
+  if (!readExactly(file, locatorPosition, locator, sizeof locator)) return std::string("the Zip64 locator cannot be read");
+  const std::uint64_t recordOffset = little64(locator + 8);
+  if (little32(locator + 16) > 1) return std::string("the archive spans several disks");
+  if (recordOffset > locatorPosition || zip64EndSize > locatorPosition - recordOffset)
+    return std::string("the Zip64 end of central directory record is out of range");
+  unsigned char record[zip64EndSize];
+  if (!readExactly(file, recordOffset, record, sizeof record))
+    return std::string("the Zip64 end of central directory record cannot be read");
+  if (little32(record) != zip64EndSignature)
+    return std::string("the Zip64 locator points at no Zip64 end of central directory record");
+  if (little32(record + 16) != 0 || little32(record + 20) != 0) return std::string("the archive spans several disks");
+  if (little64(record + 24) != little64(record + 32))
+    return std::string("the Zip64 end of central directory counts its entries in two different ways");
+  return DirectoryLocation{little64(record + 32), little64(record + 40), little64(record + 48), recordOffset};
+}
+
+Located locateDirectory(platform::ReadableFile& file, std::uint64_t fileSize) {
+  if (fileSize < endOfCentralDirectorySize) return std::string("too short for a zip archive");
+  const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, endOfCentralDirectorySize + maximumCommentSize);
+  const std::uint64_t tailStart = fileSize - tailSize;
+  std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
+  if (!readExactly(file, tailStart, tail.data(), tail.size())) return std::string("the end of the archive cannot be read");
+  const std::optional<std::uint64_t> endPosition = findEndRecord(tail, tailStart);
+  if (!endPosition) return std::string("no end of central directory record");
+  const unsigned char* end = tail.data() + (*endPosition - tailStart);
+
+  if (*endPosition >= zip64LocatorSize) {
+    unsigned char signature[4];
+    const std::uint64_t locatorPosition = *endPosition - zip64LocatorSize;
+    if (readExactly(file, locatorPosition, signature, sizeof signature) && little32(signature) == zip64LocatorSignature)
+      return readZip64End(file, locatorPosition);
+  }
+  if (little16(end + 4) != 0 || little16(end + 6) != 0) return std::string("the archive spans several disks");
+  if (little16(end + 8) != little16(end + 10))
+    return std::string("the end of central directory counts its entries in two different ways");
+  return DirectoryLocation{little16(end + 10), little32(end + 12), little32(end + 16), *endPosition};
+}
+
+// Replaces the sizes and offset that an entry marks as 0xFFFFFFFF with those of its Zip64
+// extra field, in the order the format gives them.
+std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<unsigned char>& extra) {
+  bool wantsUncompressed = member.uncompressedSize == 0xFFFFFFFFu;
+  bool wantsCompressed = member.compressedSize == 0xFFFFFFFFu;
+  bool wantsOffset = member.localHeaderOffset == 0xFFFFFFFFu;
+  if (!wantsUncompressed && !wantsCompressed && !wantsOffset) return std::nullopt;
+  std::size_t at = 0;
+  while (extra.size() - at >= 4) {
+    const std::uint16_t id = little16(extra.data() + at);
+    const std::uint16_t size = little16(extra.data() + at + 2);
+    at += 4;
+    if (size > extra.size() - at) break;
+    if (id == zip64ExtraId) {
+      const unsigned char* field = extra.data() + at;
+      std::size_t left = size;
+      for (auto [wanted, value] : {std::pair{wantsUncompressed, &member.uncompressedSize},
+                                   std::pair{wantsCompressed, &member.compressedSize},
+                                   std::pair{wantsOffset, &member.localHeaderOffset}}) {
+        if (!wanted) continue;
+        if (left < 8) return std::string("its Zip64 extra field is too short");
+        *value = little64(field);
+        field += 8;
+        left -= 8;
+      }
+      return std::nullopt;
+    }
+    at += size;
+  }
+  return std::string("it marks a size or offset as Zip64 but has no Zip64 extra field");
+}
+
+std::variant<std::vector<ZipMember>, std::string> readEntries(platform::ReadableFile& file, const DirectoryLocation& where) {
+  // Each entry takes at least its fixed part, so a count beyond that lies.
+  if (where.entryCount > where.size / centralEntrySize)
+    return "the end of central directory claims " + std::to_string(where.entryCount) +
+           " entries, more than a central directory of " + std::to_string(where.size) + " bytes can hold";
+  // Reserved for the claim only up to a modest count: the list grows with entries actually read.
+  std::vector<ZipMember> members;
+  members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(where.entryCount, 4096)));
+  RangeReader reader(file, where.offset, where.offset + where.size);
+  std::vector<unsigned char> extra;
+  for (std::uint64_t index = 0; index < where.entryCount; ++index) {
+    const std::string which = "central directory entry " + std::to_string(index + 1);
+    unsigned char fixed[centralEntrySize];
+    if (!reader.take(fixed, sizeof fixed)) return which + " runs past the end of the central directory";
+    if (little32(fixed) != centralEntrySignature)
+      return which + " has no entry signature (the entry count or the directory's offset is wrong)";
+    const std::uint16_t nameSize = little16(fixed + 28);
+    const std::uint16_t extraSize = little16(fixed + 30);
+    const std::uint16_t commentSize = little16(fixed + 32);
+    const std::uint32_t bigEnough = static_cast<std::uint32_t>(nameSize) + extraSize + commentSize;
+    if (bigEnough > reader.remaining()) return which + " runs past the end of the central directory";
+    ZipMember member;
+    member.flags = little16(fixed + 8);
+    member.method = little16(fixed + 10);
+    member.crc32 = little32(fixed + 16);
+    member.compressedSize = little32(fixed + 20);
+    member.uncompressedSize = little32(fixed + 24);
+    member.localHeaderOffset = little32(fixed + 42);
+    member.name.resize(nameSize);
+    extra.resize(extraSize);
+    if (!reader.take(member.name.data(), nameSize) || !reader.take(extra.data(), extraSize) ||
+        !reader.skip(commentSize))
+      return which + " cannot be read";
+    if (auto problem = applyZip64Extra(member, extra)) return which + " (" + printableName(member.name) + "): " + *problem;
+    members.push_back(std::move(member));
+  }
+  return members;
+}
+
+}  // namespace
+
+std::variant<ZipArchive, std::string> ZipArchive::open(platform::ReadableFile& file, std::uint64_t fileSize) {
+  const Located located = locateDirectory(file, fileSize);
+  if (const auto* message = std::get_if<std::string>(&located)) return *message;
+  const auto& where = std::get<DirectoryLocation>(located);
+  if (where.offset > where.limit || where.size > where.limit - where.offset)
+    return "the central directory (" + std::to_string(where.size) + " bytes at offset " + std::to_string(where.offset) +
+           ") runs past the records that end it at offset " + std::to_string(where.limit);
+  auto entries = readEntries(file, where);
+  if (auto* message = std::get_if<std::string>(&entries)) return std::move(*message);
+  return ZipArchive(file, fileSize, std::move(std::get<std::vector<ZipMember>>(entries)));
+}
+
+}  // namespace veldrun::archive

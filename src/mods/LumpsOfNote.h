@@ -1,0 +1,33 @@
+// The lumps a mod's record names because they tell what the mod does or needs, and the
+// compatibility level that holding one of them shows.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mods/CompatLevel.h"
+
+namespace veldrun::mods {
+
+// In the order the record lists them.
+inline constexpr std::array<std::string_view, 25> lumpsOfNote = {
+    "DEHACKED", "COMPLVL",  "UMAPINFO", "MAPINFO", "ZMAPINFO", "EMAPINFO", "GAMEINFO", "DECORATE", "ZSCRIPT",
+    "LANGUAGE", "SNDINFO",  "ANIMDEFS", "TEXTURES", "GLDEFS",  "MUSINFO",  "SBARINFO", "SWITCHES", "ANIMATED",
+    "GAMECONF", "SBARDEF",  "SKYDEFS",  "DEMOLOOP", "PLAYPAL", "COLORMAP", "ENDOOM",
+};
+
+// The index in lumpsOfNote of a lump name (any letter case), if it is one.
+std::optional<std::size_t> findLumpOfNote(std::string_view name);
+
+// The level that holding this lump shows: SWITCHES and ANIMATED boom; DECORATE, ZSCRIPT,
+// ZMAPINFO, GAMEINFO, SNDINFO, GLDEFS, TEXTURES and SBARINFO zdoom; evidence "NAME lump".
+// (COMPLVL and DEHACKED tell by their text.)
+std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name);
+
+// The lump name a PK3 member at the archive's root stands for: its name up to the first
+// '.', upper-cased ("zmapinfo.txt" is ZMAPINFO); absent for a member in a folder.
+std::optional<std::string> rootMemberLumpName(std::string_view path);
+
+}  // namespace veldrun::mods

@@ -1,0 +1,92 @@
+// The whole-mod survey over a file's lumps.
+#include "mods/ModSurvey.h"
+
+#include <algorithm>
+
+#include "mods/Complvl.h"
+#include "mods/Dehacked.h"
+#include "mods/Gameinfo.h"
+#include "mods/MapinfoTitles.h"
+#include "mods/LumpText.h"
+#include "mods/Umapinfo.h"
+
+namespace veldrun::mods {
+
+bool ModSurvey::readsText(std::string_view name) {
+  for (const std::string_view read : {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO", "ZMAPINFO", "GAMEINFO"})
+    if (equalsIgnoringAsciiCase(name, read)) return true;
+  return false;
+}
+
+void ModSurvey::addEvidence(CompatEvidence evidence) {
+  if (std::find(evidence_.begin(), evidence_.end(), evidence) == evidence_.end())
+    evidence_.push_back(std::move(evidence));
+}
+
+void ModSurvey::addWarnings(std::string_view lump, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) warnings_.push_back(std::string(lump) + " " + warning);
+}
+
+void ModSurvey::addLump(std::string_view name) {
+  namespaces_.addLump(name);
+  if (const auto note = findLumpOfNote(name)) held_.set(*note);
+  if (auto evidence = lumpCompatEvidence(name)) addEvidence(std::move(*evidence));
+}
+
+void ModSurvey::addLump(std::string_view name, std::string_view text) {
+  addLump(name);
+  const std::string lump = asciiUpperCased(name);
+  if (lump == "UMAPINFO") {
+    const TitleFindings found = readUmapinfo(text);
+    mergeLaterTitles(titles_.umapinfo, found.maps);
+    addWarnings(lump, found.warnings);
+  } else if (lump == "ZMAPINFO" || lump == "MAPINFO") {
+    const TitleFindings found = readMapinfoTitles(text);
+    mergeLaterTitles(lump == "ZMAPINFO" ? titles_.zmapinfo : titles_.mapinfo, found.maps);
+    addWarnings(lump, found.warnings);
+  } else if (lump == "DEHACKED") {
+    const DehackedFindings found = readDehacked(text);
+    mergeLaterTitles(titles_.dehacked, found.titles);
+    if (found.doomVersion) dehackedVersion_ = found.doomVersion;
+    if (found.doomVersion == mbf21DoomVersion)
+      addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
+    addWarnings(lump, found.warnings);
+  } else if (lump == "COMPLVL") {
+    // Only the last COMPLVL is read, as the ports read it.
+    std::erase_if(evidence_, [](const CompatEvidence& e) { return e.text.starts_with("COMPLVL "); });
+    const ComplvlFindings found = readComplvl(text);
+    if (found.level) addEvidence({*found.level, "COMPLVL " + std::string(compatLevelName(*found.level))});
+    addWarnings(lump, found.warnings);
+  } else if (lump == "GAMEINFO") {
+    // Only the last GAMEINFO is read.
+    const GameinfoFindings found = readGameinfo(text);
+    gameinfoIwad_ = found.iwad;
+    addWarnings(lump, found.warnings);
+  }
+}
+
+void ModSurvey::addArchiveMember(std::string_view path) {
+  namespaces_.addArchiveMember(path);
+  if (const auto lump = rootMemberLumpName(path)) addLump(*lump);
+}
+
+void ModSurvey::addArchiveMember(std::string_view path, std::string_view text) {
+  namespaces_.addArchiveMember(path);
+  if (const auto lump = rootMemberLumpName(path)) addLump(*lump, text);
+}
+
+std::optional<ChosenTitle> ModSurvey::title(std::string_view mapName) const { return chooseTitle(titles_, mapName); }
+
+ModFacts ModSurvey::facts(std::span<const std::string> levelNames) const {
+  ModFacts facts;
+  facts.namespaces = namespaces_.counts();
+  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i)
+    if (held_.test(i)) facts.lumpsOfNote.emplace_back(lumpsOfNote[i]);
+  facts.iwad = guessIwad(gameinfoIwad_, levelNames);
+  facts.compat = evidence_;
+  facts.dehackedVersion = dehackedVersion_;
+  facts.warnings = warnings_;
+  return facts;
+}
+
+}  // namespace veldrun::mods

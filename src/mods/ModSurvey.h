@@ -1,0 +1,70 @@
+// Gathers the whole-mod facts of one file from its lump names and the text of the lumps
+// that tell them: namespaces, lumps of note, IWAD guess, the file's own compatibility
+// evidence and the map titles.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mods/CompatLevel.h"
+#include "mods/IwadGuess.h"
+#include "mods/LumpsOfNote.h"
+#include "mods/Namespaces.h"
+#include "mods/TitlePrecedence.h"
+
+namespace veldrun::mods {
+
+struct ModFacts {
+  NamespaceCounts namespaces;
+  std::vector<std::string> lumpsOfNote;        // the ones held, in the order of lumpsOfNote
+  IwadGuess iwad;
+  // The file's own evidence, in directory order, each string once: "COMPLVL boom" (the
+  // last COMPLVL's value), "DEHACKED Doom version 2021", "SWITCHES lump", "DECORATE lump".
+  std::vector<CompatEvidence> compat;
+  std::optional<std::int64_t> dehackedVersion;  // the last DEHACKED's "Doom version"
+  // "UMAPINFO line 3: ...", "COMPLVL value 'x' is none of ..."; at most 20 per lump, then
+  // "UMAPINFO 7 more warnings left out".
+  std::vector<std::string> warnings;
+};
+
+class ModSurvey {
+ public:
+  // Whether the survey wants the lump's text: DEHACKED, COMPLVL, UMAPINFO, MAPINFO,
+  // ZMAPINFO, GAMEINFO (any letter case).
+  static bool readsText(std::string_view name);
+
+  // Every directory entry, in directory order; with its text when readsText says so.
+  void addLump(std::string_view name);
+  void addLump(std::string_view name, std::string_view text);
+
+  // Every PK3 member, in the central directory's order: the namespace folders count, and
+  // a member at the root stands for the lump of its name without extension.
+  void addArchiveMember(std::string_view path);
+  void addArchiveMember(std::string_view path, std::string_view text);
+
+  // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
+  std::optional<ChosenTitle> title(std::string_view mapName) const;
+  const TitleTables& titleTables() const { return titles_; }
+
+  // The facts, with the file's level names (in any order) for the IWAD guess.
+  ModFacts facts(std::span<const std::string> levelNames) const;
+
+ private:
+  void addEvidence(CompatEvidence evidence);
+  void addWarnings(std::string_view lump, const std::vector<std::string>& warnings);
+
+  NamespaceCounter namespaces_;
+  std::bitset<lumpsOfNote.size()> held_;
+  TitleTables titles_;
+  std::optional<std::string> gameinfoIwad_;
+  std::optional<std::int64_t> dehackedVersion_;
+  std::vector<CompatEvidence> evidence_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace veldrun::mods

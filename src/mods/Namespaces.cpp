@@ -1,0 +1,62 @@
+// The namespace counter.
+#include "mods/Namespaces.h"
+
+#include <string>
+
+#include "mods/LumpText.h"
+
+namespace veldrun::mods {
+
+namespace {
+
+// Per namespace, in the order of NamespaceCounts: the marker prefixes and the PK3 folder.
+struct NamespaceNames {
+  std::string_view prefix, doubledPrefix, folder;
+};
+constexpr std::array<NamespaceNames, 5> namespaceNames = {{
+    {"S", "SS", "sprites"},
+    {"F", "FF", "flats"},
+    {"P", "PP", "patches"},
+    {"TX", "", "textures"},
+    {"HI", "", "hires"},
+}};
+
+bool isMarkerOf(std::string_view name, const NamespaceNames& names, std::string_view suffix) {
+  const auto matches = [&](std::string_view prefix) {
+    return !prefix.empty() && name.size() == prefix.size() + suffix.size() &&
+           startsWithIgnoringCase(name, prefix) && endsWithIgnoringCase(name, suffix);
+  };
+  return matches(names.prefix) || matches(names.doubledPrefix);
+}
+
+}  // namespace
+
+std::uint64_t& NamespaceCounter::count(std::size_t kind) {
+  switch (kind) {
+    case 0: return counts_.sprites;
+    case 1: return counts_.flats;
+    case 2: return counts_.patches;
+    case 3: return counts_.textures;
+    default: return counts_.hires;
+  }
+}
+
+void NamespaceCounter::addLump(std::string_view name) {
+  for (std::size_t kind = 0; kind < kinds; ++kind) {
+    if (isMarkerOf(name, namespaceNames[kind], "_START")) open_[kind] = true;
+    if (isMarkerOf(name, namespaceNames[kind], "_END")) open_[kind] = false;
+  }
+  if (endsWithIgnoringCase(name, "_START") || endsWithIgnoringCase(name, "_END")) return;
+  for (std::size_t kind = 0; kind < kinds; ++kind)
+    if (open_[kind]) ++count(kind);
+}
+
+void NamespaceCounter::addArchiveMember(std::string_view path) {
+  const std::size_t slash = path.find('/');
+  if (slash == std::string_view::npos || path.back() == '/') return;
+  const std::string_view folder = path.substr(0, slash);
+  for (std::size_t kind = 0; kind < kinds; ++kind)
+    if (equalsIgnoringAsciiCase(folder, namespaceNames[kind].folder)) ++count(kind);
+}
+
+}  // namespace veldrun::mods

@@ -1,0 +1,32 @@
+// Chooses a map's title among the title lumps of a mod.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mods/MapTitles.h"
+
+namespace veldrun::mods {
+
+// In the order of precedence.
+enum class TitleSource { Umapinfo, Zmapinfo, Mapinfo, Dehacked };
+
+// "UMAPINFO", "ZMAPINFO", "MAPINFO", "DEHACKED".
+std::string_view titleSourceName(TitleSource source);
+
+struct TitleTables {
+  MapTitles umapinfo, zmapinfo, mapinfo, dehacked;  // each merged over its lumps, later ones winning
+};
+
+struct ChosenTitle {
+  std::string title;
+  TitleSource source;
+  bool operator==(const ChosenTitle&) const = default;
+};
+
+// The title of the first source, in precedence order, that gives the map one. A map named
+// without a title, or with a `lookup` title, leaves the choice to the next source.
+std::optional<ChosenTitle> chooseTitle(const TitleTables& tables, std::string_view mapName);
+
+}  // namespace veldrun::mods

@@ -1,0 +1,524 @@
+// Tests of the whole-mod facts: the title lumps, COMPLVL, GAMEINFO, the IWAD guess, title
+// precedence, namespaces and lumps of note, over hand-written lump texts and the
+// Freedoom WADs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mods/Complvl.h"
+#include "mods/Dehacked.h"
+#include "mods/Gameinfo.h"
+#include "mods/IwadGuess.h"
+#include "mods/MapinfoTitles.h"
+#include "mods/ModSurvey.h"
+#include "mods/Namespaces.h"
+#include "mods/Umapinfo.h"
+#include "support/RunProgram.h"
+#include "wad/WadFormat.h"
+
+namespace {
+
+using namespace veldrun::mods;
+
+MapTitle titled(std::string title) { return MapTitle{std::move(title), false}; }
+const MapTitle untitled{std::nullopt, false};
+const MapTitle lookedUp{std::nullopt, true};
+
+// The line numbers of the warnings, in order: each warning begins with "line N: ".
+std::vector<int> warningLines(const std::vector<std::string>& warnings) {
+  std::vector<int> lines;
+  for (const std::string& w : warnings) {
+    EXPECT_EQ(w.rfind("line ", 0), 0u) << w;
+    lines.push_back(std::atoi(w.c_str() + 5));
+  }
+  return lines;
+}
+
+struct TitleCase {
+  const char* what;
+  const char* text;
+  MapTitles maps;
+  std::vector<int> warningLines;
+};
+
+void checkTitleCases(const std::vector<TitleCase>& cases, TitleFindings (*read)(std::string_view)) {
+  for (const TitleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TitleFindings found = read(c.text);
+    EXPECT_EQ(found.maps, c.maps);
+    EXPECT_EQ(warningLines(found.warnings), c.warningLines);
+  }
+}
+
+TEST(Umapinfo, ReadsLevelnamesAndSkipsEverythingElse) {
+  const std::vector<TitleCase> cases = {
+      {"comments, escapes, lists and clear",
+       "// MAP MAP09 { levelname = \"in a comment\" }\n"
+       "MAP map01 /* a comment\n"
+       "   over lines */ {\n"
+       "  LevelName = \"The \\\"Big\\\" \\\\ Room\"  // after the value\n"
+       "  episode = \"M_EPI1\", \"Knee Deep\", \"K\"\n"
+       "  bossaction = clear\n"
+       "  par = 30 next = \"MAP02\" nointermission = true\n"
+       "}\n",
+       {{"MAP01", titled("The \"Big\" \\ Room")}},
+       {}},
+      {"other backslashes stay as written",
+       "map E1M1 { levelname = \"C:\\dir\\n \\t\" }",
+       {{"E1M1", titled("C:\\dir\\n \\t")}},
+       {}},
+      {"a block without levelname names the map",
+       "MAP MAP03 { label = clear music = \"D_RUNNIN\" }",
+       {{"MAP03", untitled}},
+       {}},
+      {"a later block replaces the earlier",
+       "MAP MAP01 { levelname = \"First\" }\nMAP MAP01 { levelname = \"Second\" }\nMAP MAP02 { levelname = \"Two\" }",
+       {{"MAP01", titled("Second")}, {"MAP02", titled("Two")}},
+       {}},
+      {"a key without '=' and a stray string are skipped",
+       "MAP MAP02 {\n  levelname \"x\"\n}\n",
+       {{"MAP02", untitled}},
+       {2, 2}},
+      {"junk outside a block, then a good block",
+       "junk = 1\nMAP MAP03 { levelname = \"Three\" }",
+       {{"MAP03", titled("Three")}},
+       {1, 1, 1}},
+      {"a levelname that is no string, a nested block",
+       "MAP MAP05 {\n levelname = 5\n foo { levelname = \"x\" }\n levelname = \"Five\"\n}",
+       {{"MAP05", titled("Five")}},
+       {2, 3, 3}},
+      {"a block not closed keeps what it read",
+       "MAP MAP04 {\n  levelname = \"Four\"\n  next =",
+       {{"MAP04", titled("Four")}},
+       {3, 1}},
+      {"a string not closed runs to the end",
+       "MAP MAP06 { levelname = \"Six",
+       {{"MAP06", titled("Six")}},
+       {1, 1}},
+      {"MAP without a name or without its block",
+       "MAP\n{ levelname = \"x\" }\nMAP MAP07 levelname\n",
+       {},
+       {1, 2, 3, 3}},
+      {"MAP with an empty name",
+       "MAP \"\" { levelname = \"x\" }\nMAP MAP08 { levelname = \"Eight\" }",
+       {{"MAP08", titled("Eight")}},
+       {1}},
+  };
+  checkTitleCases(cases, readUmapinfo);
+}
+
+TEST(MapinfoTitles, ReadsMapHeadersOnly) {
+  const std::vector<TitleCase> cases = {
+      {"old syntax, Hexen comments and numbers",
+       "; Hexen's comment\n"
+       "map MAP01 \"Entryway\"\n"
+       "next MAP02\n"
+       "sky1 SKY1 0\n"
+       "cluster 1\n"
+       "\n"
+       "map MAP02 lookup \"HUSTR_2\"\n"
+       "next MAP03\n"
+       "clusterdef 1\n"
+       "map 3 \"Winnowing Hall\"\n"
+       "map MAP05\n"
+       "next MAP06\n",
+       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", titled("Winnowing Hall")}, {"MAP05", untitled}},
+       {}},
+      {"new syntax among every other block",
+       "include \"other.txt\"\n"
+       "defaultmap { sky1 = \"SKY1\" map = \"x\" }\n"
+       "adddefaultmap { map MAP08 \"inside\" }\n"
+       "gamedefaults { }\n"
+       "gameinfo { titlemusic = \"D_INTRO\" }\n"
+       "episode MAP01 { name = \"Hell on Earth\" key = \"h\" }\n"
+       "cluster 5 { exittext = \"\" }\n"
+       "map MAP01 \"Entryway\" { next = \"MAP02\" intermission { image { } } map = 3 }\n"
+       "map map02 lookup \"HUSTR_2\" { }\n"
+       "map MAP03 { }\n"
+       "/* map MAP09 \"Commented\" */\n"
+       "// map MAP10 \"Commented\"\n"
+       "intermission Inter_Cast { Cast { } }\n"
+       "map MAP04 \"Four \\\"quoted\\\"\"\n{\n}\n",
+       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", untitled},
+        {"MAP04", titled("Four \"quoted\"")}},
+       {}},
+      {"a later header replaces the earlier",
+       "map MAP01 \"Entryway\" { }\nmap MAP01 lookup \"HUSTR_1\" { }\nmap MAP02 lookup \"X\"\nmap MAP02 \"Two\"",
+       {{"MAP01", lookedUp}, {"MAP02", titled("Two")}},
+       {}},
+      {"stray brace, unclosed block, lookup without its key",
+       "}\nmap MAP06 lookup\n{\nmap MAP07 \"Seven\"",
+       {{"MAP06", untitled}},
+       {1, 2, 3}},
+      {"map without a name, with an empty name",
+       "map { }\nmap \"\" \"Empty\"\nmap MAP08 \"Eight\"",
+       {{"MAP08", titled("Eight")}},
+       {1, 2}},
+  };
+  checkTitleCases(cases, readMapinfoTitles);
+}
+
+struct DehackedCase {
+  const char* what;
+  const char* text;
+  MapTitles titles;
+  std::optional<std::int64_t> version;
+  std::vector<int> warningLines;
+};
+
+TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
+  const std::vector<DehackedCase> cases = {
+      {"MBF21 patch with BEX strings and continuation",
+       "Patch File for DeHackEd v3.0\n"
+       "Doom version = 2021\n"
+       "Patch format = 6\n"
+       "\n"
+       "Thing 1 (Player)\n"
+       "Hit points = 100\n"
+       "\n"
+       "[STRINGS]\n"
+       "# HUSTR_9 = a comment\n"
+       "HUSTR_1 = MAP01: Start\n"
+       "hustr_e1m1 = E1M1: Hangar \\\n"
+       "    Redux\n"
+       "HUSTR_2 = Two \\\n"
+       "          lines \\\n"
+       "          joined\n"
+       "HUSTR_01 = leading zero\n"
+       "HUSTR_PLRGREEN = g:\n"
+       "HUSTR_33=Thirty-three\n"
+       "GOTARMOR = Picked up the armor.\n"
+       "\n"
+       "Cheat 0\n"
+       "HUSTR_3 = after the strings\n",
+       {{"MAP01", titled("MAP01: Start")},
+        {"E1M1", titled("E1M1: Hangar Redux")},
+        {"MAP02", titled("Two lines joined")},
+        {"MAP33", titled("Thirty-three")}},
+       2021,
+       {16}},
+      {"keys in any case, CR LF line ends, other versions",
+       "doom VERSION = 19\r\n[strings]\r\nHUSTR_1 = One \\\r\n  more\r\nHUSTR_E2M10 = Ten\r\n",
+       {{"MAP01", titled("One more")}, {"E2M10", titled("Ten")}},
+       19,
+       {}},
+      {"a Text block is stepped over by its lengths",
+       "Doom version = 19\n"
+       "Text 16 4\n"
+       "Doom version = 3ABCD\n"
+       "Text 3 3\n"
+       "a\n"
+       "bc\n"
+       "de\n"
+       "Doom version = x\n"
+       "[STRINGS]\n"
+       "HUSTR_5 = Five\n",
+       {{"MAP05", titled("Five")}},
+       19,
+       {8}},
+      {"other BEX sections hold no titles; an unknown one is skipped",
+       "[PARS]\npar 1 30\n[CODEPTR]\nFRAME 1 = HUSTR_1\n[NOTES]\nHUSTR_1 = x\n[STRINGS]\nHUSTR_7 = Seven\n",
+       {{"MAP07", titled("Seven")}},
+       std::nullopt,
+       {5}},
+      {"a later entry wins; a continuation at the end stops there",
+       "[STRINGS]\nHUSTR_1 = Old\nHUSTR_1 = New\nHUSTR_2 = Cut \\",
+       {{"MAP01", titled("New")}, {"MAP02", titled("Cut ")}},
+       std::nullopt,
+       {}},
+      {"a Text block without lengths, an INCLUDE",
+       "Text 5\nINCLUDE other.deh\n",
+       {},
+       std::nullopt,
+       {1, 2}},
+  };
+  for (const DehackedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DehackedFindings found = readDehacked(c.text);
+    EXPECT_EQ(found.titles, c.titles);
+    EXPECT_EQ(found.doomVersion, c.version);
+    EXPECT_EQ(warningLines(found.warnings), c.warningLines);
+  }
+}
+
+TEST(Complvl, ReadsEachValueInAnyCase) {
+  const std::vector<std::pair<const char*, std::optional<CompatLevel>>> cases = {
+      {"vanilla", CompatLevel::Vanilla}, {" Boom\r\n", CompatLevel::Boom}, {"MBF", CompatLevel::Mbf},
+      {"mbf21\n", CompatLevel::Mbf21},   {"zdoom", std::nullopt},          {"", std::nullopt},
+      {"boom mbf", std::nullopt},        {"mbf2", std::nullopt},
+  };
+  for (const auto& [text, level] : cases) {
+    SCOPED_TRACE(text);
+    const ComplvlFindings found = readComplvl(text);
+    EXPECT_EQ(found.level, level);
+    EXPECT_EQ(found.warnings.size(), level ? 0u : 1u);
+  }
+}
+
+TEST(Gameinfo, ReadsTheIwadKey) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> iwad;
+    std::size_t warnings;
+  };
+  const std::vector<Case> cases = {
+      {"// ZDoom's GAMEINFO\nLOAD = \"a.wad\", \"b.wad\"\nIWAD = \"Freedoom2.wad\"\nSTARTUPTITLE = \"x\"\n",
+       "Freedoom2.wad", 0},
+      {"iwad = doom.wad\nstartupcolors = \"ff0000\", \"000000\"", "doom.wad", 0},
+      {"/* IWAD = \"doom.wad\" */ STARTUPTYPE = Strife", std::nullopt, 0},
+      {"IWAD \"doom2.wad\"\nIWAD =\n", std::nullopt, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const GameinfoFindings found = readGameinfo(c.text);
+    EXPECT_EQ(found.iwad, c.iwad);
+    EXPECT_EQ(found.warnings.size(), c.warnings);
+  }
+}
+
+TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
+  struct Case {
+    std::optional<std::string> iwad;
+    std::vector<std::string> levels;
+    std::optional<Game> guess;
+    const char* evidence;
+  };
+  const std::vector<Case> cases = {
+      {"Freedoom2.wad", {}, Game::Doom2, "GAMEINFO IWAD Freedoom2.wad"},
+      {"DOOM.WAD", {"MAP01"}, Game::Doom, "GAMEINFO IWAD DOOM.WAD"},
+      {"iwads/tnt.wad", {}, Game::Doom2, "GAMEINFO IWAD iwads/tnt.wad"},
+      {"C:\\games\\DoomU.wad", {}, Game::Doom, "GAMEINFO IWAD C:\\games\\DoomU.wad"},
+      {"freedm.wad", {}, Game::Doom2, "GAMEINFO IWAD freedm.wad"},
+      {"heretic.wad", {"E1M1"}, std::nullopt, "GAMEINFO IWAD heretic.wad"},
+      {"doom2", {}, std::nullopt, "GAMEINFO IWAD doom2"},
+      {std::nullopt, {"E1M1", "e2m3", "START"}, Game::Doom, "levels ExMy only"},
+      {std::nullopt, {"MAP01", "map33"}, Game::Doom2, "levels MAPxx only"},
+      {std::nullopt, {"E1M1", "MAP01"}, std::nullopt, "levels ExMy and MAPxx"},
+      {std::nullopt, {"START", "EM1", "MAPX"}, std::nullopt, "no ExMy or MAPxx levels"},
+      {std::nullopt, {}, std::nullopt, "no ExMy or MAPxx levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.evidence);
+    const IwadGuess g = guessIwad(c.iwad, c.levels);
+    EXPECT_EQ(g.guess, c.guess);
+    EXPECT_EQ(g.evidence, std::vector<std::string>{c.evidence});
+  }
+}
+
+TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) {
+  ModSurvey survey;
+  survey.addLump("DEHACKED", "[STRINGS]\nHUSTR_1 = D1\nHUSTR_2 = D2\nHUSTR_3 = D3\nHUSTR_4 = D4\nHUSTR_6 = D6\n");
+  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\n");
+  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\n");
+  survey.addLump("UMAPINFO", "MAP MAP01 { levelname = \"U1\" }\nMAP MAP04 { next = \"MAP05\" }\n");
+  survey.addLump("dehacked", "[STRINGS]\nHUSTR_6 = Later D6\n");
+  struct Case {
+    const char* map;
+    std::optional<ChosenTitle> title;
+  };
+  const std::vector<Case> cases = {
+      {"MAP01", ChosenTitle{"U1", TitleSource::Umapinfo}},
+      {"map01", ChosenTitle{"U1", TitleSource::Umapinfo}},
+      {"MAP02", ChosenTitle{"M2", TitleSource::Mapinfo}},    // ZMAPINFO's is a lookup
+      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},   // MAPINFO's is a lookup
+      {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},   // UMAPINFO names it without a title
+      {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}},
+      {"MAP05", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    EXPECT_EQ(survey.title(c.map), c.title);
+  }
+  EXPECT_EQ(titleSourceName(TitleSource::Zmapinfo), "ZMAPINFO");
+}
+
+TEST(Namespaces, CountsLumpsBetweenTheirMarkers) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    NamespaceCounts counts;
+  };
+  const std::vector<Case> cases = {
+      {"sprites", {"PLAYPAL", "S_START", "TROOA1", "TROOB1", "S_END", "MAP01"}, {.sprites = 2}},
+      {"doubled markers mix with single ones", {"SS_START", "A", "S_END", "B"}, {.sprites = 1}},
+      {"nested patch markers are not counted",
+       {"P_START", "P1_START", "W1", "W2", "P1_END", "P2_START", "W3", "P2_END", "P_END"},
+       {.patches = 3}},
+      {"a START without its END counts to the end", {"F_START", "A", "B", "C"}, {.flats = 3}},
+      {"an END without its START is ignored", {"S_END", "A", "F_END", "B"}, {}},
+      {"flats, textures and hires",
+       {"FF_START", "F1", "FF_END", "TX_START", "T1", "TX_END", "HI_START", "H1", "H2", "HI_END"},
+       {.flats = 1, .textures = 1, .hires = 2}},
+      {"a lump counts in every namespace open", {"S_START", "A", "F_START", "B", "F_END", "S_END"},
+       {.sprites = 2, .flats = 1}},
+      {"names in any case; names that only hold START or END",
+       {"s_start", "a", "DSPSTART", "KEEND0", "s_end"},
+       {.sprites = 3}},
+      {"a second START while open changes nothing", {"P_START", "A", "PP_START", "B", "P_END", "C"}, {.patches = 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NamespaceCounter counter;
+    for (const std::string& name : c.names) counter.addLump(name);
+    EXPECT_EQ(counter.counts(), c.counts);
+  }
+}
+
+TEST(Namespaces, CountsArchiveMembersByFolder) {
+  NamespaceCounter counter;
+  for (const char* path : {"sprites/TROOA1.png", "Sprites/TROOB1.png", "flats/", "flats/F1.png", "patches/sub/P.png",
+                           "maps/MAP01.wad", "textures.txt", "hires/a/b.png", "SPRITES"})
+    counter.addArchiveMember(path);
+  EXPECT_EQ(counter.counts(), (NamespaceCounts{.sprites = 2, .flats = 1, .patches = 1, .hires = 1}));
+}
+
+TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
+  ModSurvey survey;
+  for (const char* name : {"ENDOOM", "PLAYPAL", "DECORATE", "SWITCHES", "MAP01", "THINGS"}) survey.addLump(name);
+  survey.addLump("COMPLVL", "mbf\n");
+  survey.addLump("DEHACKED", "Doom version = 2021\n");
+  survey.addLump("DECORATE");
+  survey.addLump("GAMEINFO", "IWAD = \"doom2.wad\"");
+  const std::vector<std::string> levels = {"E1M1"};
+  const ModFacts facts = survey.facts(levels);
+  EXPECT_EQ(facts.lumpsOfNote,
+            (std::vector<std::string>{"DEHACKED", "COMPLVL", "GAMEINFO", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
+  const std::vector<CompatEvidence> expected = {
+      {CompatLevel::Zdoom, "DECORATE lump"},
+      {CompatLevel::Boom, "SWITCHES lump"},
+      {CompatLevel::Mbf, "COMPLVL mbf"},
+      {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
+      {CompatLevel::Zdoom, "GAMEINFO lump"},
+  };
+  EXPECT_EQ(facts.compat, expected);
+  EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Zdoom);
+  EXPECT_EQ(facts.iwad.guess, Game::Doom2);  // GAMEINFO over the ExMy level
+  EXPECT_EQ(facts.dehackedVersion, 2021);
+  EXPECT_TRUE(facts.warnings.empty());
+}
+
+TEST(ModSurvey, OnlyTheLastComplvlCountsAndBadTextWarnsUnderItsLumpName) {
+  ModSurvey survey;
+  survey.addLump("COMPLVL", "boom");
+  survey.addLump("SWITCHES");
+  survey.addLump("COMPLVL", "vanilla");
+  survey.addLump("DEHACKED", "Doom version = 21\n");
+  std::string junk;
+  for (int i = 0; i < 25; ++i) junk += "junk\n";
+  survey.addLump("UMAPINFO", junk);
+  survey.addLump("COMPLVL", "zdoom");
+  const ModFacts facts = survey.facts({});
+  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Boom, "SWITCHES lump"}}));
+  EXPECT_EQ(facts.dehackedVersion, 21);
+  ASSERT_EQ(facts.warnings.size(), 22u);
+  EXPECT_EQ(facts.warnings[0], "UMAPINFO line 1: unexpected 'junk' outside a MAP block skipped");
+  EXPECT_EQ(facts.warnings[19].rfind("UMAPINFO line 20: ", 0), 0u);
+  EXPECT_EQ(facts.warnings[20], "UMAPINFO 5 more warnings left out");
+  EXPECT_EQ(facts.warnings[21], "COMPLVL value 'zdoom' is none of vanilla, boom, mbf, mbf21; skipped");
+  EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Boom);
+}
+
+TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
+  ModSurvey survey;
+  survey.addArchiveMember("zmapinfo.txt", "map MAP01 \"Archive One\" { }");
+  survey.addArchiveMember("Decorate.dec");
+  survey.addArchiveMember("sprites/TROOA1.png");
+  survey.addArchiveMember("maps/MAP01.wad");
+  survey.addArchiveMember("sub/mapinfo.txt", "map MAP01 \"Not at the root\"");
+  EXPECT_EQ(survey.title("MAP01"), (ChosenTitle{"Archive One", TitleSource::Zmapinfo}));
+  const ModFacts facts = survey.facts({});
+  EXPECT_EQ(facts.lumpsOfNote, (std::vector<std::string>{"ZMAPINFO", "DECORATE"}));
+  EXPECT_EQ(facts.namespaces, NamespaceCounts{.sprites = 1});
+  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"},
+                                                        {CompatLevel::Zdoom, "DECORATE lump"}}));
+}
+
+// The Freedoom WADs as Debian ships them (0.12.1): their DEHACKED and ZMAPINFO lumps
+// read from the WAD's directory, every lump name fed to the survey.
+struct SurveyedWad {
+  ModSurvey survey;
+  std::vector<std::string> levels;
+  ModFacts facts;
+};
+
+std::optional<SurveyedWad> surveyRealWad(const char* file) {
+  const std::filesystem::path path = veldrun::test::realWadFolder() / file;
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  const std::string bytes = veldrun::test::readFile(path);
+  SurveyedWad wad;
+  EXPECT_GE(bytes.size(), veldrun::wadHeaderSize);
+  if (bytes.size() < veldrun::wadHeaderSize) return wad;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::uint32_t count = veldrun::readLittle32(data + 4);
+  const std::uint32_t offset = veldrun::readLittle32(data + 8);
+  std::string previous;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t at = offset + std::uint64_t{i} * veldrun::directoryEntrySize;
+    EXPECT_LE(at, bytes.size() - veldrun::directoryEntrySize);
+    if (at > bytes.size() - veldrun::directoryEntrySize) break;
+    unsigned char raw[veldrun::directoryEntrySize];
+    std::memcpy(raw, data + at, sizeof raw);
+    const veldrun::DirectoryEntry entry = veldrun::decodeDirectoryEntry(raw);
+    const std::string name(entry.name, strnlen(entry.name, veldrun::lumpNameSize));
+    if (ModSurvey::readsText(name)) {
+      EXPECT_LE(entry.size, bytes.size() - entry.filePos);
+      wad.survey.addLump(name, std::string_view(bytes).substr(entry.filePos, entry.size));
+    } else {
+      wad.survey.addLump(name);
+    }
+    if (name == "THINGS") wad.levels.push_back(previous);
+    previous = name;
+  }
+  wad.facts = wad.survey.facts(wad.levels);
+  return wad;
+}
+
+// Absent WADs skip the test, except in CI, where the packages are installed.
+#define SURVEY_OR_SKIP(wad, file)                                                      \
+  const std::optional<SurveyedWad> wad = surveyRealWad(file);                          \
+  if (!wad) {                                                                          \
+    const char* ci = std::getenv("CI");                                                \
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << file << " is missing";   \
+    GTEST_SKIP() << file << " is not installed (Debian packages freedoom and freedm)"; \
+  }
+
+TEST(RealWads, Freedoom2TakesItsTitlesFromDehacked) {
+  SURVEY_OR_SKIP(wad, "freedoom2.wad");
+  EXPECT_EQ(wad->survey.title("MAP01"), (ChosenTitle{"MAP01: Hydroelectric Plant", TitleSource::Dehacked}));
+  EXPECT_EQ(wad->survey.title("MAP32"), (ChosenTitle{"MAP32: Not Sure", TitleSource::Dehacked}));
+  EXPECT_EQ(wad->facts.iwad.guess, Game::Doom2);
+  EXPECT_EQ(wad->facts.iwad.evidence, std::vector<std::string>{"levels MAPxx only"});
+  EXPECT_EQ(wad->facts.lumpsOfNote, (std::vector<std::string>{"DEHACKED", "PLAYPAL", "COLORMAP", "ENDOOM"}));
+  EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 1461, .flats = 233, .patches = 993}));
+  EXPECT_TRUE(wad->facts.compat.empty());
+  EXPECT_EQ(wad->facts.dehackedVersion, 19);
+  EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
+}
+
+TEST(RealWads, FreedmMap30HasALookupTitleSoDehackedGivesIt) {
+  SURVEY_OR_SKIP(wad, "freedm.wad");
+  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp}}));
+  EXPECT_EQ(wad->survey.title("MAP30"), (ChosenTitle{"DM30: Last Man Standing", TitleSource::Dehacked}));
+  EXPECT_EQ(wad->survey.title("MAP01"), (ChosenTitle{"DM01: Tech Test", TitleSource::Dehacked}));
+  EXPECT_EQ(wad->facts.iwad.guess, Game::Doom2);
+  EXPECT_EQ(wad->facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"}}));
+  EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 1461, .flats = 233, .patches = 997}));
+  EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
+}
+
+TEST(RealWads, Freedoom1IsForDoom) {
+  SURVEY_OR_SKIP(wad, "freedoom1.wad");
+  EXPECT_EQ(wad->survey.title("E1M1"), (ChosenTitle{"C1M1: Outer Prison", TitleSource::Dehacked}));
+  EXPECT_EQ(wad->facts.iwad.guess, Game::Doom);
+  EXPECT_EQ(wad->facts.iwad.evidence, std::vector<std::string>{"levels ExMy only"});
+  EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 848, .flats = 233, .patches = 992}));
+  EXPECT_EQ(wad->levels.size(), 36u);
+  EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
+}
+
+}  // namespace
