@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <string>
+#include <system_error>
 
 #include "picture/XmlText.h"
 
@@ -62,6 +63,10 @@ const MarkStyle& styleOf(MarkKind kind) {
 void writeNumber(std::ostream& out, double value) {
   std::array<char, 32> text{};
   const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
+  if (result.ec != std::errc()) {  // not for the canvas's numbers, which the frame keeps small
+    out << '0';
+    return;
+  }
   std::string_view written(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
   if (written.size() >= 2 && written.substr(written.size() - 2) == ".0") written.remove_suffix(2);
   if (written == "-0") written = "0";
