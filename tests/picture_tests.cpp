@@ -312,17 +312,20 @@ TEST(PictureNames, NamesEqualWithoutRegardToCaseGetSuffixesInOrder) {
 }
 
 TEST(PictureNames, AFolderPerProbedFileAndAPicturePerMap) {
-  picture::PictureNames names("out");
-  EXPECT_EQ(names.beginFile("DOOM2.WAD"), fs::path("out") / "DOOM2.WAD");
-  EXPECT_EQ(names.pictureFor("MAP01"), fs::path("out") / "DOOM2.WAD" / "MAP01.svg");
-  EXPECT_EQ(names.pictureFor("map01"), fs::path("out") / "DOOM2.WAD" / "map01-2.svg");
-  EXPECT_EQ(names.pictureFor(std::nullopt), fs::path("out") / "DOOM2.WAD" / "unnamed.svg");
-  EXPECT_EQ(names.pictureFor(std::nullopt), fs::path("out") / "DOOM2.WAD" / "unnamed-2.svg");
-  EXPECT_EQ(names.pictureFor("CON"), fs::path("out") / "DOOM2.WAD" / "_CON.svg");
-  // The same file probed again: a folder of its own, and its maps' names start afresh.
-  EXPECT_EQ(names.beginFile("doom2.wad"), fs::path("out") / "doom2.wad-2");
-  EXPECT_EQ(names.pictureFor("MAP01"), fs::path("out") / "doom2.wad-2" / "MAP01.svg");
-  EXPECT_EQ(names.beginFile("maps.pk3"), fs::path("out") / "maps.pk3");
+  picture::PictureFolders folders("out");
+  const fs::path doom2 = folders.folderFor("DOOM2.WAD");
+  EXPECT_EQ(doom2, fs::path("out") / "DOOM2.WAD");
+  picture::PictureFileNames maps(doom2);
+  EXPECT_EQ(maps.pictureFor("MAP01"), doom2 / "MAP01.svg");
+  EXPECT_EQ(maps.pictureFor("map01"), doom2 / "map01-2.svg");
+  EXPECT_EQ(maps.pictureFor(std::nullopt), doom2 / "unnamed.svg");
+  EXPECT_EQ(maps.pictureFor(std::nullopt), doom2 / "unnamed-2.svg");
+  EXPECT_EQ(maps.pictureFor("CON"), doom2 / "_CON.svg");
+  // The same file probed again: a folder of its own, where its maps' names start afresh.
+  const fs::path again = folders.folderFor("doom2.wad");
+  EXPECT_EQ(again, fs::path("out") / "doom2.wad-2");
+  EXPECT_EQ(picture::PictureFileNames(again).pictureFor("MAP01"), again / "MAP01.svg");
+  EXPECT_EQ(folders.folderFor("maps.pk3"), fs::path("out") / "maps.pk3");
 }
 
 TEST(PictureNames, HostileNamesNeverWriteOutsideTheFolder) {
@@ -333,15 +336,16 @@ TEST(PictureNames, HostileNamesNeverWriteOutsideTheFolder) {
       "../escape.wad", "/etc/passwd", "..", ".", "a/../../b", "..\\..\\windows", "C:\\boot.ini", "\x01\x02\x1B[2J",
       std::string(200, 'z'), std::string(200, '.'), "CON", "nul.txt", "", "-rf", "a\nb", "~", "$HOME",
   };
-  picture::PictureNames names(out);
+  picture::PictureFolders folders(out);
   std::size_t written = 0;
   for (const auto& file : hostile) {
-    const fs::path folder = names.beginFile(file);
+    const fs::path folder = folders.folderFor(file);
+    EXPECT_EQ(folder.parent_path(), out);
     fs::create_directories(folder);
+    picture::PictureFileNames maps(folder);
     for (const auto& map : hostile) {
-      const fs::path picture = names.pictureFor(map);
+      const fs::path picture = maps.pictureFor(map);
       EXPECT_EQ(picture.parent_path(), folder);
-      EXPECT_EQ(picture.parent_path().parent_path(), out);
       std::ofstream(picture) << "<svg/>";
       ++written;
     }

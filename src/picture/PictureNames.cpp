@@ -52,14 +52,10 @@ std::string UniqueNames::take(std::string_view name) {
   return candidate;
 }
 
-std::filesystem::path PictureNames::beginFile(std::string_view fileName) {
-  fileFolder_ = folder_ / files_.take(fileName);
-  maps_ = UniqueNames();
-  return fileFolder_;
-}
+std::filesystem::path PictureFolders::folderFor(std::string_view fileName) { return folder_ / names_.take(fileName); }
 
-std::filesystem::path PictureNames::pictureFor(std::optional<std::string_view> mapName) {
-  return fileFolder_ / (maps_.take(mapName.value_or("unnamed")) + ".svg");
+std::filesystem::path PictureFileNames::pictureFor(std::optional<std::string_view> mapName) {
+  return folder_ / (names_.take(mapName.value_or("unnamed")) + ".svg");
 }
 
 }  // namespace veldrun::picture

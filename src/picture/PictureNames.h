@@ -25,23 +25,29 @@ class UniqueNames {
   std::unordered_set<std::string> taken_;  // lower-cased
 };
 
-// The picture files of a run, named in input order: a folder per probed file (a file probed
-// twice gets a second one), a file per map in it.
-class PictureNames {
+// The folders of a run's pictures, DIR/<file>, named in input order: a file probed twice gets
+// a second folder. The order matters, so one object names them all where the run keeps its order.
+class PictureFolders {
  public:
-  explicit PictureNames(std::filesystem::path folder) : folder_(std::move(folder)), fileFolder_(folder_) {}
+  explicit PictureFolders(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // fileName: the probed file's name without its folder (a PK3's own name for the maps in it).
+  std::filesystem::path folderFor(std::string_view fileName);
 
-  // Starts the next probed file; fileName is its name without its folder (a PK3's own name
-  // for the maps inside it). Returns the folder for its pictures.
-  std::filesystem::path beginFile(std::string_view fileName);
-  // The picture of the next map of that file; no name for a THINGS lump without a header.
+ private:
+  std::filesystem::path folder_;
+  UniqueNames names_;
+};
+
+// The pictures of one probed file's maps in its folder, <map>.svg, in the order of the maps.
+class PictureFileNames {
+ public:
+  explicit PictureFileNames(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  // No name for a THINGS lump without a header: "unnamed".
   std::filesystem::path pictureFor(std::optional<std::string_view> mapName);
 
  private:
   std::filesystem::path folder_;
-  std::filesystem::path fileFolder_;
-  UniqueNames files_;
-  UniqueNames maps_;
+  UniqueNames names_;
 };
 
 }  // namespace veldrun::picture
