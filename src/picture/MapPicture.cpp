@@ -22,8 +22,8 @@ struct LineStyle {
 
 // In the order of precedence: a later class wins in the style sheet.
 constexpr std::array<LineStyle, 4> lineStyles = {{
-    {"", "one-sided line", "#1a1a1a", "1.5"},
-    {"b", "two-sided line", "#b4b4b4", "1"},
+    {"", "one-sided line", "#222", "1.5"},
+    {"b", "two-sided line", "#bbb", "1"},
     {"s", "line with a special", "#ff8c00", "1.5"},
     {"x", "line of a secret sector", "#c000c0", "2.5"},
 }};
@@ -47,9 +47,9 @@ constexpr std::array<MarkStyle, 11> markStyles = {{
     {"w", "weapon", "#8c564b", "", Shape::Circle, 3},
     {"a", "ammo", "#bcbd22", "", Shape::Circle, 3},
     {"k", "key", "#ffd700", "#7a5c00", Shape::Circle, 4},
-    {"z", "decoration", "#8f8f8f", "", Shape::Circle, 2.5},
+    {"z", "decoration", "#999", "", Shape::Circle, 2.5},
     {"e", "engine marker", "#9467bd", "", Shape::Circle, 2.5},
-    {"u", "unknown thing", "#ffffff", "#000000", Shape::Circle, 3},
+    {"u", "unknown thing", "#fff", "#000", Shape::Circle, 3},
     {"p", "player start", "#2ca02c", "#0b3d0b", Shape::Square, 5},
     {"d", "deathmatch start", "#17becf", "#0b4f57", Shape::Diamond, 6},
 }};
@@ -81,13 +81,13 @@ void writeAttribute(std::ostream& out, const char* name, double value) {
 
 void writeStyleSheet(std::ostream& out) {
   out << "<style type='text/css'>"
-         "text{font-family:sans-serif;fill:#1a1a1a}.n{font-size:20px;font-weight:bold}"
+         "text{font-family:sans-serif;fill:#222}.n{font-size:20px;font-weight:bold}"
          ".t{font-size:16px;font-weight:normal}.g{font-size:12px}.pn{font-size:11px;fill:#0b3d0b}"
          // Lines keep their width on a small picture, where the browsers honour it.
-         ".l line{fill:none;stroke-linecap:round;vector-effect:non-scaling-stroke}";
+         ".l line{fill:none;stroke-linecap:round;vector-effect:non-scaling-stroke;";
   for (const auto& style : lineStyles) {
-    out << ".l " << (*style.className ? "." : "line") << style.className << "{stroke:" << style.colour
-        << ";stroke-width:" << style.width << '}';
+    if (*style.className) out << ".l ." << style.className << '{';
+    out << "stroke:" << style.colour << ";stroke-width:" << style.width << '}';
   }
   for (const auto& style : markStyles) {
     out << '.' << style.className << "{fill:" << style.fill;
@@ -129,36 +129,27 @@ void writeMark(std::ostream& out, const MarkStyle& style, CanvasPoint at) {
   out << "/>\n";
 }
 
+// Five entries a row; the group is moved into place, so that its text is the same in every picture.
 void writeLegend(std::ostream& out, const PictureFrame& frame) {
-  constexpr double columnWidth = 196, rowHeight = 22, perRow = 5;
-  out << "<g class='g'>\n";
+  constexpr int columnWidth = 196, rowHeight = 22, perRow = 5;
+  out << "<g class='g' transform='translate(" << PictureFrame::margin << ' ';
+  writeNumber(out, frame.legendTop());
+  out << ")'>\n";
   int entry = 0;
-  const auto position = [&](double& x, double& y) {
-    x = PictureFrame::margin + columnWidth * (entry % static_cast<int>(perRow));
-    y = frame.legendTop() + 18 + rowHeight * (entry / static_cast<int>(perRow));
+  const auto next = [&](auto drawSwatch, const char* label) {
+    const int x = columnWidth * (entry % perRow), y = 18 + rowHeight * (entry / perRow);
     ++entry;
+    drawSwatch(x, y);
+    out << "<text x='" << x + 30 << "' y='" << y << "'>" << label << "</text>\n";
   };
   for (const auto& style : lineStyles) {
-    double x = 0, y = 0;
-    position(x, y);
-    out << "<rect";
-    writeAttribute(out, "x", x);
-    writeAttribute(out, "y", y - 6);
-    out << " width='22' height='4' fill='" << style.colour << "'/>";
-    out << "<text";
-    writeAttribute(out, "x", x + 30);
-    writeAttribute(out, "y", y);
-    out << '>' << style.label << "</text>\n";
+    const auto swatch = [&](int x, int y) {
+      out << "<rect x='" << x << "' y='" << y - 6 << "' width='22' height='4' fill='" << style.colour << "'/>";
+    };
+    next(swatch, style.label);
   }
-  for (const auto& style : markStyles) {
-    double x = 0, y = 0;
-    position(x, y);
-    writeMark(out, style, {x + 11, y - 4});
-    out << "<text";
-    writeAttribute(out, "x", x + 30);
-    writeAttribute(out, "y", y);
-    out << '>' << style.label << "</text>\n";
-  }
+  for (const auto& style : markStyles)
+    next([&](int x, int y) { writeMark(out, style, {x + 11.0, y - 4.0}); }, style.label);
   out << "</g>\n";
 }
 
@@ -184,7 +175,7 @@ void MapPictureWriter::begin(const std::optional<MapBounds>& bounds, std::string
   }
   out_ << "</title>\n";
   writeStyleSheet(out_);
-  out_ << "<rect width='100%' height='100%' fill='#ffffff'/>\n<text class='n' x='24' y='30'>";
+  out_ << "<rect width='100%' height='100%' fill='#fff'/>\n<text class='n' x='24' y='30'>";
   writeXmlText(out_, mapName);
   if (title) {
     out_ << "<tspan class='t' dx='12'>";

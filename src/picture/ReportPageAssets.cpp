@@ -25,7 +25,8 @@ td.n{text-align:right;font-variant-numeric:tabular-nums}
 tr.error td{background:#fde2e2}
 tr.error td.w{color:#8b0000;font-weight:bold}
 img.pic{display:block;width:96px;height:72px;object-fit:contain;cursor:zoom-in;background:#fff}
-#viewer{position:fixed;inset:0;z-index:2;background:rgba(0,0,0,.75);display:flex;align-items:center;justify-content:center;cursor:zoom-out}
+#viewer{position:fixed;inset:0;z-index:2;background:rgba(0,0,0,.75);cursor:zoom-out}
+#viewer{display:flex;align-items:center;justify-content:center}
 #viewer[hidden]{display:none}
 #viewer img{max-width:95vw;max-height:95vh;background:#fff}
 )css";

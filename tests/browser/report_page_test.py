@@ -185,12 +185,21 @@ def test_big_page(driver, page):
             "return performance.now() - start;", header(driver, label)) / 1000)
         ordered = driver.execute_script(in_order, index, numeric, ascending)
         check(ordered, f"the big page is sorted by {label}, {'ascending' if ascending else 'descending'}")
+    filtered = driver.execute_script(
+        "const box = document.getElementById('filter'); const start = performance.now();"
+        "box.value = 'level 99'; box.dispatchEvent(new Event('input'));"
+        "void document.body.offsetHeight; const took = performance.now() - start;"
+        "const shown = Array.from(document.querySelector('#maps').tBodies[0].rows).filter((r) => !r.hidden);"
+        "return [took, shown.length, shown.every((r) => r.cells[3].textContent.startsWith('Level 99'))];")
+    # Titles are "Level " and i * 31 % 997: 99 and 990 to 996 match, each for about ten rows of 10,000.
+    check(filtered[2] and 0 < filtered[1] < BIG_PAGE_ROWS, f"the filter leaves {filtered[1]} rows, all of level 99...")
+    timings.append(filtered[0] / 1000)
     print(f"big page: {rows} rows, {size / 1e6:.1f} MB; opened in {opened:.2f} s at best of "
           f"{', '.join(f'{t:.2f}' for t in openings)} s (load event at {load_event / 1000:.2f} s); "
           f"sorted by Monsters S3 in {timings[0]:.2f} s, "
-          f"again (descending) in {timings[1]:.2f} s, by Title in {timings[2]:.2f} s")
+          f"again (descending) in {timings[1]:.2f} s, by Title in {timings[2]:.2f} s; filtered in {timings[3]:.2f} s")
     check(opened < BIG_PAGE_SECONDS, f"the big page opens in under {BIG_PAGE_SECONDS} s")
-    check(max(timings) < BIG_PAGE_SECONDS, f"the big page sorts in under {BIG_PAGE_SECONDS} s")
+    check(max(timings) < BIG_PAGE_SECONDS, f"the big page sorts and filters in under {BIG_PAGE_SECONDS} s")
     check(len(console_messages(driver)) == 0, "nothing in the console on the big page")
 
 
