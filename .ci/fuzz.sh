@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 
 seconds=${VELDRUN_FUZZ_SECONDS:-60}
 mods_seconds=${VELDRUN_FUZZ_MODS_SECONDS:-15}
+udmf_seconds=${VELDRUN_FUZZ_UDMF_SECONDS:-20}
+maps_seconds=${VELDRUN_FUZZ_MAPS_SECONDS:-20}
 real_wads=${VELDRUN_REAL_WADS:-/usr/share/games/doom}
 
 if [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
@@ -27,8 +29,6 @@ rm -rf build-fuzz
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz > /dev/null
 ./build-fuzz/make_seed_corpus build-fuzz/seeds "$real_wads"
-# Inputs kept from earlier runs that found faults are seeds too.
-if [ -d tests/fixtures/fuzz ]; then cp tests/fixtures/fuzz/* build-fuzz/seeds/; fi
 mkdir -p build-fuzz/corpus build-fuzz/artifacts
 
 status=0
@@ -61,6 +61,34 @@ status=0
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_mods.log)
 echo "fuzz.sh: fuzz_mods ${executions:-?} executions in ${mods_seconds} s"
 fail_on "$status" build-fuzz/fuzz_mods.log fuzz_mods
+
+# The TEXTMAP reader on its own: seeds written here (the first byte picks the fuzz target's small
+# buffer and whether the file ends inside the lump), and the grammar's words as a dictionary.
+mkdir -p build-fuzz/udmf-seeds build-fuzz/udmf-corpus
+printf '\003namespace = "doom";\nthing { x = 32; y = -64.5; type = 0x7D1; angle = 090; skill1 = true; }\n' \
+  > build-fuzz/udmf-seeds/blocks
+printf '\007// comment\nnamespace = "ZDoom"; /* block\n comment */ vertex{x=1.5e3;y=.5;}\nsector { texturefloor = "A\\"B\\\\C"; }\n' \
+  > build-fuzz/udmf-seeds/comments
+printf '\022thing { x = 1; inner { y = 2; } z = 9223372036854775808; } } { = ; "open' > build-fuzz/udmf-seeds/junk
+for word in namespace thing linedef sidedef vertex sector true false '{' '}' '=' ';' '"' '\' '//' '/*' '*/' 0x 1e- .5; do
+  printf '"%s"\n' "$(printf '%s' "$word" | sed 's/\\/\\\\/g; s/"/\\"/g')"
+done > build-fuzz/udmf.dict
+status=0
+./build-fuzz/fuzz_udmf -max_total_time="$udmf_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -dict=build-fuzz/udmf.dict -artifact_prefix=build-fuzz/artifacts/udmf- build-fuzz/udmf-corpus build-fuzz/udmf-seeds \
+  > build-fuzz/fuzz_udmf.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_udmf.log)
+echo "fuzz.sh: fuzz_udmf ${executions:-?} executions in ${udmf_seconds} s"
+fail_on "$status" build-fuzz/fuzz_udmf.log fuzz_udmf
+
+# The map analysis target, a shorter run on the WAD target's seeds.
+mkdir -p build-fuzz/maps-corpus
+status=0
+./build-fuzz/fuzz_maps -max_total_time="$maps_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/maps-corpus build-fuzz/seeds > build-fuzz/fuzz-maps.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-maps.log)
+echo "fuzz.sh: fuzz_maps ${executions:-?} executions in ${maps_seconds} s"
+fail_on "$status" build-fuzz/fuzz-maps.log "the maps fuzzer"
 
 # The pictures and the report page, on arbitrary names and numbers.
 picture_seconds=${VELDRUN_FUZZ_PICTURE_SECONDS:-15}

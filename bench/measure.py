@@ -1,4 +1,5 @@
-# Times veldrun, the I/O floor, DeuTex and omgifol on the generated WADs; prints the table and draws the plot.
+# Times veldrun, the I/O floor, DeuTex and omgifol on the generated WADs, and veldrun-probe where it is
+# built; prints the table and draws the plot.
 import argparse
 import datetime
 import glob
@@ -86,6 +87,7 @@ def fmt_ms(seconds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldrun", required=True)
+    parser.add_argument("--probe", default="", help="veldrun-probe; its rows are skipped when it does not exist")
     parser.add_argument("--floor", required=True)
     parser.add_argument("--data", required=True)
     parser.add_argument("--results", required=True)
@@ -221,6 +223,7 @@ def main():
     per_file = [v[0] / n for n, v, _, _, _ in folders]
     growth = per_file[-1] / per_file[0]
     figures.append((growth <= 1.1, "time per file, 10,000 files against 1,000: %.2fx (flat within 10%%)" % growth))
+    figures += probe_section(bench, args, out, times)
     out.append("Figures")
     out += ["  [%s] %s" % ("met" if ok else "MISSED", text) for ok, text in figures]
 
@@ -230,6 +233,90 @@ def main():
     print(text)
     plot(args.results, wads, columns, times, failures)
     shutil.rmtree(bench.work)
+
+
+def probe_section(bench, args, out, times):
+    """veldrun-probe with one worker and with all hardware threads against veldrun -f -l -y and the
+    omgifol script on the 10,000 WADs and the 1,000,000-lump WAD, and its peak RSS with and without
+    --lumps; the figures it is held to. Without a built veldrun-probe only the omgifol row is measured."""
+    threads = os.cpu_count()
+    folder = os.path.join(args.data, "files10000")
+    million = os.path.join(args.data, "lumps1000000.wad")
+    here = os.path.dirname(os.path.abspath(__file__))
+    veldrun = [args.veldrun, "-f", "-l", "-y", os.path.join(folder, "*.WAD")]  # the pattern unexpanded
+    omgifol = [args.python, os.path.join(here, "omgifol_levels.py"), folder]
+    probe = args.probe if args.probe and os.access(args.probe, os.X_OK) else None
+    rows = [("veldrun -f -l -y DIR/*.WAD", veldrun, times.get(("lumps1000000.wad", "-f -l -y")), None)]
+    if probe:
+        for jobs in (1, threads):
+            rows.append(("veldrun-probe -j %d DIR" % jobs, [probe, "-j", str(jobs), folder],
+                         None, [probe, "-j", str(jobs), million]))
+    failures = {}
+    folder_times, file_times, rss = {}, {}, {}
+    for name, command, _, on_million in rows + [("omgifol_levels.py DIR", omgifol, None, None)]:
+        failure = bench.check(command)
+        if failure:
+            failures[name] = failure
+            continue
+        folder_times[name] = bench.hyperfine([(name, command)], runs=3 if command is omgifol else None)[name][0]
+        if on_million:
+            file_times[name] = bench.hyperfine([(name, on_million)])[name][0]
+    if probe:
+        # With the default jobs (all hardware threads), as a run without -j goes, and with -j 1.
+        for lumps in ([], ["--lumps"]):
+            for label, target in (("10,000 WADs", folder), ("1,000,000 lumps", million)):
+                rss[label, bool(lumps)] = bench.peak_rss_kib([probe] + lumps + [target])
+        rss["10,000 WADs, -j 1", False] = bench.peak_rss_kib([probe, "-j", "1", folder])
+
+    out.append("")
+    out.append("veldrun-probe against veldrun -f -l -y and omgifol (%d hardware threads; standard output to /dev/null)"
+               % threads)
+    if not probe:
+        out.append("veldrun-probe is not built (%s): its rows and figures are skipped" % (args.probe or "no --probe"))
+    header = ["command", "10,000 WADs, ms", "1,000,000-lump WAD, ms"]
+    table_rows = []
+    for name, _, million_time, _ in rows + [("omgifol_levels.py DIR", None, None, None)]:
+        if name in failures:
+            table_rows.append([name, "FAILS (%s)" % failures[name], ""])
+            continue
+        on_file = file_times.get(name, million_time)
+        table_rows.append([name, fmt_ms(folder_times[name]), fmt_ms(on_file) if on_file else ""])
+    out += table(header, table_rows)
+    out.append("veldrun's 1,000,000-lump time is its -f -l -y of the table above; the probe reads the folder itself.")
+    if rss:
+        out.append("")
+        out.append("veldrun-probe peak RSS, KiB (the default jobs, all hardware threads, unless told)")
+        out += table(["input", "without --lumps", "with --lumps"],
+                     [[label, str(rss[label, False]), str(rss.get((label, True), ""))]
+                      for label in ("10,000 WADs", "1,000,000 lumps", "10,000 WADs, -j 1")])
+    out.append("")
+
+    figures = []
+    if not probe:
+        return figures
+    failed = [name for name, _, _, _ in rows if name in failures]
+    if failed:
+        return [(False, "%s fails: %s" % (name, failures[name])) for name in failed]
+    one, every = "veldrun-probe -j 1 DIR", "veldrun-probe -j %d DIR" % threads
+    reference = "veldrun -f -l -y DIR/*.WAD"
+    r = folder_times[one] / folder_times[reference]
+    figures.append((r <= 1.5, "probe -j 1 on 10,000 WADs within 1.5x of veldrun -f -l -y: %.2fx" % r))
+    r = file_times[one] / times["lumps1000000.wad", "-f -l -y"]
+    figures.append((r <= 1.5, "probe -j 1 on 1,000,000 lumps within 1.5x of veldrun -f -l -y: %.2fx" % r))
+    many = threads >= 8
+    r = folder_times[one] / folder_times[every]
+    figures.append((r >= 3 or not many, "probe -j %d at least 3x faster than -j 1 on 10,000 WADs: %.2fx%s"
+                    % (threads, r, "" if many else " (fewer than 8 threads: not held)")))
+    if "omgifol_levels.py DIR" in folder_times:
+        omg_time = folder_times["omgifol_levels.py DIR"]
+        r = omg_time / folder_times[one]
+        figures.append((r >= 5, "probe -j 1 at least 5x faster than omgifol on 10,000 WADs: %.1fx" % r))
+        r = omg_time / folder_times[every]
+        figures.append((r >= 50 or not many, "probe -j %d at least 50x faster than omgifol on 10,000 WADs: %.1fx%s"
+                        % (threads, r, "" if many else " (fewer than 8 threads: not held)")))
+    worst = max(rss.values())
+    figures.append((worst <= 8 * MIB, "probe peak RSS at most 8 MiB, with and without --lumps: largest %d KiB" % worst))
+    return figures
 
 
 def table(header, rows):

@@ -43,6 +43,23 @@ std::vector<std::string> builtWads() {
   wads.push_back(WadBuilder().directoryOffset(0xFFFFFFF0).lump("A").build());
   wads.push_back(WadBuilder().directoryOffset(4).lump("A").build());
   wads.push_back(WadBuilder().lump(std::string("\x01\x7F\x80\xFB" "ABCD", 8)).lump("EIGHTCHR").build());
+  // Maps of each format for the map analysis: Doom with its geometry and GL lumps, Hexen, UDMF.
+  wads.push_back(WadBuilder()
+                     .lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {3001, 7 | 32}}))
+                     .lump("LINEDEFS", linedefsLump({{0, 1, 0, 11}, {1, 2, 4, 242, 0, 1}}))
+                     .lump("SIDEDEFS", sidedefsLump({0, 1})).lump("VERTEXES", vertexesLump({{0, 0}, {64, 0}, {64, 64}}))
+                     .lump("SECTORS", sectorsLump({9, 4096 | 64})).lump("GL_MAP01").lump("GL_VERT").build());
+  wads.push_back(WadBuilder()
+                     .lump("MAP01").lump("THINGS", hexenThingsLump({{1, 7 | 256}, {3001, 1 | 8192}}))
+                     .lump("LINEDEFS", hexenLinedefsLump({{0, 1, 0, 243}})).lump("VERTEXES", vertexesLump({{0, 0}, {8, 8}}))
+                     .lump("SECTORS", sectorsLump({1024})).lump("BEHAVIOR", "ACS").build());
+  wads.push_back(WadBuilder()
+                     .lump("MAP01")
+                     .lump("TEXTMAP", "namespace = \"zdoom\";\nthing { type = 1; x = 0.5; y = 0; skill1 = true; single = true; }\n"
+                                      "vertex { x = 0; y = 0; }\nvertex { x = 1e2; y = -0x10; }\n"
+                                      "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 243; }\nsidedef { sector = 0; }\n"
+                                      "sector { secret = true; } /* end */\n")
+                     .lump("ZNODES").lump("ENDMAP").build());
   return wads;
 }
 

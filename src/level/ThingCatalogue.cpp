@@ -10,6 +10,8 @@ namespace veldrun {
 
 namespace {
 
+// One row a line, in the order the games give them.
+// clang-format off
 constexpr ThingTypeInfo catalogueRows[] = {
     {1, "PLAY", ThingCategory::Misc},
     {2, "PLAY", ThingCategory::Misc},
@@ -135,6 +137,7 @@ constexpr ThingTypeInfo catalogueRows[] = {
     {3005, "HEAD", ThingCategory::Monster},
     {3006, "SKUL", ThingCategory::Monster},
 };
+// clang-format on
 
 // The category of every type up to the highest in the catalogue, by type, built at compile
 // time from the rows (the first row of a type decides, as in the scan): a THINGS lump can

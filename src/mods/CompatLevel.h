@@ -1,4 +1,4 @@
-// The compatibility levels a mod may need, lowest first, and the evidence for one.
+// The evidence for a compatibility level that a mod may need.
 #pragma once
 
 #include <optional>
@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/CompatLevel.h"
+
 namespace veldrun::mods {
 
-enum class CompatLevel { Vanilla, Boom, Mbf, Mbf21, Udmf, Zdoom };
-
-// "vanilla", "boom", "mbf", "mbf21", "udmf", "zdoom".
-std::string_view compatLevelName(CompatLevel level);
+using veldrun::CompatLevel;
+using veldrun::compatLevelName;
 
 // One thing seen that needs a level, as "what was seen in where": "COMPLVL boom",
 // "DECORATE lump", "DEHACKED Doom version 2021".

@@ -8,6 +8,8 @@ namespace veldrun {
 
 namespace {
 
+// One row a line, in the order the games give them.
+// clang-format off
 constexpr CatalogueRow demoRows[] = {
     CatalogueRow::prefix("DEMO1", 4),
     CatalogueRow::prefix("DEMO2", 4),
@@ -587,6 +589,8 @@ constexpr const char* mapNames[] = {
     "MAP17", "MAP18", "MAP19", "MAP20", "MAP21", "MAP22", "MAP23", "MAP24",
     "MAP25", "MAP26", "MAP27", "MAP28", "MAP29", "MAP30", "MAP31", "MAP32",
 };
+
+// clang-format on
 
 }  // namespace
 

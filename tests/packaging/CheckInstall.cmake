@@ -1,8 +1,21 @@
 # Installs the build into a scratch prefix, as a user's cmake --install would, and checks that
-# exactly the program, its manual page and its completion arrive, each where its tools look.
-# Usage: cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DBUILT_PROGRAM=<veldrun> -DSAMPLE=<wad>
-#        -P CheckInstall.cmake
-set(expected bin/veldrun share/bash-completion/completions/veldrun share/man/man1/veldrun.1)
+# exactly the programs, their gzipped manual pages and completions and the package's documents
+# arrive, each where its tools look, and that the installed programs print what the built ones print.
+# Usage: cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DPROGRAMS=<name,name...> -DVERSION=<x.y.z>
+#        -DSAMPLE=<wad> -P CheckInstall.cmake
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(expected share/doc/veldrun/changelog.gz share/doc/veldrun/copyright)
+foreach(program IN LISTS programs)
+  list(APPEND expected bin/${program} share/bash-completion/completions/${program} share/man/man1/${program}.1.gz)
+endforeach()
+list(SORT expected)
+
+# What each program prints on the sample, to compare the installed one with the built one.
+set(arguments_veldrun -f -l -y ${SAMPLE})
+set(arguments_veldrun-probe ${SAMPLE})
+
+find_program(GZIP gzip REQUIRED)
+string(REPLACE "." "\\." version_pattern "${VERSION}")
 
 # Both the whole install and the one component that the Debian package is made of.
 foreach(component ALL Runtime)
@@ -22,12 +35,39 @@ foreach(component ALL Runtime)
   if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "install (${component}) put\n  ${installed}\nin place of\n  ${expected}")
   endif()
-  # The installed program must run on its own and print what the built one prints.
-  execute_process(COMMAND ${prefix}/bin/veldrun -f -l -y ${SAMPLE} RESULT_VARIABLE status OUTPUT_VARIABLE installed_output)
-  execute_process(COMMAND ${BUILT_PROGRAM} -f -l -y ${SAMPLE} OUTPUT_VARIABLE built_output)
-  if(NOT status EQUAL 0 OR installed_output STREQUAL "" OR NOT installed_output STREQUAL built_output)
-    message(FATAL_ERROR "install (${component}): the installed program ended with status ${status} and printed\n"
-                        "${installed_output}\nwhere the built one prints\n${built_output}")
+
+  foreach(program IN LISTS programs)
+    # The installed program must run on its own and print what the built one prints.
+    execute_process(COMMAND ${prefix}/bin/${program} ${arguments_${program}}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE installed_output)
+    execute_process(COMMAND ${BUILD_DIR}/${program} ${arguments_${program}} OUTPUT_VARIABLE built_output)
+    if(NOT status EQUAL 0 OR installed_output STREQUAL "" OR NOT installed_output STREQUAL built_output)
+      message(FATAL_ERROR "install (${component}): the installed ${program} ended with status ${status} and printed\n"
+                          "${installed_output}\nwhere the built one prints\n${built_output}")
+    endif()
+
+    # The page is the configured one, gzipped, and its title line names the project's version.
+    execute_process(COMMAND ${GZIP} -dc ${prefix}/share/man/man1/${program}.1.gz
+                    RESULT_VARIABLE status OUTPUT_VARIABLE page)
+    file(READ ${BUILD_DIR}/doc/${program}.1 built_page)
+    if(NOT status EQUAL 0 OR NOT page STREQUAL built_page)
+      message(FATAL_ERROR "install (${component}): ${program}.1.gz is not the gzipped ${BUILD_DIR}/doc/${program}.1")
+    endif()
+    string(TOUPPER ${program} title)
+    if(NOT page MATCHES "\n\\.TH ${title} 1 [0-9-]+ \"${program} ${version_pattern}\"")
+      message(FATAL_ERROR "install (${component}): the .TH line of ${program}.1 does not name ${program} ${VERSION}")
+    endif()
+  endforeach()
+
+  # The copyright file is in Debian's machine-readable format; the changelog is gzipped.
+  file(STRINGS ${prefix}/share/doc/veldrun/copyright format_line LIMIT_COUNT 1)
+  if(NOT format_line STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+    message(FATAL_ERROR "install (${component}): the copyright file begins with '${format_line}'")
+  endif()
+  execute_process(COMMAND ${GZIP} -dc ${prefix}/share/doc/veldrun/changelog.gz
+                  RESULT_VARIABLE status OUTPUT_VARIABLE changelog)
+  if(NOT status EQUAL 0 OR NOT changelog MATCHES "^veldrun \\(${version_pattern}\\) ")
+    message(FATAL_ERROR "install (${component}): changelog.gz does not begin with the entry of ${VERSION}")
   endif()
 endforeach()
 message("installed: ${expected}")

@@ -24,6 +24,55 @@ std::string thingsLump(const std::vector<Thing>& things) {
   return bytes;
 }
 
+std::string hexenThingsLump(const std::vector<HexenThing>& things) {
+  std::string bytes;
+  for (const HexenThing& t : things)
+    bytes += little16(0) + little16(static_cast<std::uint16_t>(t.x)) + little16(static_cast<std::uint16_t>(t.y)) +
+             little16(0) + little16(0) + little16(static_cast<std::uint16_t>(t.type)) + little16(t.flags) +
+             std::string(6, '\0');
+  return bytes;
+}
+
+std::string linedefsLump(const std::vector<Linedef>& lines) {
+  std::string bytes;
+  for (const Linedef& l : lines)
+    bytes += little16(l.v1) + little16(l.v2) + little16(l.flags) + little16(l.special) + little16(0) +
+             little16(l.right) + little16(l.left);
+  return bytes;
+}
+
+std::string hexenLinedefsLump(const std::vector<Linedef>& lines) {
+  std::string bytes;
+  for (const Linedef& l : lines)
+    bytes += little16(l.v1) + little16(l.v2) + little16(l.flags) + static_cast<char>(l.special & 0xFF) +
+             std::string(5, '\0') + little16(l.right) + little16(l.left);
+  return bytes;
+}
+
+std::string vertexesLump(const std::vector<Vertex>& vertices) {
+  std::string bytes;
+  for (const Vertex& v : vertices) bytes += little16(static_cast<std::uint16_t>(v.x)) + little16(static_cast<std::uint16_t>(v.y));
+  return bytes;
+}
+
+std::string sidedefsLump(const std::vector<std::uint16_t>& sectors) {
+  std::string bytes;
+  // No offsets, no upper or lower texture, STARTAN3 in the middle.
+  for (const std::uint16_t sector : sectors)
+    bytes += little16(0) + little16(0) + std::string("-\0\0\0\0\0\0\0", 8) + std::string("-\0\0\0\0\0\0\0", 8) +
+             std::string("STARTAN3", 8) + little16(sector);
+  return bytes;
+}
+
+std::string sectorsLump(const std::vector<std::uint16_t>& specials) {
+  std::string bytes;
+  // Floor 0, ceiling 128, FLOOR4_8 and CEIL3_5, light 160, tag 0.
+  for (const std::uint16_t special : specials)
+    bytes += little16(0) + little16(128) + std::string("FLOOR4_8", 8) + std::string("CEIL3_5\0", 8) + little16(160) +
+             little16(special) + little16(0);
+  return bytes;
+}
+
 WadBuilder& WadBuilder::lump(const std::string& name, const std::string& data) {
   entries_.push_back({name, static_cast<std::uint32_t>(data_.size()), static_cast<std::uint32_t>(data.size()), true});
   data_ += data;

@@ -19,6 +19,30 @@ struct Thing {
 // The bytes of a THINGS lump holding these records.
 std::string thingsLump(const std::vector<Thing>& things);
 
+// Hexen-format THINGS records (20 bytes: tid, x, y, height, angle, type, flags, special, five args).
+struct HexenThing {
+  std::int16_t type;
+  std::uint16_t flags;
+  std::int16_t x = 0, y = 0;
+};
+std::string hexenThingsLump(const std::vector<HexenThing>& things);
+
+// LINEDEFS records: 14 bytes in Doom format, 16 in Hexen format (special one byte, args zero).
+struct Linedef {
+  std::uint16_t v1 = 0, v2 = 0, flags = 0, special = 0;
+  std::uint16_t right = 0, left = 0xFFFF;
+};
+std::string linedefsLump(const std::vector<Linedef>& lines);
+std::string hexenLinedefsLump(const std::vector<Linedef>& lines);
+
+// VERTEXES, SIDEDEFS (each side's sector) and SECTORS (each sector's special) records.
+struct Vertex {
+  std::int16_t x, y;
+};
+std::string vertexesLump(const std::vector<Vertex>& vertices);
+std::string sidedefsLump(const std::vector<std::uint16_t>& sectors);
+std::string sectorsLump(const std::vector<std::uint16_t>& specials);
+
 class WadBuilder {
  public:
   explicit WadBuilder(std::string identification = "PWAD") : identification_(std::move(identification)) {}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs veldrun's bash completion on a folder of fixtures and compares what it offers.
-# Usage: completion_tests.sh <completion script>
+# Usage: veldrun_completion_tests.sh <completion script>
 set -u
 completion_script=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 

@@ -1,0 +1,112 @@
+// The TEXTMAP reader's speed: writes a TEXTMAP of a given size laid out as map editors write
+// them, or reads one with the reader and reports megabytes per second.
+//   bench_udmf generate MEGABYTES FILE
+//   bench_udmf read FILE [PASSES]
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "udmf/UdmfReader.h"
+
+namespace {
+
+// Counts what it hears, so that nothing the reader does can be left out.
+class CountingHandler final : public veldrun::udmf::Handler {
+ public:
+  std::uint64_t blocks = 0, assignments = 0, errors = 0, checksum = 0;
+  void globalAssignment(std::string_view, const veldrun::udmf::Value& value) override { count(value); }
+  void beginBlock(std::string_view type) override { ++blocks, checksum += type.size(); }
+  void blockAssignment(std::string_view key, const veldrun::udmf::Value& value) override {
+    checksum += key.size();
+    count(value);
+  }
+  void endBlock() override {}
+  void syntaxError(const std::string& message) override {
+    if (errors++ == 0) std::fprintf(stderr, "%s\n", message.c_str());
+  }
+
+ private:
+  void count(const veldrun::udmf::Value& value) {
+    ++assignments;
+    checksum += static_cast<std::uint64_t>(value.integer) + value.text.size() + (value.isTrue() ? 1 : 0);
+  }
+};
+
+// One room of four walls, its sector, and two things, as an editor writes them.
+void appendRoom(std::string& out, std::uint64_t room) {
+  const std::string n = std::to_string(room);
+  const long x = static_cast<long>(room % 512) * 256 - 65536;
+  const long y = static_cast<long>(room / 512) * 256 - 65536;
+  const long corners[4][2] = {{x, y}, {x + 192, y}, {x + 192, y + 192}, {x, y + 192}};
+  for (int i = 0; i < 4; ++i)
+    out += "vertex // " + n + "\n{\nx = " + std::to_string(corners[i][0]) + ".000;\ny = " +
+           std::to_string(corners[i][1]) + ".000;\n}\n\n";
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t v = room * 4;
+    out += "linedef // " + n + "\n{\nv1 = " + std::to_string(v + i) + ";\nv2 = " + std::to_string(v + (i + 1) % 4) +
+           ";\nsidefront = " + std::to_string(v + i) + ";\nblocking = true;\n" + (i == 2 ? "special = 11;\n" : "") +
+           "}\n\n";
+    out += "sidedef // " + n + "\n{\nsector = " + n + ";\ntexturemiddle = \"STARTAN3\";\noffsetx = " +
+           std::to_string(i * 16) + ";\n}\n\n";
+  }
+  out += "sector // " + n + "\n{\ntexturefloor = \"FLOOR4_8\";\ntextureceiling = \"CEIL3_5\";\n"
+         "heightceiling = 128;\nlightlevel = 160;\n" + std::string(room % 7 == 0 ? "special = 9;\n" : "") + "}\n\n";
+  for (int i = 0; i < 2; ++i)
+    out += "thing // " + n + "\n{\nx = " + std::to_string(x + 64 + i * 64) + ".000;\ny = " + std::to_string(y + 96) +
+           ".000;\nangle = 90;\ntype = " + std::to_string(i == 0 ? 3001 : 2011) +
+           ";\nskill1 = true;\nskill2 = true;\nskill3 = true;\nskill4 = true;\nskill5 = true;\n"
+           "single = true;\ncoop = true;\ndm = true;\n}\n\n";
+}
+
+int generate(std::uint64_t megabytes, const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return 1;
+  const std::uint64_t size = megabytes * 1000 * 1000;
+  std::string chunk = "// generated for the reader's benchmark\nnamespace = \"zdoom\";\n\n";
+  std::uint64_t written = 0;
+  for (std::uint64_t room = 0; written + chunk.size() < size; ++room) {
+    appendRoom(chunk, room);
+    if (chunk.size() >= 1 << 20) {
+      written += std::fwrite(chunk.data(), 1, chunk.size(), file);
+      chunk.clear();
+    }
+  }
+  written += std::fwrite(chunk.data(), 1, chunk.size(), file);
+  return std::fclose(file) == 0 ? 0 : 1;
+}
+
+int read(const char* path, int passes) {
+  struct stat status {};
+  const auto file = veldrun::platform::openForReading(path);
+  if (file == nullptr || ::stat(path, &status) != 0) return 1;
+  const auto size = static_cast<std::uint64_t>(status.st_size);
+  double best = 0;
+  for (int pass = 0; pass < passes; ++pass) {
+    CountingHandler handler;
+    const auto start = std::chrono::steady_clock::now();
+    veldrun::udmf::readTextmap(*file, 0, size, handler);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    const double rate = static_cast<double>(size) / 1e6 / seconds.count();
+    if (rate > best) best = rate;
+    std::printf("pass %d: %.1f MB in %.3f s, %.0f MB/s (%llu blocks, %llu assignments, %llu errors, checksum %llu)\n",
+                pass + 1, static_cast<double>(size) / 1e6, seconds.count(), rate,
+                static_cast<unsigned long long>(handler.blocks), static_cast<unsigned long long>(handler.assignments),
+                static_cast<unsigned long long>(handler.errors), static_cast<unsigned long long>(handler.checksum));
+  }
+  std::printf("best: %.0f MB/s\n", best);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "generate" && argc == 4) return generate(std::strtoull(argv[2], nullptr, 10), argv[3]);
+  if (command == "read" && (argc == 3 || argc == 4)) return read(argv[2], argc == 4 ? std::atoi(argv[3]) : 3);
+  std::fprintf(stderr, "usage: bench_udmf generate MEGABYTES FILE | bench_udmf read FILE [PASSES]\n");
+  return 2;
+}

@@ -1,0 +1,85 @@
+// Reading a map's lumps in their own format into its facts.
+#include "maps/MapAnalysis.h"
+
+#include "maps/LumpRecords.h"
+#include "maps/MapRecords.h"
+#include "maps/MapTally.h"
+#include "maps/UdmfMapHandler.h"
+
+namespace veldrun::maps {
+
+std::string cutShortWarning(const MapLump& lump, std::size_t recordSize) {
+  return lumpNameBytes(lump.entry) + ": the last record is cut short (" + std::to_string(lump.entry.size % recordSize) +
+         " of " + std::to_string(recordSize) + " bytes) and dropped";
+}
+
+namespace {
+
+// Reads one optional lump; false when the map's reading must stop.
+template <std::size_t Size, typename Visit>
+bool readLump(LumpRecords& records, MapTally& tally, const std::optional<MapLump>& lump, Visit&& visit) {
+  if (!lump) return true;
+  switch (records.forEach<Size>(*lump, visit)) {
+    case LumpRead::Complete: return true;
+    case LumpRead::CutShort: tally.warn(cutShortWarning(*lump, Size)); return true;
+    case LumpRead::OutOfRange: tally.readFailed(*lump); return false;
+  }
+  return false;
+}
+
+void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  LumpRecords records(file);
+  const bool hexen = map.format == MapFormat::Hexen;
+  const bool thingsRead =
+      hexen ? readLump<hexenThingSize>(records, tally, map.things,
+                                       [&](const unsigned char(&bytes)[hexenThingSize]) {
+                                         const MapThing thing = decodeHexenThing(bytes);
+                                         tally.hexenThing(thing.type, thing.flags);
+                                       })
+            : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
+                const MapThing thing = decodeDoomThing(bytes);
+                tally.doomThing(thing.type, thing.flags);
+              });
+  if (!thingsRead) return;
+  const bool linesRead =
+      hexen
+          ? readLump<hexenLinedefSize>(records, tally, map.linedefs,
+                                       [&](const unsigned char(&bytes)[hexenLinedefSize]) {
+                                         tally.linedef(decodeHexenLinedef(bytes).special, std::nullopt);
+                                       })
+          : readLump<doomLinedefSize>(records, tally, map.linedefs, [&](const unsigned char(&bytes)[doomLinedefSize]) {
+              const MapLinedef line = decodeDoomLinedef(bytes);
+              tally.linedef(line.special, line.flags);
+            });
+  if (!linesRead) return;
+  if (!readLump<sidedefSize>(records, tally, map.sidedefs,
+                             [&](const unsigned char(&)[sidedefSize]) { tally.sidedef(); }))
+    return;
+  if (!readLump<vertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[vertexSize]) {
+        const MapVertex vertex = decodeVertex(bytes);
+        tally.vertex(vertex.x, vertex.y);
+      }))
+    return;
+  readLump<sectorSize>(records, tally, map.sectors, [&](const unsigned char(&bytes)[sectorSize]) {
+    tally.sector(decodeSector(bytes).special, false);
+  });
+}
+
+}  // namespace
+
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
+  MapTally tally(map);
+  if (map.format == MapFormat::Udmf && map.textmap) {
+    if (!lumpEndsInFile(file, *map.textmap)) {
+      tally.readFailed(*map.textmap);
+    } else {
+      UdmfMapHandler handler(tally);
+      udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);
+    }
+  } else {
+    readBinaryMap(file, map, tally);
+  }
+  return tally.finish();
+}
+
+}  // namespace veldrun::maps

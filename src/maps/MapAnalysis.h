@@ -1,0 +1,15 @@
+// The probe's analysis of one map found in a WAD's directory.
+#pragma once
+
+#include "maps/MapDetector.h"
+#include "maps/MapFacts.h"
+#include "platform/Platform.h"
+
+namespace veldrun::maps {
+
+// Reads the map's lumps record by record (never a whole lump in memory) and gathers its
+// facts. Never throws for bad input: a lump past the end of the file is readFailure, with
+// what was read before it kept.
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map);
+
+}  // namespace veldrun::maps

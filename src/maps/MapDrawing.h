@@ -1,0 +1,41 @@
+// A second pass over a map for drawing it: its lines with their vertices' positions, and its things.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "maps/MapDetector.h"
+#include "maps/MapFacts.h"
+#include "maps/ThingKinds.h"
+#include "platform/Platform.h"
+
+namespace veldrun::maps {
+
+struct DrawnLine {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool twoSided = false;
+  std::int64_t special = 0;
+  bool secret = false;  // a side faces a secret sector
+};
+
+struct DrawnThing {
+  double x = 0, y = 0;
+  std::int32_t type = 0;
+  ThingKind kind;  // a start (with its player), or the counter it is counted under
+  bool friendly = false;
+};
+
+class MapDrawing {
+ public:
+  virtual ~MapDrawing() = default;
+  virtual void thing(const DrawnThing& thing) = 0;  // in the order of the map's things
+  virtual void line(const DrawnLine& line) = 0;     // in the order of its linedefs, after the things
+};
+
+// Reads the map again and hands each thing and line to the drawing. Holds the vertices,
+// the sidedefs' sectors and the secret sectors in memory (a UDMF map also its lines, which
+// may come before their vertices). A line whose vertex is missing is not drawn. Returns the
+// read failure, if a lump runs past the end of the file.
+std::optional<ReadFailure> drawMap(platform::ReadableFile& file, const FoundMap& map, MapDrawing& drawing);
+
+}  // namespace veldrun::maps

@@ -1,0 +1,152 @@
+// A map's facts from its records: play and starts, veldrun's columns, geometry, secrets, exit and compat.
+#include "maps/MapTally.h"
+
+#include <algorithm>
+
+#include "common/Cp437.h"
+
+namespace veldrun::maps {
+
+namespace {
+
+bool boomLinedefSpecial(std::int64_t special) {
+  return special == 78 || special == 85 || (special >= 142 && special <= 269);
+}
+constexpr std::int64_t firstGeneralizedLinedef = 12160;
+constexpr std::int64_t lastGeneralizedLinedef = 32767;
+constexpr std::uint16_t boomPassThrough = 512;
+constexpr std::uint16_t mbf21HighFlagsJunk = 2048;
+constexpr std::uint16_t mbf21BlockLandMonsters = 4096;
+constexpr std::uint16_t mbf21BlockPlayers = 8192;
+constexpr std::int64_t mbf21SectorBits[] = {4096, 8192};
+
+}  // namespace
+
+std::string mapDisplayName(const FoundMap& map) {
+  if (!map.header) return "the level without a name";
+  return cp437ToUtf8(map.name);
+}
+
+MapTally::MapTally(const FoundMap& map)
+    : map_(map), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+  facts_.format = map.format;
+  facts_.glNodes = map.glNodes;
+  if (!map.header) warn("things lump without a map header");
+  if (map.format == MapFormat::Hexen) evidence(CompatLevel::Zdoom, "Hexen format");
+  if (map.format == MapFormat::Udmf) {
+    evidence(CompatLevel::Udmf, "TEXTMAP");
+    // Until the namespace is read, the strictest guess: no known specials.
+    rules_ = {MapRules::Specials::SecretKeyOnly, false};
+    if (map.endmapMissing) warn("TEXTMAP without ENDMAP: the map runs to the end of the directory");
+  }
+}
+
+void MapTally::setNamespace(std::string_view udmfNamespace) {
+  facts_.udmfNamespace = std::string(udmfNamespace);
+  rules_ = rulesForNamespace(udmfNamespace);
+  if (isZdoomNamespace(udmfNamespace)) evidence(CompatLevel::Zdoom, "UDMF namespace " + std::string(udmfNamespace));
+}
+
+void MapTally::evidence(CompatLevel level, const std::string& what) {
+  if (!seen_.insert(what).second) return;
+  facts_.compat.level = std::max(facts_.compat.level, level);
+  facts_.compat.evidence.push_back(what + " in " + displayName_);
+}
+
+void MapTally::thingEvidence(std::int32_t type, bool zdoomThing) {
+  if (zdoomThing) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
+  if (!rules_.boomFamily) return;
+  if (type == 5001 || type == 5002) evidence(CompatLevel::Boom, "thing " + std::to_string(type));
+  if (type == 888) evidence(CompatLevel::Mbf, "thing 888");
+}
+
+void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
+  columns_.add(ThingRecord{type, flags});
+  const SpawnedThing thing = spawnFromDoomFlags(type, flags);
+  play_.add(thing);
+  thingEvidence(type, classifyThing(type).zdoomThing);
+  if (!(flags & 0x100)) {
+    if (flags & 0x20) evidence(CompatLevel::Boom, "thing flag 32");
+    if (flags & 0x40) evidence(CompatLevel::Boom, "thing flag 64");
+    if (flags & 0x80) evidence(CompatLevel::Mbf, "thing flag 128");
+  }
+}
+
+void MapTally::hexenThing(std::int16_t type, std::uint16_t flags) {
+  play_.add(spawnFromHexenFlags(type, flags));
+  thingEvidence(type, classifyThing(type).zdoomThing);
+}
+
+void MapTally::spawnedThing(const SpawnedThing& thing) {
+  play_.add(thing);
+  thingEvidence(thing.type, classifyThing(thing.type).zdoomThing);
+}
+
+void MapTally::linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
+  ++facts_.geometry.linedefs;
+  if (linedefExits(rules_, special)) exits_ = true;
+  if (!rules_.boomFamily) return;
+  if (boomLinedefSpecial(special)) evidence(CompatLevel::Boom, "linedef special " + std::to_string(special));
+  if (special >= firstGeneralizedLinedef && special <= lastGeneralizedLinedef)
+    evidence(CompatLevel::Boom, "generalized linedef special");
+  if (special == 271 || special == 272) evidence(CompatLevel::Mbf, "linedef special " + std::to_string(special));
+  if (special >= 1024 && special <= 1026) evidence(CompatLevel::Mbf21, "linedef special " + std::to_string(special));
+  if (!doomFlags) return;
+  if (*doomFlags & boomPassThrough) evidence(CompatLevel::Boom, "linedef flag 512");
+  if (!(*doomFlags & mbf21HighFlagsJunk)) {
+    if (*doomFlags & mbf21BlockLandMonsters) evidence(CompatLevel::Mbf21, "linedef flag 4096");
+    if (*doomFlags & mbf21BlockPlayers) evidence(CompatLevel::Mbf21, "linedef flag 8192");
+  }
+}
+
+void MapTally::vertex(double x, double y) {
+  Geometry& geometry = facts_.geometry;
+  if (geometry.vertices++ == 0) {
+    geometry.bounds = Bounds{x, y, x, y};
+    return;
+  }
+  Bounds& bounds = *geometry.bounds;
+  bounds.minX = std::min(bounds.minX, x);
+  bounds.minY = std::min(bounds.minY, y);
+  bounds.maxX = std::max(bounds.maxX, x);
+  bounds.maxY = std::max(bounds.maxY, y);
+}
+
+void MapTally::sector(std::int64_t special, bool secretKey) {
+  ++facts_.geometry.sectors;
+  if (secretKey || sectorIsSecret(rules_, special)) ++facts_.secrets;
+  if (sectorExits(rules_, special)) exits_ = true;
+  if (!rules_.boomFamily) return;
+  if (special >= 32) evidence(CompatLevel::Boom, "generalized sector special");
+  for (const std::int64_t bit : mbf21SectorBits)
+    if (special & bit) evidence(CompatLevel::Mbf21, "sector special bit " + std::to_string(bit));
+}
+
+void MapTally::readFailed(const MapLump& lump) {
+  if (!facts_.readFailure) facts_.readFailure = ReadFailure{lumpNameBytes(lump.entry), lump.index};
+}
+
+MapFacts MapTally::finish() {
+  MapFacts facts = facts_;
+  facts.play = play_.play();
+  facts.starts = play_.starts();
+  const Starts& starts = facts.starts;
+  if (map_.format == MapFormat::Doom) {
+    facts.things = columns_.finish();
+    facts.modes = facts.things->playModes;  // exactly veldrun's
+  } else {
+    if (starts.player[0] > 0) facts.modes |= SinglePlayer;
+    if (std::all_of(starts.player.begin(), starts.player.end(), [](std::uint64_t n) { return n > 0; }))
+      facts.modes |= Cooperative;
+    if (starts.deathmatch >= 4) facts.modes |= Deathmatch;
+  }
+  if (rules_.specials != MapRules::Specials::SecretKeyOnly) facts.exit = exits_;
+
+  if (starts.player[0] == 0) facts.warnings.push_back("no player 1 start");
+  if (starts.deathmatch >= 1 && starts.deathmatch <= 3) facts.warnings.push_back("fewer than 4 deathmatch starts");
+  if (starts.deathmatch > 10) facts.warnings.push_back("more than 10 deathmatch starts");
+  if (facts.exit == false) facts.warnings.push_back("no exit");
+  return facts;
+}
+
+}  // namespace veldrun::maps

@@ -1,0 +1,54 @@
+// Gathers a map's facts from its records, whichever format they were decoded from.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "maps/MapFacts.h"
+#include "maps/MapRules.h"
+
+namespace veldrun::maps {
+
+class MapTally {
+ public:
+  explicit MapTally(const FoundMap& map);
+
+  // UDMF: the namespace decides the rules and the compat level.
+  void setNamespace(std::string_view udmfNamespace);
+
+  // A Doom-format THINGS record (also counted in veldrun's columns).
+  void doomThing(std::int16_t type, std::uint16_t flags);
+  // A Hexen-format THINGS record.
+  void hexenThing(std::int16_t type, std::uint16_t flags);
+  // A UDMF thing.
+  void spawnedThing(const SpawnedThing& thing);
+
+  // flags: the binary flags word of a Doom-format line (UDMF and Hexen lines pass none).
+  void linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags);
+  void sidedef() { ++facts_.geometry.sidedefs; }
+  void vertex(double x, double y);
+  void sector(std::int64_t special, bool secretKey);
+
+  void warn(std::string text) { facts_.warnings.push_back(std::move(text)); }
+  void readFailed(const MapLump& lump);
+
+  // The facts, with modes, totals and warnings worked out.
+  MapFacts finish();
+
+ private:
+  void evidence(CompatLevel level, const std::string& what);
+  void thingEvidence(std::int32_t type, bool zdoomThing);
+
+  FoundMap map_;
+  std::string displayName_;
+  MapRules rules_;
+  MapFacts facts_;
+  PlayTally play_;
+  ThingTally columns_;
+  bool exits_ = false;
+  std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
+};
+
+}  // namespace veldrun::maps

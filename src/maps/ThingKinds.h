@@ -1,0 +1,40 @@
+// What a thing type is to the probe: a start, or a counter of play with its hit points, health and armor.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace veldrun::maps {
+
+// The counters of a map's play at one skill in one mode, in the order the records list them.
+enum class PlayCounter : std::size_t {
+  Monsters,
+  Bosses,
+  Keys,
+  Bonus,
+  Weapons,
+  Ammo,
+  Misc,
+  Friends,
+  Engine,
+  Unknown,
+  MonsterHp,
+  Health,
+  Armor,
+  Count
+};
+inline constexpr std::size_t playCounterCount = static_cast<std::size_t>(PlayCounter::Count);
+// "monsters", "bosses", ... "armor"
+const char* playCounterName(PlayCounter counter);
+
+struct ThingKind {
+  enum class Role { Counted, PlayerStart, DeathmatchStart } role = Role::Counted;
+  int player = 0;                              // 1 to 4 for a player start
+  PlayCounter counter = PlayCounter::Unknown;  // for Counted: Monsters ... Misc, Engine or Unknown
+  std::uint32_t hitPoints = 0, health = 0, armor = 0;
+  bool zdoomThing = false;  // one of ZDoom's own types (markers, stealth monsters, ...)
+};
+
+ThingKind classifyThing(std::int32_t type);
+
+}  // namespace veldrun::maps

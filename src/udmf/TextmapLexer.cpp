@@ -1,0 +1,264 @@
+// Splits the TEXTMAP's bytes into tokens, across buffer refills, keeping at most one token's text.
+#include "udmf/TextmapLexer.h"
+
+#include <array>
+
+#include "udmf/TextmapNumbers.h"
+
+namespace veldrun::udmf {
+
+namespace {
+
+enum ByteClass : unsigned char { Other = 0, Identifier = 1, Digit = 2, NumberPart = 4, Space = 8 };
+
+constexpr std::array<unsigned char, 256> byteClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = Identifier | NumberPart;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = Identifier | NumberPart;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = Identifier | Digit | NumberPart;
+  classes['_'] = Identifier | NumberPart;
+  classes['.'] = NumberPart;
+  for (const char c : {' ', '\t', '\r', '\n', '\v', '\f'}) classes[static_cast<unsigned char>(c)] = Space;
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> classes = byteClasses();
+
+bool is(int byte, ByteClass byteClass) { return (classes[static_cast<unsigned char>(byte)] & byteClass) != 0; }
+
+// Whether a sign after these bytes of a number continues it: after the e of a decimal exponent
+// (in hex, e is a digit).
+bool signContinues(std::string_view number, char last) {
+  if (last != 'e' && last != 'E') return false;
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.remove_prefix(1);
+  return !(number.size() >= 2 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X'));
+}
+
+// The word for a byte that cannot start a token: the character when it is printable ASCII.
+std::string unexpectedByte(int byte) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  if (byte > 0x20 && byte < 0x7F) return std::string("unexpected character '") + static_cast<char>(byte) + "'";
+  return std::string("unexpected byte 0x") + hex[(byte >> 4) & 15] + hex[byte & 15];
+}
+
+}  // namespace
+
+TextmapLexer::TextmapLexer(TextmapSource& source) : source_(source) {}
+
+int TextmapLexer::peek() {
+  if (source_.next == source_.limit && !source_.refill()) return -1;
+  return static_cast<unsigned char>(*source_.next);
+}
+
+void TextmapLexer::error(Token& token, std::string_view message) {
+  token.kind = TokenKind::Error;
+  text_.assign(message);
+  view_ = text_;
+}
+
+void TextmapLexer::endOfInput(Token& token) {
+  token.kind = source_.failed() ? TokenKind::ReadFailed : TokenKind::End;
+}
+
+void TextmapLexer::skipLineComment() {
+  for (;;) {
+    // A plain loop: the comments of real TEXTMAPs are a few bytes, such as "// 12".
+    const char* p = source_.next;
+    while (p < source_.limit && *p != '\n') ++p;
+    source_.next = p;  // the line end is counted as space
+    if (p < source_.limit || !source_.refill()) return;
+  }
+}
+
+bool TextmapLexer::skipBlockComment() {
+  bool afterStar = false;
+  for (;;) {
+    const char* p = source_.next;
+    const char* const limit = source_.limit;
+    while (p < limit) {
+      const char c = *p++;
+      if (c == '/' && afterStar) {
+        source_.next = p;
+        return true;
+      }
+      afterStar = c == '*';
+      if (c == '\n') ++line_;
+    }
+    source_.next = limit;
+    if (!source_.refill()) return false;
+  }
+}
+
+void TextmapLexer::scan(Token& token) {
+  for (;;) {
+    const char* p = source_.next;
+    const char* const limit = source_.limit;
+    std::uint64_t lineEnds = 0;
+    while (p < limit && is(*p, Space)) {
+      lineEnds += *p == '\n';
+      ++p;
+    }
+    line_ += lineEnds;
+    source_.next = p;
+    if (p == limit) {
+      if (source_.refill()) continue;
+      token.line = line_;
+      return endOfInput(token);
+    }
+    if (*p != '/') break;
+    // A '/' opens a comment only with a second '/' or a '*', which may be in the next buffer.
+    token.line = line_;
+    ++source_.next;
+    const int second = peek();
+    if (second == '/') {
+      ++source_.next;
+      skipLineComment();
+    } else if (second == '*') {
+      ++source_.next;
+      if (!skipBlockComment()) {
+        if (source_.failed()) return endOfInput(token);
+        return error(token, "a comment opened with '/*' has no closing '*/'");
+      }
+    } else {
+      return error(token, "unexpected character '/'");
+    }
+  }
+
+  token.line = line_;
+  const int c = static_cast<unsigned char>(*source_.next);
+  switch (c) {
+    case '{': ++source_.next; token.kind = TokenKind::OpenBrace; return;
+    case '}': ++source_.next; token.kind = TokenKind::CloseBrace; return;
+    case '=': ++source_.next; token.kind = TokenKind::Equals; return;
+    case ';': ++source_.next; token.kind = TokenKind::Semicolon; return;
+    case '"': return string(token);
+    case '+': case '-': case '.': return number(token);
+    default: break;
+  }
+  if (is(c, Digit)) return number(token);
+  if (is(c, Identifier)) return identifier(token);
+  ++source_.next;
+  return error(token, unexpectedByte(c));
+}
+
+void TextmapLexer::identifier(Token& token) {
+  const char* const start = source_.next;
+  const char* p = start;
+  while (p < source_.limit && is(*p, Identifier)) ++p;
+  source_.next = p;
+  if (p < source_.limit) {  // all of it inside the buffer, as it is nearly always
+    view_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    if (view_.size() > longestToken) return error(token, "an identifier longer than 65536 bytes");
+    token.kind = TokenKind::Identifier;
+    return;
+  }
+  text_.clear();
+  tooLong_ = false;
+  keep(start, p);
+  while (source_.refill()) {
+    p = source_.next;
+    while (p < source_.limit && is(*p, Identifier)) ++p;
+    keep(source_.next, p);
+    source_.next = p;
+    if (p < source_.limit) break;
+  }
+  if (source_.failed() && source_.next == source_.limit) return endOfInput(token);
+  if (tooLong_) return error(token, "an identifier longer than 65536 bytes");
+  view_ = text_;
+  token.kind = TokenKind::Identifier;
+}
+
+void TextmapLexer::number(Token& token) {
+  const char* const start = source_.next;
+  const char* p = start + 1;  // after a sign, a digit or a '.'
+  for (;;) {
+    while (p < source_.limit && is(*p, NumberPart)) ++p;
+    if (p < source_.limit && (*p == '+' || *p == '-') &&
+        signContinues(std::string_view(start, static_cast<std::size_t>(p - start)), p[-1])) {
+      ++p;
+      continue;
+    }
+    break;
+  }
+  source_.next = p;
+  if (p < source_.limit) {
+    view_ = std::string_view(start, static_cast<std::size_t>(p - start));
+  } else {
+    // Cut by the buffer's end: byte by byte across refills.
+    text_.clear();
+    tooLong_ = false;
+    keep(start, p);
+    char last = p[-1];
+    for (;;) {
+      const int c = peek();
+      if (c < 0) break;
+      if (!is(c, NumberPart) && !((c == '+' || c == '-') && signContinues(text_, last))) break;
+      last = static_cast<char>(c);
+      keep(&last, &last + 1);
+      ++source_.next;
+    }
+    if (source_.failed() && source_.next == source_.limit) return endOfInput(token);
+    if (tooLong_) return error(token, "a number longer than 65536 bytes");
+    view_ = text_;
+  }
+  if (view_.size() > longestToken) return error(token, "a number longer than 65536 bytes");
+  const NumberText parsed = parseNumber(view_);
+  if (parsed.kind == NumberText::Kind::Bad) {
+    const std::string shown =
+        view_.size() > 40 ? std::string(view_.substr(0, 40)) + "..." : std::string(view_);
+    return error(token, "bad number '" + shown + "': " + std::string(parsed.problem));
+  }
+  token.kind = parsed.kind == NumberText::Kind::Integer ? TokenKind::Integer : TokenKind::Float;
+  token.integer = parsed.integer;
+  token.number = parsed.number;
+}
+
+void TextmapLexer::string(Token& token) {
+  const char* const start = ++source_.next;  // after the opening quote
+  const char* p = start;
+  std::uint64_t lineEnds = 0;
+  while (p < source_.limit && *p != '"' && *p != '\\') lineEnds += *p++ == '\n';
+  line_ += lineEnds;
+  source_.next = p;
+  if (p < source_.limit && *p == '"') {  // no escape, all of it inside the buffer
+    ++source_.next;
+    view_ = std::string_view(start, static_cast<std::size_t>(p - start));
+    if (view_.size() > longestToken) return error(token, "a string longer than 65536 bytes");
+    token.kind = TokenKind::String;
+    return;
+  }
+  text_.clear();
+  tooLong_ = false;
+  keep(start, p);
+  for (;;) {
+    p = source_.next;
+    const char* const limit = source_.limit;
+    while (p < limit && *p != '"' && *p != '\\') {
+      if (*p == '\n') ++line_;
+      ++p;
+    }
+    keep(source_.next, p);
+    source_.next = p;
+    if (p == limit) {
+      if (source_.refill()) continue;
+      break;
+    }
+    ++source_.next;
+    if (*p == '"') {
+      if (tooLong_) return error(token, "a string longer than 65536 bytes");
+      view_ = text_;
+      token.kind = TokenKind::String;
+      return;
+    }
+    // A backslash: the byte after it stands for itself (\" and \\ among them).
+    const int escaped = peek();
+    if (escaped < 0) break;
+    if (escaped == '\n') ++line_;
+    keep(source_.next, source_.next + 1);
+    ++source_.next;
+  }
+  if (source_.failed()) return endOfInput(token);
+  return error(token, "a string opened with '\"' has no closing quote");
+}
+
+}  // namespace veldrun::udmf

@@ -1,0 +1,27 @@
+// The TEXTMAP grammar over a token stream, and how the reader goes on after a syntax error.
+//
+//   textmap    := { assignment | block }
+//   block      := identifier '{' { assignment } '}'
+//   assignment := identifier '=' value ';'
+//   value      := integer | float | quoted string | identifier (a keyword: true, false, ...)
+//
+// After a syntax error the reader reports it (one line, "TEXTMAP line N: ...") and skips tokens
+// from the one that did not fit: a ';' ends the skip and reading goes on after it; a '{' opens a
+// group that is skipped to its matching '}', after which reading goes on; a '}' that closes no
+// skipped group ends the current block (an unexpected '}' outside a block is dropped). So a block
+// inside a block is skipped whole, and the assignment in error is dropped, not guessed at.
+// A block still open at the end of the lump is reported and ended. After maxSyntaxErrors errors
+// the next one is reported as the last and the rest of the lump is not read. A lump the file
+// cannot give to its end is reported once, after what was read before it.
+#pragma once
+
+#include "udmf/TextmapSource.h"
+#include "udmf/UdmfReader.h"
+
+namespace veldrun::udmf {
+
+inline constexpr int maxSyntaxErrors = 10;
+
+void parseTextmap(TextmapSource& source, Handler& handler);
+
+}  // namespace veldrun::udmf

@@ -1,0 +1,39 @@
+// Reads a UDMF map's TEXTMAP lump as a stream of assignments and blocks for a handler.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace veldrun::udmf {
+
+// One value on the right of an assignment.
+struct Value {
+  enum class Kind { Integer, Float, String, Keyword } kind = Kind::Integer;
+  std::int64_t integer = 0;  // Integer
+  double number = 0;         // Float; for Integer the same value as a double
+  std::string_view text;     // String with escapes resolved, or Keyword as written; valid during the call only
+  bool isTrue() const;       // Keyword "true", any letter case
+};
+
+// Receives what the reader finds, in the order of the lump. Keys and block types arrive
+// lower-cased. Every beginBlock is followed by its endBlock, even when the lump ends early.
+class Handler {
+ public:
+  virtual ~Handler() = default;
+  virtual void globalAssignment(std::string_view key, const Value& value) = 0;  // key lower-cased ("namespace")
+  virtual void beginBlock(std::string_view type) = 0;                          // lower-cased ("thing", "linedef", ...)
+  virtual void blockAssignment(std::string_view key, const Value& value) = 0;   // lower-cased key
+  virtual void endBlock() = 0;
+  virtual void syntaxError(const std::string& message) = 0;                     // one line of English with the line number
+};
+
+// Reads the TEXTMAP of size bytes at offset of the file through a bounded buffer (memory does not
+// grow with the lump), calling the handler in order. Never throws for bad input: a syntax error is
+// reported and the reader goes on after it (see TextmapParser.h for the rules); a lump that runs
+// past the end of the file is reported once, and what was read before it stands.
+void readTextmap(platform::ReadableFile& file, std::uint64_t offset, std::uint64_t size, Handler& handler);
+
+}  // namespace veldrun::udmf

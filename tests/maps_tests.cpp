@@ -1,0 +1,912 @@
+// Tests of the probe's map analysis: maps found by structure, the records of each format,
+// play per mode and skill, starts, geometry, secrets, exits, compat, and the drawing pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "maps/MapAnalysis.h"
+#include "maps/MapDetector.h"
+#include "maps/MapDrawing.h"
+#include "maps/MapTally.h"
+#include "maps/UdmfMapHandler.h"
+#include "platform/MemoryFile.h"
+#include "support/WadBuilder.h"
+#include "support/WadMaps.h"
+
+namespace veldrun::maps {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HexenThing;
+using test::Linedef;
+using test::Thing;
+using test::Vertex;
+using test::WadBuilder;
+
+// ---- helpers --------------------------------------------------------------------
+
+DirectoryEntry named(const std::string& name) {
+  DirectoryEntry entry{};
+  std::memcpy(entry.name, name.data(), std::min(name.size(), lumpNameSize));
+  return entry;
+}
+
+std::vector<FoundMap> detect(const std::vector<std::string>& names) {
+  MapDetector detector;
+  std::vector<FoundMap> found;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (auto map = detector.add(i, named(names[i]))) found.push_back(*map);
+  if (auto map = detector.finish()) found.push_back(*map);
+  return found;
+}
+
+// "E1M10 doom", "- doom" for a map without a header, " gl" when it has GL nodes.
+std::vector<std::string> summaries(const std::vector<FoundMap>& found) {
+  std::vector<std::string> lines;
+  for (const FoundMap& map : found)
+    lines.push_back((map.header ? map.name : "-") + " " + mapFormatName(map.format) + (map.glNodes ? " gl" : ""));
+  return lines;
+}
+
+struct Analysed {
+  FoundMap map;
+  MapFacts facts;
+};
+
+std::vector<Analysed> analyseWad(const std::string& bytes) {
+  platform::MemoryFile file(bytes);
+  std::vector<Analysed> result;
+  for (const FoundMap& map : test::findMaps(file)) result.push_back({map, analyseMap(file, map)});
+  return result;
+}
+
+// The lumps of one binary map after its header, in the usual order.
+struct MapLumps {
+  std::string things, linedefs, sidedefs, vertexes, sectors;
+  bool hexen = false;
+};
+
+std::string wadWithMap(const std::string& name, const MapLumps& lumps) {
+  WadBuilder wad;
+  wad.lump(name).lump("THINGS", lumps.things).lump("LINEDEFS", lumps.linedefs).lump("SIDEDEFS", lumps.sidedefs);
+  wad.lump("VERTEXES", lumps.vertexes).lump("SECTORS", lumps.sectors);
+  if (lumps.hexen) wad.lump("BEHAVIOR", std::string(16, '\0'));
+  return wad.build();
+}
+
+MapFacts onlyMap(const std::string& wad) {
+  const auto maps = analyseWad(wad);
+  EXPECT_EQ(maps.size(), 1u);
+  return maps.empty() ? MapFacts{} : maps.front().facts;
+}
+
+// A map with a player 1 start and an exit, so that only the things under test add warnings.
+MapFacts doomMapWithThings(const std::vector<Thing>& things) {
+  return onlyMap(wadWithMap("MAP01", {test::thingsLump(things), test::linedefsLump({{0, 1, 0, 11}}), "",
+                                      test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0})}));
+}
+
+using Counts = std::map<PlayCounter, std::uint64_t>;
+
+// Every counter of one mode at one skill: the ones given, all others zero.
+void expectPlay(const MapFacts& facts, PlayMode mode, int skill, const Counts& nonZero) {
+  const SkillPlay& play = facts.play[static_cast<std::size_t>(mode)][static_cast<std::size_t>(skill - 1)];
+  for (std::size_t c = 0; c < playCounterCount; ++c) {
+    const auto counter = static_cast<PlayCounter>(c);
+    const auto expected = nonZero.count(counter) ? nonZero.at(counter) : 0;
+    EXPECT_EQ(play[c], expected) << playCounterName(counter) << " in mode " << static_cast<int>(mode) << " at skill "
+                                 << skill;
+  }
+}
+
+void expectBounds(const MapFacts& facts, double minX, double minY, double maxX, double maxY) {
+  ASSERT_TRUE(facts.geometry.bounds);
+  EXPECT_EQ(facts.geometry.bounds->minX, minX);
+  EXPECT_EQ(facts.geometry.bounds->minY, minY);
+  EXPECT_EQ(facts.geometry.bounds->maxX, maxX);
+  EXPECT_EQ(facts.geometry.bounds->maxY, maxY);
+}
+
+constexpr auto Single = PlayMode::Single;
+constexpr auto Coop = PlayMode::Coop;
+constexpr auto Deathmatch = PlayMode::Deathmatch;
+using enum PlayCounter;
+
+// ---- finding maps -----------------------------------------------------------------
+
+TEST(MapDetector, FindsMapsByTheirLumpsWhateverTheHeaderIsCalled) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> maps;
+  };
+  const Case cases[] = {
+      // A launcher that matches names reads E1M10 as E1M1.
+      {{"E1M1", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "E1M10", "THINGS", "LINEDEFS"},
+       {"E1M1 doom", "E1M10 doom"}},
+      {{"E4M1", "THINGS", "LINEDEFS", "MAP33", "THINGS", "LINEDEFS", "MYLEVEL", "LINEDEFS", "SECTORS"},
+       {"E4M1 doom", "MAP33 doom", "MYLEVEL doom"}},
+      // The name as written: bytes up to the first NUL, or all eight.
+      {{std::string("MAP01\0JK", 8), "THINGS", "MAP01XYZ", "THINGS"}, {"MAP01 doom", "MAP01XYZ doom"}},
+      {{"MAP01", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS", "REJECT",
+        "BLOCKMAP", "BEHAVIOR", "SCRIPTS", "MAP02", "THINGS"},
+       {"MAP01 hexen", "MAP02 doom"}},
+      {{"MAP01", "TEXTMAP", "ZNODES", "ENDMAP", "MAP02", "TEXTMAP", "BEHAVIOR", "DIALOGUE", "ENDMAP"},
+       {"MAP01 udmf gl", "MAP02 udmf"}},
+      // Everything up to ENDMAP is the UDMF map's, a THINGS lump too.
+      {{"MAP01", "TEXTMAP", "THINGS", "LINEDEFS", "ENDMAP"}, {"MAP01 udmf"}},
+      {{"MAP01", "THINGS", "LINEDEFS", "GL_MAP01", "GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES", "GL_PVS", "MAP02",
+        "THINGS", "LINEDEFS"},
+       {"MAP01 doom gl", "MAP02 doom"}},
+      {{"LONGNAME", "THINGS", "GL_LEVEL", "GL_VERT", "GL_NODES"}, {"LONGNAME doom gl"}},
+      {{"LONGNAME", "THINGS", "GL_LONGN", "GL_VERT", "LONGNAMF", "THINGS", "GL_LONGM"},
+       {"LONGNAME doom gl", "LONGNAMF doom"}},
+      // GL_LEVEL marks only a map whose name is too long for GL_name; another map's marker is no map's.
+      {{"MAP01", "THINGS", "GL_LEVEL", "GL_VERT"}, {"MAP01 doom"}},
+      {{"MAP01", "THINGS", "GL_MAP02", "GL_VERT"}, {"MAP01 doom"}},
+      // THINGS first, after a map lump, or after a map's GL lumps: a level without a header.
+      {{"THINGS", "LINEDEFS", "MAP01", "THINGS", "LINEDEFS", "THINGS", "SECTORS"}, {"- doom", "MAP01 doom", "- doom"}},
+      {{"MAP01", "THINGS", "GL_MAP01", "GL_VERT", "THINGS"}, {"MAP01 doom gl", "- doom"}},
+      // A second LINEDEFS is nobody's; lumps without THINGS or LINEDEFS make no map.
+      {{"MAP01", "THINGS", "LINEDEFS", "LINEDEFS"}, {"MAP01 doom"}},
+      {{"FOO", "SECTORS", "VERTEXES", "BAR", "DEMO1", "SCRIPTS", "GL_MAP01", "GL_VERT"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(summaries(detect(c.names)), c.maps) << c.names.front() << " ...";
+}
+
+TEST(MapDetector, KeepsEachLumpOfTheMapWithItsIndex) {
+  const auto hexen = detect({"PNAMES", "MAP07", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS",
+                             "NODES", "SECTORS", "REJECT", "BLOCKMAP", "BEHAVIOR", "ENDOOM"});
+  ASSERT_EQ(hexen.size(), 1u);
+  const FoundMap& map = hexen.front();
+  ASSERT_TRUE(map.header && map.things && map.linedefs && map.sidedefs && map.vertexes && map.sectors && map.behavior);
+  EXPECT_EQ(map.header->index, 1u);
+  EXPECT_EQ(map.things->index, 2u);
+  EXPECT_EQ(map.linedefs->index, 3u);
+  EXPECT_EQ(map.sidedefs->index, 4u);
+  EXPECT_EQ(map.vertexes->index, 5u);
+  EXPECT_EQ(map.sectors->index, 9u);
+  EXPECT_EQ(map.behavior->index, 12u);
+  EXPECT_FALSE(map.textmap);
+
+  const auto udmf = detect({"MAP01", "TEXTMAP", "ZNODES"});
+  ASSERT_EQ(udmf.size(), 1u);
+  ASSERT_TRUE(udmf.front().textmap && udmf.front().znodes);
+  EXPECT_EQ(udmf.front().textmap->index, 1u);
+  EXPECT_EQ(udmf.front().znodes->index, 2u);
+  EXPECT_TRUE(udmf.front().endmapMissing);
+}
+
+// ---- the level of the worked example ----------------------------------------------------
+
+TEST(MapAnalysis, TinyWadAsWorkedOutByHand) {
+  const auto maps = analyseWad(wadWithMap("MAP01", {test::thingsLump({{1, 7}, {3001, 7}, {9, 4 + 16}, {2011, 1}}),
+                                                    test::linedefsLump({{0, 1, 0, 11, 0xFFFF}}), "",
+                                                    test::vertexesLump({{0, 0}, {128, 0}}), test::sectorsLump({0})}));
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0].map.name, "MAP01");
+  const MapFacts& f = maps[0].facts;
+  EXPECT_EQ(f.format, MapFormat::Doom);
+  EXPECT_FALSE(f.udmfNamespace);
+  EXPECT_FALSE(f.glNodes);
+  EXPECT_EQ(f.modes, SinglePlayer);
+  ASSERT_TRUE(f.things);
+  EXPECT_EQ(f.things->records, 4u);
+  // Rows: bosses 0, monsters 1, weapons 2, ammo 3, bonus 4, keys 5, misc 6, total 7.
+  using Column = std::array<std::uint64_t, 8>;
+  EXPECT_EQ(f.things->counts[S12], (Column{0, 1, 0, 0, 1, 0, 0, 2}));
+  EXPECT_EQ(f.things->counts[S3], (Column{0, 1, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(f.things->counts[S45], (Column{0, 1, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(f.things->counts[Mul], (Column{0, 1, 0, 0, 0, 0, 0, 1}));
+  EXPECT_TRUE(f.things->unknownTypes.empty());
+  for (int skill : {1, 2}) {
+    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+  }
+  for (PlayMode mode : {Single, Coop, Deathmatch}) expectPlay(f, mode, 3, {{Monsters, 1}, {MonsterHp, 60}});
+  for (int skill : {4, 5}) {
+    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}});
+    expectPlay(f, Coop, skill, {{Monsters, 2}, {MonsterHp, 90}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {MonsterHp, 90}});
+  }
+  EXPECT_EQ(f.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(f.starts.deathmatch, 0u);
+  EXPECT_EQ(f.geometry.vertices, 2u);
+  EXPECT_EQ(f.geometry.linedefs, 1u);
+  EXPECT_EQ(f.geometry.sidedefs, 0u);
+  EXPECT_EQ(f.geometry.sectors, 1u);
+  expectBounds(f, 0, 0, 128, 0);
+  EXPECT_EQ(f.secrets, 0u);
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.compat.level, CompatLevel::Vanilla);
+  EXPECT_TRUE(f.compat.evidence.empty());
+  EXPECT_TRUE(f.warnings.empty());
+  EXPECT_FALSE(f.readFailure);
+}
+
+// ---- modes and skills of each format --------------------------------------------------
+
+TEST(MapAnalysis, BoomFlagsLeaveAModeUnlessTheJunkBitIsSet) {
+  // An imp not in deathmatch, a demon not in coop, and a zombieman whose 32, 64 and 128
+  // are junk beside 256.
+  const MapFacts f = onlyMap(wadWithMap(
+      "MAP01",
+      {test::thingsLump({{1, 7}, {3001, 7 | 32}, {3002, 7 | 64}, {3004, 7 | 256 | 32 | 64 | 128}}),
+       test::linedefsLump({{0, 1, 0, 242}}), "", test::vertexesLump({{0, 0}, {1, 1}}), test::sectorsLump({0})}));
+  expectPlay(f, Single, 3, {{Monsters, 3}, {MonsterHp, 60 + 150 + 20}});
+  expectPlay(f, Coop, 3, {{Monsters, 2}, {MonsterHp, 60 + 20}});
+  expectPlay(f, Deathmatch, 3, {{Monsters, 2}, {MonsterHp, 150 + 20}});
+  ASSERT_TRUE(f.things);
+  EXPECT_EQ(f.things->counts[S3][1], 3u);
+  EXPECT_EQ(f.compat.level, CompatLevel::Boom);
+  EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"thing flag 32 in MAP01", "thing flag 64 in MAP01",
+                                                         "linedef special 242 in MAP01"}));
+  EXPECT_EQ(f.exit, false);
+  EXPECT_EQ(f.warnings, (std::vector<std::string>{"no exit"}));
+}
+
+TEST(MapAnalysis, MbfFriendlyDogCountsAsAFriendTheOtherAsAMonster) {
+  const MapFacts f = doomMapWithThings({{1, 7}, {888, 7 | 128}, {888, 7}});
+  for (int skill = 1; skill <= 5; ++skill)
+    for (PlayMode mode : {Single, Coop, Deathmatch})
+      expectPlay(f, mode, skill, {{Monsters, 1}, {Friends, 1}, {MonsterHp, 500}});
+  EXPECT_EQ(f.compat.level, CompatLevel::Mbf);
+  EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"thing 888 in MAP01", "thing flag 128 in MAP01"}));
+  // veldrun's catalogue has no dog: both are unknown in its columns.
+  ASSERT_TRUE(f.things);
+  EXPECT_EQ(f.things->unknownTypes, (std::map<std::int16_t, std::uint64_t>{{888, 2}}));
+  EXPECT_EQ(f.things->counts[S12][7], 0u);
+}
+
+TEST(MapAnalysis, HexenFormatModeBitsFriendsAndClassBitsIgnored) {
+  const MapFacts f = onlyMap(wadWithMap(
+      "MAP01", {test::hexenThingsLump({{1, 7 | 256 | 512 | 1024},
+                                       {3001, 1 | 256},                         // easy, single only
+                                       {3002, 7 | 512 | 1024 | 32 | 64 | 128},  // coop and deathmatch, class bits
+                                       {3004, 2 | 256 | 8192},                  // skill 3, single, friendly
+                                       {5, 7 | 256 | 512 | 1024},               // a key in every mode
+                                       {9, 4 | 16 | 1024}}),                    // 16 is dormant here, not multiplayer
+                test::hexenLinedefsLump({{0, 1, 0, 243}}), "", test::vertexesLump({{0, 0}, {8, 8}}),
+                test::sectorsLump({1024, 9}), true}));
+  EXPECT_EQ(f.format, MapFormat::Hexen);
+  EXPECT_FALSE(f.things);
+  for (int skill : {1, 2}) {
+    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}, {Keys, 1}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 150}});
+  }
+  expectPlay(f, Single, 3, {{Friends, 1}, {Keys, 1}});
+  expectPlay(f, Coop, 3, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
+  expectPlay(f, Deathmatch, 3, {{Monsters, 1}, {MonsterHp, 150}});
+  for (int skill : {4, 5}) {
+    expectPlay(f, Single, skill, {{Keys, 1}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {MonsterHp, 180}});
+  }
+  EXPECT_EQ(f.modes, SinglePlayer);
+  EXPECT_EQ(f.secrets, 1u);
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.compat.level, CompatLevel::Zdoom);
+  EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"Hexen format in MAP01"}));
+  EXPECT_TRUE(f.warnings.empty());
+}
+
+TEST(MapAnalysis, KeysAreNeverSpawnedInDeathmatch) {
+  const MapFacts f = doomMapWithThings({{1, 7}, {5, 7}, {40, 7}, {11, 7}, {11, 7}, {11, 7}, {11, 7}});
+  expectPlay(f, Single, 1, {{Keys, 2}});
+  expectPlay(f, Coop, 1, {{Keys, 2}});
+  expectPlay(f, Deathmatch, 1, {});
+  ASSERT_TRUE(f.things);
+  EXPECT_EQ(f.things->counts[S12][5], 2u);  // veldrun counts them whatever the mode
+  EXPECT_EQ(f.modes, SinglePlayer | veldrun::Deathmatch);
+}
+
+TEST(MapAnalysis, CategoriesBeyondTheCatalogueMarkersAndTables) {
+  const MapFacts f = doomMapWithThings({{1, 7},
+                                        {14, 7},
+                                        {87, 7},
+                                        {5001, 7},
+                                        {9001, 7},
+                                        {4001, 7},
+                                        {12345, 7},
+                                        {9051, 7},
+                                        {5010, 7},
+                                        {5050, 7},
+                                        {83, 7},
+                                        {72, 7},
+                                        {2015, 7},
+                                        {2019, 7},
+                                        {9100, 7},
+                                        {9037, 7},
+                                        {58, 7}});
+  // Stealth arch-vile: a boss as the arch-vile it looks like; marine, beta lost soul, spectre: monsters.
+  expectPlay(f, Single, 1,
+             {{Engine, 5},
+              {Unknown, 1},
+              {Bosses, 1},
+              {Weapons, 1},
+              {Misc, 2},
+              {Bonus, 3},
+              {Monsters, 3},
+              {MonsterHp, 700 + 100 + 100 + 150},
+              {Health, 200},
+              {Armor, 200 + 1 + 200}});
+  ASSERT_TRUE(f.things);
+  EXPECT_EQ(f.things->unknownTypes,
+            (std::map<std::int16_t, std::uint64_t>{
+                {4001, 1}, {5001, 1}, {5010, 1}, {5050, 1}, {9001, 1}, {9037, 1}, {9051, 1}, {9100, 1}, {12345, 1}}));
+  using Column = std::array<std::uint64_t, 8>;
+  EXPECT_EQ(f.things->counts[S12], (Column{0, 1, 0, 0, 3, 0, 1, 5}));
+}
+
+TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
+  struct Case {
+    std::vector<Thing> things;
+    std::uint16_t modes;
+    std::vector<std::string> warnings;
+  };
+  const auto withDeathmatchStarts = [](std::size_t n) {
+    std::vector<Thing> things{{1, 7}};
+    things.insert(things.end(), n, Thing{11, 7});
+    return things;
+  };
+  const Case cases[] = {
+      {withDeathmatchStarts(4), SinglePlayer | veldrun::Deathmatch, {}},
+      {withDeathmatchStarts(3), SinglePlayer, {"fewer than 4 deathmatch starts"}},
+      {withDeathmatchStarts(10), SinglePlayer | veldrun::Deathmatch, {}},
+      {withDeathmatchStarts(11), SinglePlayer | veldrun::Deathmatch, {"more than 10 deathmatch starts"}},
+      {{{1, 7}, {2, 7}, {3, 7}, {4, 7}}, SinglePlayer | Cooperative, {}},
+      {{{2, 7}, {3, 7}}, 0, {"no player 1 start"}},
+  };
+  for (const Case& c : cases) {
+    const MapFacts f = doomMapWithThings(c.things);
+    EXPECT_EQ(f.modes, c.modes) << c.things.size() << " things";
+    EXPECT_EQ(f.warnings, c.warnings) << c.things.size() << " things";
+    EXPECT_EQ(f.starts.deathmatch, static_cast<std::uint64_t>(std::count_if(
+                                       c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })));
+  }
+}
+
+// ---- secrets, exits, compat -----------------------------------------------------------
+
+TEST(MapAnalysis, SecretsAndExitsUnderTheDoomAndHexenRules) {
+  struct Case {
+    bool hexen;
+    std::uint16_t lineSpecial;
+    std::vector<std::uint16_t> sectorSpecials;
+    std::uint64_t secrets;
+    bool exit;
+  };
+  const Case cases[] = {
+      {false, 0, {9, 1, 32}, 1, false},
+      {false, 0, {128, 137, 160, 1024}, 3, false},  // Boom's bit 128 from 32 up; 1024 is no Doom secret
+      {false, 11, {0}, 0, true},
+      {false, 51, {0}, 0, true},
+      {false, 52, {0}, 0, true},
+      {false, 124, {0}, 0, true},
+      {false, 197, {0}, 0, true},
+      {false, 198, {0}, 0, true},
+      {false, 12, {0}, 0, false},
+      {false, 243, {0}, 0, false},
+      {false, 0, {11}, 0, true},
+      {false, 0, {4096 | 64}, 0, true},
+      {false, 0, {4096 | 96}, 0, true},  // MBF21 exit damage
+      {false, 0, {4096 | 32}, 0, false},
+      {false, 0, {64}, 0, false},
+      {true, 0, {1024, 9, 128}, 1, false},
+      {true, 74, {0}, 0, true},
+      {true, 75, {0}, 0, true},
+      {true, 243, {0}, 0, true},
+      {true, 244, {0}, 0, true},
+      {true, 11, {0}, 0, false},
+      {true, 0, {75 | 1024}, 1, true},
+      {true, 0, {11}, 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string lines =
+        c.hexen ? test::hexenLinedefsLump({{0, 1, 0, c.lineSpecial}}) : test::linedefsLump({{0, 1, 0, c.lineSpecial}});
+    const std::string things = c.hexen ? test::hexenThingsLump({{1, 7 | 256}}) : test::thingsLump({{1, 7}});
+    const MapFacts f = onlyMap(wadWithMap("MAP01", {things, lines, "", test::vertexesLump({{0, 0}, {1, 0}}),
+                                                    test::sectorsLump(c.sectorSpecials), c.hexen}));
+    const std::string what = std::string(c.hexen ? "hexen" : "doom") + " line " + std::to_string(c.lineSpecial) +
+                             " sector " + std::to_string(c.sectorSpecials.front());
+    EXPECT_EQ(f.secrets, c.secrets) << what;
+    EXPECT_EQ(f.exit, c.exit) << what;
+    EXPECT_EQ(f.warnings.empty(), c.exit) << what;  // "no exit" and nothing else
+  }
+}
+
+TEST(MapAnalysis, CompatLevelsWithOneEvidencePerKindAndMap) {
+  struct Case {
+    std::vector<Linedef> lines;
+    std::vector<std::uint16_t> sectors;
+    std::vector<Thing> things;
+    CompatLevel level;
+    std::vector<std::string> evidence;
+  };
+  const Case cases[] = {
+      {{{0, 1, 512, 0}}, {0}, {}, CompatLevel::Boom, {"linedef flag 512 in MAP01"}},
+      {{{0, 1, 4096, 0}}, {0}, {}, CompatLevel::Mbf21, {"linedef flag 4096 in MAP01"}},
+      {{{0, 1, 8192 | 2048, 0}}, {0}, {}, CompatLevel::Vanilla, {}},  // 2048 marks the high flags as junk
+      {{{0, 1, 0, 1025}}, {0}, {}, CompatLevel::Mbf21, {"linedef special 1025 in MAP01"}},
+      {{{0, 1, 0, 272}}, {0}, {}, CompatLevel::Mbf, {"linedef special 272 in MAP01"}},
+      {{{0, 1, 0, 12160}, {0, 1, 0, 32767}}, {0}, {}, CompatLevel::Boom, {"generalized linedef special in MAP01"}},
+      {{{0, 1, 0, 141}, {0, 1, 0, 270}}, {0}, {}, CompatLevel::Vanilla, {}},
+      {{{0, 1, 0, 242}, {0, 1, 0, 243}, {0, 1, 0, 242}},
+       {0},
+       {},
+       CompatLevel::Boom,
+       {"linedef special 242 in MAP01", "linedef special 243 in MAP01"}},
+      {{}, {8192}, {}, CompatLevel::Mbf21, {"generalized sector special in MAP01", "sector special bit 8192 in MAP01"}},
+      {{}, {33, 40}, {}, CompatLevel::Boom, {"generalized sector special in MAP01"}},
+      {{}, {0}, {{5001, 7}, {5002, 7}}, CompatLevel::Boom, {"thing 5001 in MAP01", "thing 5002 in MAP01"}},
+      {{}, {0}, {{9050, 7}, {5001, 7}}, CompatLevel::Zdoom, {"thing 9050 in MAP01", "thing 5001 in MAP01"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Thing> things{{1, 7}};
+    things.insert(things.end(), c.things.begin(), c.things.end());
+    const MapFacts f =
+        onlyMap(wadWithMap("MAP01", {test::thingsLump(things), test::linedefsLump(c.lines), "",
+                                     test::vertexesLump({{0, 0}, {1, 0}}), test::sectorsLump(c.sectors)}));
+    EXPECT_EQ(f.compat.level, c.level) << (c.evidence.empty() ? "vanilla" : c.evidence.front());
+    EXPECT_EQ(f.compat.evidence, c.evidence);
+  }
+
+  // A level without a header still names where the evidence was seen.
+  const auto headerless = analyseWad(WadBuilder().lump("THINGS", test::thingsLump({{1, 7}, {3001, 7 | 32}})).build());
+  ASSERT_EQ(headerless.size(), 1u);
+  EXPECT_EQ(headerless[0].facts.compat.evidence,
+            (std::vector<std::string>{"thing flag 32 in the level without a name"}));
+  EXPECT_EQ(headerless[0].facts.warnings, (std::vector<std::string>{"things lump without a map header", "no exit"}));
+}
+
+// ---- bad lumps --------------------------------------------------------------------------
+
+TEST(MapAnalysis, RecordsCutShortAreDroppedWithAWarning) {
+  std::string things = test::thingsLump({{1, 7}, {3001, 7}});
+  things.resize(15);
+  std::string lines = test::linedefsLump({{0, 1, 0, 11}, {1, 0, 0, 0}});
+  lines.resize(14 + 3);
+  const MapFacts f = onlyMap(wadWithMap(
+      "MAP01", {things, lines, std::string(29, 'x'), test::vertexesLump({{5, 6}}) + "z", test::sectorsLump({0})}));
+  EXPECT_EQ(f.starts.player[0], 1u);
+  expectPlay(f, Single, 1, {});
+  ASSERT_TRUE(f.things);
+  EXPECT_EQ(f.things->records, 1u);
+  EXPECT_EQ(f.geometry.linedefs, 1u);
+  EXPECT_EQ(f.geometry.sidedefs, 0u);
+  EXPECT_EQ(f.geometry.vertices, 1u);
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.warnings, (std::vector<std::string>{
+                            "THINGS: the last record is cut short (5 of 10 bytes) and dropped",
+                            "LINEDEFS: the last record is cut short (3 of 14 bytes) and dropped",
+                            "SIDEDEFS: the last record is cut short (29 of 30 bytes) and dropped",
+                            "VERTEXES: the last record is cut short (1 of 4 bytes) and dropped",
+                        }));
+  EXPECT_FALSE(f.readFailure);
+}
+
+TEST(MapAnalysis, ALumpPastTheEndOfTheFileIsAReadFailureKeepingWhatWasRead) {
+  // The lump data lies at the end of the file: THINGS claims four records and holds two.
+  const MapFacts f = onlyMap(WadBuilder()
+                                 .directoryFirst()
+                                 .lump("MAP01")
+                                 .sizedLump("THINGS", test::thingsLump({{1, 7}, {3001, 7}}), 40)
+                                 .build());
+  ASSERT_TRUE(f.readFailure);
+  EXPECT_EQ(f.readFailure->lumpName, "THINGS");
+  EXPECT_EQ(f.readFailure->lumpIndex, 1u);
+  EXPECT_EQ(f.starts.player[0], 1u);
+  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 60}});
+
+  // A cut-short tail that is not in the file either is a failure, not a dropped record.
+  const MapFacts tail =
+      onlyMap(WadBuilder().directoryFirst().lump("MAP01").sizedLump("THINGS", test::thingsLump({{1, 7}}), 15).build());
+  ASSERT_TRUE(tail.readFailure);
+  EXPECT_EQ(tail.readFailure->lumpName, "THINGS");
+
+  const MapFacts textmap = onlyMap(WadBuilder()
+                                       .directoryFirst()
+                                       .lump("MAP01")
+                                       .sizedLump("TEXTMAP", "namespace = \"doom\";", 1000)
+                                       .lump("ENDMAP")
+                                       .build());
+  ASSERT_TRUE(textmap.readFailure);
+  EXPECT_EQ(textmap.readFailure->lumpName, "TEXTMAP");
+}
+
+// ---- UDMF semantics, through the handler's calls, then through the reader --------------------
+
+udmf::Value text(std::string_view s) {
+  udmf::Value v;
+  v.kind = udmf::Value::Kind::String;
+  v.text = s;
+  return v;
+}
+udmf::Value integer(std::int64_t n) {
+  udmf::Value v;
+  v.integer = n;
+  v.number = static_cast<double>(n);
+  return v;
+}
+udmf::Value number(double x) {
+  udmf::Value v;
+  v.kind = udmf::Value::Kind::Float;
+  v.number = x;
+  return v;
+}
+udmf::Value keyword(std::string_view word) {
+  udmf::Value v;
+  v.kind = udmf::Value::Kind::Keyword;
+  v.text = word;
+  return v;
+}
+
+FoundMap udmfMap() {
+  FoundMap map;
+  map.header = MapLump{0, named("MAP01")};
+  map.name = "MAP01";
+  map.format = MapFormat::Udmf;
+  map.textmap = MapLump{1, named("TEXTMAP")};
+  return map;
+}
+
+using Assignments = std::vector<std::pair<std::string, udmf::Value>>;
+void block(udmf::Handler& handler, std::string_view type, const Assignments& assignments) {
+  handler.beginBlock(type);
+  for (const auto& [key, value] : assignments) handler.blockAssignment(key, value);
+  handler.endBlock();
+}
+
+TEST(UdmfMapHandler, ZdoomNamespaceAsWrittenWithHexenRules) {
+  MapTally tally(udmfMap());
+  UdmfMapHandler handler(tally);
+  handler.globalAssignment("namespace", text("ZDoom"));
+  block(handler, "thing", {{"type", integer(1)}, {"x", integer(0)}, {"y", integer(0)}});
+  block(handler, "thing",
+        {{"type", integer(3001)},
+         {"skill1", keyword("true")},
+         {"skill2", keyword("TRUE")},
+         {"skill3", keyword("true")},
+         {"skill4", keyword("true")},
+         {"skill5", keyword("true")},
+         {"single", keyword("true")},
+         {"dm", keyword("true")},
+         {"coop", keyword("false")}});
+  block(handler, "thing",
+        {{"type", integer(3004)}, {"skill3", keyword("true")}, {"coop", keyword("true")}, {"friend", keyword("true")}});
+  block(handler, "vertex", {{"x", number(1.5)}, {"y", integer(-2)}});
+  block(handler, "vertex", {{"x", integer(-3)}, {"y", number(4.25)}});
+  block(handler, "linedef", {{"v1", integer(0)}, {"v2", integer(1)}, {"special", integer(243)}});
+  block(handler, "sidedef", {{"sector", integer(0)}});
+  block(handler, "sector", {{"special", integer(1024)}});
+  block(handler, "sector", {{"secret", keyword("true")}});
+  block(handler, "sector", {{"special", integer(9)}});
+  block(handler, "unknownblock", {{"special", integer(11)}});
+  const MapFacts f = tally.finish();
+
+  EXPECT_EQ(f.format, MapFormat::Udmf);
+  EXPECT_EQ(f.udmfNamespace, "ZDoom");
+  EXPECT_FALSE(f.things);
+  for (int skill = 1; skill <= 5; ++skill) {
+    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 60}});
+    expectPlay(f, Coop, skill, skill == 3 ? Counts{{Friends, 1}} : Counts{});
+  }
+  EXPECT_EQ(f.starts.player[0], 1u);
+  EXPECT_EQ(f.geometry.vertices, 2u);
+  EXPECT_EQ(f.geometry.linedefs, 1u);
+  EXPECT_EQ(f.geometry.sidedefs, 1u);
+  EXPECT_EQ(f.geometry.sectors, 3u);
+  expectBounds(f, -3, -2, 1.5, 4.25);
+  EXPECT_EQ(f.secrets, 2u);  // 1024 and the key; 9 is no Hexen secret
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.compat.level, CompatLevel::Zdoom);
+  EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP01", "UDMF namespace ZDoom in MAP01"}));
+  EXPECT_TRUE(f.warnings.empty());
+}
+
+TEST(UdmfMapHandler, DoomNamespaceFollowsTheDoomRulesAndBoomEvidence) {
+  MapTally tally(udmfMap());
+  UdmfMapHandler handler(tally);
+  handler.globalAssignment("namespace", text("doom"));
+  block(handler, "thing", {{"type", integer(1)}, {"skill1", keyword("true")}, {"single", keyword("true")}});
+  block(handler, "thing", {{"type", integer(2014)}, {"skill1", keyword("true")}, {"single", keyword("true")}});
+  block(handler, "linedef", {{"special", integer(242)}});
+  block(handler, "linedef", {{"special", integer(11)}});
+  block(handler, "sector", {{"special", integer(9)}});
+  block(handler, "sector", {{"special", integer(1024)}});
+  const MapFacts f = tally.finish();
+  EXPECT_EQ(f.udmfNamespace, "doom");
+  expectPlay(f, Single, 1, {{Bonus, 1}, {Health, 1}});
+  expectPlay(f, Single, 2, {});
+  expectPlay(f, Coop, 1, {});
+  EXPECT_EQ(f.secrets, 1u);
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.compat.level, CompatLevel::Udmf);
+  // 1024 is no secret under the Doom rules, but a generalized sector type all the same.
+  EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP01", "linedef special 242 in MAP01",
+                                                         "generalized sector special in MAP01"}));
+}
+
+TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
+  MapTally tally(udmfMap());
+  UdmfMapHandler handler(tally);
+  handler.globalAssignment("namespace", text("Heretic"));
+  block(handler, "linedef", {{"special", integer(11)}});
+  block(handler, "sector", {{"special", integer(9)}});
+  block(handler, "sector", {{"secret", keyword("true")}});
+  for (int line = 1; line <= 12; ++line)
+    handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  const MapFacts f = tally.finish();
+  EXPECT_EQ(f.secrets, 1u);
+  EXPECT_FALSE(f.exit);
+  std::vector<std::string> expected;
+  for (int line = 1; line <= 10; ++line)
+    expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  expected.push_back("TEXTMAP: more syntax errors not listed");
+  expected.push_back("no player 1 start");
+  EXPECT_EQ(f.warnings, expected);
+  EXPECT_EQ(f.compat.level, CompatLevel::Udmf);
+}
+
+// ---- the drawing pass -------------------------------------------------------------------
+
+struct RecordedDrawing final : MapDrawing {
+  std::vector<DrawnThing> things;
+  std::vector<DrawnLine> lines;
+  void thing(const DrawnThing& t) override { things.push_back(t); }
+  void line(const DrawnLine& l) override { lines.push_back(l); }
+};
+
+TEST(MapDrawing, LinesWithTheirEndsSidesSpecialsAndSecretSectorsThenThings) {
+  const std::string wad = wadWithMap(
+      "MAP01",
+      {test::thingsLump({{1, 7, 32, 16}, {3001, 7, -8, 4}, {11, 7}, {2011, 1}}),
+       test::linedefsLump({{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}, {3, 9, 0, 0, 0}}),
+       test::sidedefsLump({0, 0, 0, 1, 0}), test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}),
+       test::sectorsLump({0, 9})});
+  platform::MemoryFile file(wad);
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  RecordedDrawing drawing;
+  EXPECT_FALSE(drawMap(file, found.front(), drawing));
+
+  ASSERT_EQ(drawing.lines.size(), 4u);  // the line to the missing vertex 9 is not drawn
+  const auto expectLine = [](const DrawnLine& l, double x1, double y1, double x2, double y2, bool twoSided,
+                             std::int64_t special, bool secret) {
+    EXPECT_EQ(l.x1, x1);
+    EXPECT_EQ(l.y1, y1);
+    EXPECT_EQ(l.x2, x2);
+    EXPECT_EQ(l.y2, y2);
+    EXPECT_EQ(l.twoSided, twoSided);
+    EXPECT_EQ(l.special, special);
+    EXPECT_EQ(l.secret, secret);
+  };
+  expectLine(drawing.lines[0], 0, 0, 64, 0, false, 0, false);
+  expectLine(drawing.lines[1], 64, 0, 64, 64, false, 11, false);
+  expectLine(drawing.lines[2], 64, 64, 0, 64, true, 0, true);  // its left side faces the secret sector
+  expectLine(drawing.lines[3], 0, 64, 0, 0, false, 0, false);
+
+  ASSERT_EQ(drawing.things.size(), 4u);
+  EXPECT_EQ(drawing.things[0].kind.role, ThingKind::Role::PlayerStart);
+  EXPECT_EQ(drawing.things[0].kind.player, 1);
+  EXPECT_EQ(drawing.things[0].x, 32);
+  EXPECT_EQ(drawing.things[0].y, 16);
+  EXPECT_EQ(drawing.things[1].kind.counter, Monsters);
+  EXPECT_EQ(drawing.things[1].x, -8);
+  EXPECT_EQ(drawing.things[2].kind.role, ThingKind::Role::DeathmatchStart);
+  EXPECT_EQ(drawing.things[3].kind.counter, Bonus);
+  EXPECT_EQ(drawing.things[3].type, 2011);
+}
+
+// ---- GL nodes from a real node builder ------------------------------------------------------
+
+bool inCi() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
+// A closed square sector with a player start: the smallest map a node builder accepts.
+std::string squareMap(const std::string& name) {
+  return WadBuilder()
+      .lump(name)
+      .lump("THINGS", test::thingsLump({{1, 7, 64, 64}}))
+      .lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 0, 3}}))
+      .lump("SIDEDEFS", test::sidedefsLump({0, 0, 0, 0}))
+      .lump("VERTEXES", test::vertexesLump({{0, 0}, {0, 128}, {128, 128}, {128, 0}}))
+      .lump("SECTORS", test::sectorsLump({0}))
+      .build();
+}
+
+std::string readWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(MapDetector, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
+  struct Builder {
+    const char* program;
+    const char* command;  // %s the input, %o the output
+  };
+  const Builder builders[] = {{"glbsp", "glbsp -q %i -o %o"}, {"zdbsp", "zdbsp -g -t -o %o %i"}};
+  for (const Builder& builder : builders) {
+    const std::string found = "command -v " + std::string(builder.program) + " > /dev/null 2>&1";
+    if (std::system(found.c_str()) != 0) {
+      if (inCi()) ADD_FAILURE() << builder.program << " is not installed";
+      continue;
+    }
+    for (const std::string name : {"MAP01", "LONGMAP1"}) {
+      test::TemporaryFolder folder;
+      test::writeFile(folder / "in.wad", squareMap(name));
+      std::string command = builder.command;
+      command.replace(command.find("%i"), 2, (folder / "in.wad").string());
+      command.replace(command.find("%o"), 2, (folder / "out.wad").string());
+      command += " > /dev/null 2>&1";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const std::string built = readWholeFile(folder / "out.wad");
+      platform::MemoryFile file(built);
+      const auto maps = test::findMaps(file);
+      EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
+      ASSERT_EQ(maps.size(), 1u);
+      const MapFacts f = analyseMap(file, maps.front());
+      EXPECT_EQ(f.geometry.linedefs, 4u);
+      EXPECT_EQ(f.geometry.sectors, 1u);
+      EXPECT_EQ(f.starts.player[0], 1u);
+    }
+  }
+}
+
+// ---- real data --------------------------------------------------------------------------
+
+std::string installedWad(const char* name) {
+  const fs::path path = fs::path("/usr/share/games/doom") / name;
+  if (!fs::exists(path)) return {};
+  return readWholeFile(path);
+}
+
+TEST(RealData, EveryFreedoomEpisodeFourMapIsALevelWithItsCounts) {
+  const std::string wad = installedWad("freedoom1.wad");
+  if (wad.empty()) {
+    if (inCi()) FAIL() << "freedoom1.wad is not installed";
+    GTEST_SKIP() << "freedoom1.wad is not installed (Debian package freedoom)";
+  }
+  std::map<std::string, MapFacts> byName;
+  for (const Analysed& a : analyseWad(wad)) byName[a.map.name] = a.facts;
+  EXPECT_EQ(byName.size(), 36u);
+  for (int m = 1; m <= 9; ++m) {
+    const std::string name = "E4M" + std::to_string(m);
+    ASSERT_TRUE(byName.count(name)) << name;
+    const MapFacts& f = byName[name];
+    EXPECT_EQ(f.format, MapFormat::Doom) << name;
+    ASSERT_TRUE(f.things) << name;
+    EXPECT_GT(f.things->records, 0u) << name;
+    EXPECT_GT(f.play[0][2][static_cast<std::size_t>(Monsters)], 0u) << name;
+    EXPECT_GT(f.geometry.linedefs, 0u) << name;
+    EXPECT_EQ(f.starts.player[0], 1u) << name;
+    EXPECT_FALSE(f.readFailure) << name;
+  }
+}
+
+TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
+  // Catalogue rows to play counters: bosses, monsters, weapons, ammo, bonus, keys, misc.
+  const PlayCounter counters[] = {Bosses, Monsters, Weapons, Ammo, Bonus, Keys, Misc};
+  for (const char* name : {"freedoom2.wad", "freedm.wad"}) {
+    const std::string wad = installedWad(name);
+    if (wad.empty()) {
+      if (inCi()) ADD_FAILURE() << name << " is not installed";
+      continue;
+    }
+    const auto maps = analyseWad(wad);
+    EXPECT_GE(maps.size(), 32u) << name;
+    for (const Analysed& a : maps) {
+      ASSERT_TRUE(a.facts.things) << a.map.name;
+      for (int skill = 1; skill <= 5; ++skill) {
+        const int column = skill <= 2 ? S12 : skill == 3 ? S3 : S45;
+        const SkillPlay& play = a.facts.play[0][static_cast<std::size_t>(skill - 1)];
+        for (int row = 0; row < 7; ++row)
+          EXPECT_EQ(play[static_cast<std::size_t>(counters[row])], a.facts.things->counts[column][row])
+              << name << " " << a.map.name << " skill " << skill << " " << playCounterName(counters[row]);
+      }
+    }
+  }
+}
+
+// ---- UDMF maps through the TEXTMAP reader ---------------------------------------------------
+
+TEST(UdmfMaps, DoomAndZdoomNamespacesThroughTheReader) {
+  const std::string doomMap = R"(namespace = "doom";
+thing { type = 1; x = 32.0; y = 32.0; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true;
+        single = true; coop = true; dm = true; }
+thing { type = 3001; x = 64; y = 64; skill4 = true; skill5 = true; coop = true; }
+thing { type = 5; skill1 = true; single = true; dm = true; }  // a key: never in deathmatch
+vertex { x = 0.0; y = 0.0; }
+vertex { x = 128.5; y = -64.0; }
+linedef { v1 = 0; v2 = 1; sidefront = 0; special = 11; }
+sidedef { sector = 0; texturemiddle = "STARTAN3"; }
+sector { texturefloor = "FLOOR4_8"; textureceiling = "CEIL3_5"; special = 9; }
+)";
+  const std::string zdoomMap = R"(namespace = "ZDoom";
+thing { type = 1; }
+vertex { x = 0; y = 0; }
+vertex { x = 8; y = 0; }
+linedef { v1 = 0; v2 = 1; sidefront = 0; sideback = 1; twosided = true; special = 243; }
+sidedef { sector = 0; }
+sidedef { sector = 1; }
+sector { }
+sector { secret = true; }
+)";
+  const std::string wad = WadBuilder()
+                              .lump("MAP01")
+                              .lump("TEXTMAP", doomMap)
+                              .lump("ENDMAP")
+                              .lump("MAP02")
+                              .lump("TEXTMAP", zdoomMap)
+                              .lump("ZNODES", "ZGLN")
+                              .lump("ENDMAP")
+                              .build();
+  const auto maps = analyseWad(wad);
+  ASSERT_EQ(maps.size(), 2u);
+
+  const MapFacts& doom = maps[0].facts;
+  EXPECT_EQ(maps[0].map.name, "MAP01");
+  EXPECT_EQ(doom.format, MapFormat::Udmf);
+  EXPECT_EQ(doom.udmfNamespace, "doom");
+  EXPECT_FALSE(doom.glNodes);
+  EXPECT_FALSE(doom.things);
+  expectPlay(doom, Single, 1, {{Keys, 1}});
+  expectPlay(doom, Deathmatch, 1, {});
+  expectPlay(doom, Coop, 4, {{Monsters, 1}, {MonsterHp, 60}});
+  expectPlay(doom, Single, 4, {});
+  EXPECT_EQ(doom.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(doom.geometry.vertices, 2u);
+  EXPECT_EQ(doom.geometry.linedefs, 1u);
+  EXPECT_EQ(doom.geometry.sidedefs, 1u);
+  EXPECT_EQ(doom.geometry.sectors, 1u);
+  expectBounds(doom, 0, -64, 128.5, 0);
+  EXPECT_EQ(doom.secrets, 1u);
+  EXPECT_EQ(doom.exit, true);
+  EXPECT_EQ(doom.compat.level, CompatLevel::Udmf);
+  EXPECT_EQ(doom.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP01"}));
+  EXPECT_TRUE(doom.warnings.empty());
+
+  const MapFacts& zdoom = maps[1].facts;
+  EXPECT_EQ(zdoom.udmfNamespace, "ZDoom");
+  EXPECT_TRUE(zdoom.glNodes);
+  EXPECT_EQ(zdoom.starts.player[0], 1u);
+  EXPECT_EQ(zdoom.secrets, 1u);
+  EXPECT_EQ(zdoom.exit, true);
+  EXPECT_EQ(zdoom.compat.level, CompatLevel::Zdoom);
+  EXPECT_EQ(zdoom.compat.evidence, (std::vector<std::string>{"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"}));
+  EXPECT_TRUE(zdoom.warnings.empty());
+
+  platform::MemoryFile file(wad);
+  RecordedDrawing drawing;
+  EXPECT_FALSE(drawMap(file, maps[1].map, drawing));
+  ASSERT_EQ(drawing.lines.size(), 1u);
+  EXPECT_EQ(drawing.lines[0].x2, 8);
+  EXPECT_TRUE(drawing.lines[0].twoSided);
+  EXPECT_EQ(drawing.lines[0].special, 243);
+  EXPECT_TRUE(drawing.lines[0].secret);  // its back faces the secret sector
+  ASSERT_EQ(drawing.things.size(), 1u);
+  EXPECT_EQ(drawing.things[0].kind.role, ThingKind::Role::PlayerStart);
+}
+
+TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
+  const std::string textmap =
+      "namespace = \"doom\";\nthing { type = 1 }\nthing { type = 3004; skill1 = true; single = true; }\n";
+  const MapFacts f = onlyMap(WadBuilder().lump("E1M1").lump("TEXTMAP", textmap).lump("ENDMAP").build());
+  ASSERT_FALSE(f.warnings.empty());
+  EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();
+  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 20}});
+}
+
+}  // namespace
+}  // namespace veldrun::maps
