@@ -20,6 +20,7 @@
 #include "support/RunProgram.h"
 #include "support/SampleMaps.h"
 #include "support/WadBuilder.h"
+#include "support/XmlTools.h"
 
 namespace veldrun {
 namespace {
@@ -33,41 +34,11 @@ using test::TemporaryFolder;
 
 namespace fs = std::filesystem;
 
-// The tools are Debian packages; CI installs them, elsewhere a missing one skips the test.
-#define REQUIRE_TOOL(path)                                                            \
-  do {                                                                                \
-    if (std::string(path).empty()) {                                                  \
-      if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")        \
-        FAIL() << #path " is not installed";                                          \
-      GTEST_SKIP() << #path " is not installed";                                      \
-    }                                                                                 \
-  } while (false)
-
-test::ProgramResult runTool(const char* executable, std::vector<std::string> arguments) {
-  test::ProgramRun run;
-  run.executable = executable;
-  run.arguments = std::move(arguments);
-  return test::runProgram(run);
-}
-
-test::ProgramResult xmllint(std::vector<std::string> arguments) { return runTool(VELDRUN_XMLLINT, std::move(arguments)); }
-
-// The value of an XPath expression over the file; elements are matched by local name, so
-// the SVG namespace needs no prefix.
-std::string xpath(const fs::path& file, const std::string& expression, bool html = false) {
-  std::vector<std::string> arguments;
-  if (html) arguments.push_back("--html");
-  arguments.insert(arguments.end(), {"--xpath", expression, file.string()});
-  const auto result = xmllint(arguments);
-  std::string value = result.output;
-  if (!value.empty() && value.back() == '\n') value.pop_back();
-  return value;
-}
-
-std::string count(const std::string& element) { return "count(//*[local-name()='" + element + "'])"; }
-
-// The marks of things: the shapes in the things' group (the legend has its own).
-const std::string markCount = "count(//*[local-name()='g'][@class='h']/*[local-name()!='text'])";
+using test::countOf;
+using test::markCount;
+using test::runTool;
+using test::xmllint;
+using test::xpath;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -134,7 +105,7 @@ TEST(XmlText, EscapesMarkupAndLeavesOutWhatXmlCannotHold) {
 // ---- the SVG ------------------------------------------------------------------
 
 TEST(MapPicture, OneLinePerLinedefOneMarkPerThingAndAWellFormedDocument) {
-  REQUIRE_TOOL(VELDRUN_XMLLINT);
+  REQUIRE_TOOL(test::xmllintPath());
   TemporaryFolder folder;
   const SampleMap room = test::sampleRoom();
   const fs::path svg = writeMap(folder, room, "MAP01", "MAP01: Entryway");
@@ -142,7 +113,7 @@ TEST(MapPicture, OneLinePerLinedefOneMarkPerThingAndAWellFormedDocument) {
   EXPECT_EQ(check.exitStatus, 0) << check.error;
   EXPECT_EQ(check.error, "");
 
-  EXPECT_EQ(xpath(svg, count("line")), "7");  // the legend shows lines as swatches, not lines
+  EXPECT_EQ(xpath(svg, countOf("line")), "7");  // the legend shows lines as swatches, not lines
   EXPECT_EQ(xpath(svg, "count(//*[local-name()='line'][not(@class)])"), "4");  // one-sided
   EXPECT_EQ(xpath(svg, "count(//*[local-name()='line'][@class='b'])"), "1");
   EXPECT_EQ(xpath(svg, "count(//*[local-name()='line'][@class='s'])"), "1");
@@ -159,7 +130,7 @@ TEST(MapPicture, OneLinePerLinedefOneMarkPerThingAndAWellFormedDocument) {
 }
 
 TEST(MapPicture, NorthUpAndTheLongerSideFillsTheWidthBetweenMargins) {
-  REQUIRE_TOOL(VELDRUN_XMLLINT);
+  REQUIRE_TOOL(test::xmllintPath());
   TemporaryFolder folder;
   // 256 x 128 map units: 976 / 256 = 3.8125 pixels a unit, the drawing 976 x 488 from (24, 68):
   // 44 for the name band and 24 of margin above; below it 24 of margin and the legend's 82.
@@ -198,7 +169,7 @@ TEST(MapPicture, NorthUpAndTheLongerSideFillsTheWidthBetweenMargins) {
 }
 
 TEST(MapPicture, MapsWithoutAreaOrWithStrayNumbersStayInsideThePicture) {
-  REQUIRE_TOOL(VELDRUN_XMLLINT);
+  REQUIRE_TOOL(test::xmllintPath());
   TemporaryFolder folder;
   const double infinity = HUGE_VAL;
   const double nan = std::nan("");
@@ -222,7 +193,7 @@ TEST(MapPicture, MapsWithoutAreaOrWithStrayNumbersStayInsideThePicture) {
     const fs::path svg = writeMap(folder, c.map, "E1M1");
     const auto check = xmllint({"--noout", svg.string()});
     EXPECT_EQ(check.error, "");
-    EXPECT_EQ(xpath(svg, count("line")), std::to_string(c.map.lines.size()));
+    EXPECT_EQ(xpath(svg, countOf("line")), std::to_string(c.map.lines.size()));
     EXPECT_EQ(xpath(svg, markCount), std::to_string(c.map.things.size()));
     const ViewBox box = viewBoxOf(svg);
     EXPECT_EQ(box.width, 1024);
@@ -232,22 +203,22 @@ TEST(MapPicture, MapsWithoutAreaOrWithStrayNumbersStayInsideThePicture) {
 }
 
 TEST(MapPicture, NameAndTitleAreTextWhateverBytesTheyHold) {
-  REQUIRE_TOOL(VELDRUN_XMLLINT);
+  REQUIRE_TOOL(test::xmllintPath());
   TemporaryFolder folder;
   const fs::path svg = writeMap(folder, test::sampleRoom(), "<M&P>\x01\xFF", "]]> \"title\" </svg>\x7F");
   EXPECT_EQ(xmllint({"--noout", svg.string()}).error, "");
   EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"),
             "<M&P>\xEF\xBF\xBD]]> \"title\" </svg>");
   EXPECT_EQ(xpath(svg, "string(//*[local-name()='tspan'])"), "]]> \"title\" </svg>");
-  EXPECT_EQ(xpath(svg, count("line")), "7");
+  EXPECT_EQ(xpath(svg, countOf("line")), "7");
 }
 
 TEST(MapPicture, RsvgConvertRendersIt) {
-  REQUIRE_TOOL(VELDRUN_RSVG_CONVERT);
+  REQUIRE_TOOL(test::rsvgConvertPath());
   TemporaryFolder folder;
   const fs::path svg = writeMap(folder, test::sampleRoom(), "MAP01", "MAP01: Entryway");
   const fs::path png = folder / "map.png";
-  const auto run = runTool(VELDRUN_RSVG_CONVERT, {"--format=png", "--output", png.string(), svg.string()});
+  const auto run = runTool(test::rsvgConvertPath(), {"--format=png", "--output", png.string(), svg.string()});
   EXPECT_EQ(run.exitStatus, 0) << run.error;
   EXPECT_EQ(run.error, "");
   const std::string bytes = readFile(png);
@@ -437,7 +408,7 @@ TEST(PackedPicture, Base64OfGzipThatUnpacksToTheBytesWritten) {
 }
 
 TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
-  REQUIRE_TOOL(VELDRUN_XMLLINT);
+  REQUIRE_TOOL(test::xmllintPath());
   TemporaryFolder folder;
   const std::string roomPicture = test::drawnMap(test::sampleRoom(), "MAP01", "Entry & <way>");
   const std::vector<std::string> warnings = {"no exit", "fewer than 4 deathmatch starts"};
@@ -488,7 +459,7 @@ TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
   const fs::path svg = folder / "from-page.svg";
   test::writeFile(svg, decoded);
   EXPECT_EQ(xmllint({"--noout", svg.string()}).error, "");
-  EXPECT_EQ(xpath(svg, count("line")), "7");
+  EXPECT_EQ(xpath(svg, countOf("line")), "7");
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string>
-#include <system_error>
 
 #include "picture/XmlText.h"
 
 namespace veldrun::picture {
 
 namespace {
+
+// The elements are written to the stream in pieces of about this size, a bounded buffer.
+constexpr std::size_t flushSize = 16384;
 
 struct LineStyle {
   const char* className;  // empty for the one-sided line, the default
@@ -59,27 +62,46 @@ const MarkStyle& styleOf(MarkKind kind) {
   return markStyles[index < markStyles.size() ? index : static_cast<std::size_t>(MarkKind::Unknown)];
 }
 
-// A coordinate to a tenth of a pixel, without a trailing ".0" or a negative zero.
-void writeNumber(std::ostream& out, double value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 1);
-  if (result.ec != std::errc()) {  // not for the canvas's numbers, which the frame keeps small
-    out << '0';
-    return;
+// The text of elements, gathered so that the stream is written once an element.
+class Text {
+ public:
+  explicit Text(std::string& text) : text_(text) {}
+  Text& operator<<(std::string_view piece) {
+    text_.append(piece);
+    return *this;
   }
-  std::string_view written(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
-  if (written.size() >= 2 && written.substr(written.size() - 2) == ".0") written.remove_suffix(2);
-  if (written == "-0") written = "0";
-  out << written;
-}
+  Text& operator<<(char c) {
+    text_ += c;
+    return *this;
+  }
+  Text& operator<<(int value) { return *this << static_cast<long long>(value); }
+  Text& operator<<(long long value) {
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    text_.append(digits.data(), result.ptr);
+    return *this;
+  }
+  // A coordinate to a tenth of a pixel, without a trailing ".0" or a negative zero. The
+  // canvas's numbers are small: they are written as whole tenths, which is quick.
+  Text& operator<<(double value) {
+    if (!(std::fabs(value) < 1e12)) return *this << '0';  // not a number of the canvas
+    long long tenths = std::llround(value * 10);
+    if (tenths < 0) {
+      *this << '-';
+      tenths = -tenths;
+    }
+    *this << static_cast<long long>(tenths / 10);
+    if (tenths % 10 != 0) *this << '.' << static_cast<char>('0' + tenths % 10);
+    return *this;
+  }
 
-void writeAttribute(std::ostream& out, const char* name, double value) {
-  out << ' ' << name << "='";
-  writeNumber(out, value);
-  out << '\'';
-}
+ private:
+  std::string& text_;
+};
 
-void writeStyleSheet(std::ostream& out) {
+void writeAttribute(Text& out, const char* name, double value) { out << ' ' << name << "='" << value << '\''; }
+
+void writeStyleSheet(Text& out) {
   out << "<style type='text/css'>"
          "text{font-family:sans-serif;fill:#222}.n{font-size:20px;font-weight:bold}"
          ".t{font-size:16px;font-weight:normal}.g{font-size:12px}.pn{font-size:11px;fill:#0b3d0b}"
@@ -97,7 +119,7 @@ void writeStyleSheet(std::ostream& out) {
   out << "</style>\n";
 }
 
-void writeMark(std::ostream& out, const MarkStyle& style, CanvasPoint at) {
+void writeMark(Text& out, const MarkStyle& style, CanvasPoint at) {
   const double s = style.size;
   switch (style.shape) {
     case Shape::Circle:
@@ -114,15 +136,8 @@ void writeMark(std::ostream& out, const MarkStyle& style, CanvasPoint at) {
       writeAttribute(out, "height", 2 * s);
       break;
     case Shape::Diamond:
-      out << "<path class='" << style.className << "' d='M";
-      writeNumber(out, at.x);
-      out << ' ';
-      writeNumber(out, at.y - s);
-      out << 'l';
-      for (const double step : {s, s, -s, s, -s, -s}) {
-        out << (step < 0 ? "" : " ");
-        writeNumber(out, step);
-      }
+      out << "<path class='" << style.className << "' d='M" << at.x << ' ' << at.y - s << 'l';
+      for (const double step : {s, s, -s, s, -s, -s}) out << (step < 0 ? "" : " ") << step;
       out << "z'";
       break;
   }
@@ -130,11 +145,9 @@ void writeMark(std::ostream& out, const MarkStyle& style, CanvasPoint at) {
 }
 
 // Five entries a row; the group is moved into place, so that its text is the same in every picture.
-void writeLegend(std::ostream& out, const PictureFrame& frame) {
+void writeLegend(Text& out, const PictureFrame& frame) {
   constexpr int columnWidth = 196, rowHeight = 22, perRow = 5;
-  out << "<g class='g' transform='translate(" << PictureFrame::margin << ' ';
-  writeNumber(out, frame.legendTop());
-  out << ")'>\n";
+  out << "<g class='g' transform='translate(" << PictureFrame::margin << ' ' << frame.legendTop() << ")'>\n";
   int entry = 0;
   const auto next = [&](auto drawSwatch, const char* label) {
     const int x = columnWidth * (entry % perRow), y = 18 + rowHeight * (entry / perRow);
@@ -155,46 +168,50 @@ void writeLegend(std::ostream& out, const PictureFrame& frame) {
 
 }  // namespace
 
+void MapPictureWriter::flush() {
+  out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  text_.clear();
+}
+
 void MapPictureWriter::begin(const std::optional<MapBounds>& bounds, std::string_view mapName,
                              std::optional<std::string_view> title) {
   frame_ = PictureFrame(bounds);
   group_ = Group::None;
-  out_ << "<?xml version='1.0' encoding='UTF-8'?>\n"
-          "<svg xmlns='http://www.w3.org/2000/svg' version='1.1'";
-  writeAttribute(out_, "width", PictureFrame::width);
-  writeAttribute(out_, "height", frame_.height());
-  out_ << " viewBox='0 0 ";
-  writeNumber(out_, PictureFrame::width);
-  out_ << ' ';
-  writeNumber(out_, frame_.height());
-  out_ << "'>\n<title>";
+  Text out(text_);
+  out << "<?xml version='1.0' encoding='UTF-8'?>\n<svg xmlns='http://www.w3.org/2000/svg' version='1.1'";
+  writeAttribute(out, "width", PictureFrame::width);
+  writeAttribute(out, "height", frame_.height());
+  out << " viewBox='0 0 " << PictureFrame::width << ' ' << frame_.height() << "'>\n<title>";
+  flush();
   writeXmlText(out_, mapName);
   if (title) {
     out_ << " - ";
     writeXmlText(out_, *title);
   }
-  out_ << "</title>\n";
-  writeStyleSheet(out_);
-  out_ << "<rect width='100%' height='100%' fill='#fff'/>\n<text class='n' x='24' y='30'>";
+  out << "</title>\n";
+  writeStyleSheet(out);
+  out << "<rect width='100%' height='100%' fill='#fff'/>\n<text class='n' x='24' y='30'>";
+  flush();
   writeXmlText(out_, mapName);
   if (title) {
     out_ << "<tspan class='t' dx='12'>";
     writeXmlText(out_, *title);
     out_ << "</tspan>";
   }
-  out_ << "</text>\n";
+  out << "</text>\n";
   if (!bounds) {
-    out_ << "<text class='g' x='24'";
-    writeAttribute(out_, "y", PictureFrame::nameBand + PictureFrame::margin + 20);
-    out_ << ">no vertices</text>\n";
+    out << "<text class='g' x='24'";
+    writeAttribute(out, "y", PictureFrame::nameBand + PictureFrame::margin + 20);
+    out << ">no vertices</text>\n";
   }
+  flush();
 }
 
 void MapPictureWriter::enter(Group group) {
   if (group_ == group) return;
-  if (group_ != Group::None) out_ << "</g>\n";
-  if (group == Group::Lines) out_ << "<g class='l'>\n";
-  if (group == Group::Things) out_ << "<g class='h'>\n";
+  if (group_ != Group::None) text_ += "</g>\n";
+  if (group == Group::Lines) text_ += "<g class='l'>\n";
+  if (group == Group::Things) text_ += "<g class='h'>\n";
   group_ = group;
 }
 
@@ -202,36 +219,34 @@ void MapPictureWriter::line(const PictureLine& line) {
   enter(Group::Lines);
   const CanvasPoint from = frame_.place(line.x1, line.y1);
   const CanvasPoint to = frame_.place(line.x2, line.y2);
-  out_ << "<line";
+  Text out(text_);
+  out << "<line";
   if (line.secret)
-    out_ << " class='x'";
+    out << " class='x'";
   else if (line.special)
-    out_ << " class='s'";
+    out << " class='s'";
   else if (line.twoSided)
-    out_ << " class='b'";
-  writeAttribute(out_, "x1", from.x);
-  writeAttribute(out_, "y1", from.y);
-  writeAttribute(out_, "x2", to.x);
-  writeAttribute(out_, "y2", to.y);
-  out_ << "/>\n";
+    out << " class='b'";
+  out << " x1='" << from.x << "' y1='" << from.y << "' x2='" << to.x << "' y2='" << to.y << "'/>\n";
+  if (text_.size() >= flushSize) flush();
 }
 
 void MapPictureWriter::thing(const PictureThing& thing) {
   enter(Group::Things);
   const CanvasPoint at = frame_.place(thing.x, thing.y);
-  writeMark(out_, styleOf(thing.kind), at);
-  if (thing.kind == MarkKind::PlayerStart && thing.player >= 1 && thing.player <= 4) {
-    out_ << "<text class='pn'";
-    writeAttribute(out_, "x", at.x + 7);
-    writeAttribute(out_, "y", at.y - 5);
-    out_ << '>' << thing.player << "</text>\n";
-  }
+  Text out(text_);
+  writeMark(out, styleOf(thing.kind), at);
+  if (thing.kind == MarkKind::PlayerStart && thing.player >= 1 && thing.player <= 4)
+    out << "<text class='pn' x='" << at.x + 7 << "' y='" << at.y - 5 << "'>" << thing.player << "</text>\n";
+  if (text_.size() >= flushSize) flush();
 }
 
 void MapPictureWriter::end() {
   enter(Group::None);
-  writeLegend(out_, frame_);
-  out_ << "</svg>\n";
+  Text out(text_);
+  writeLegend(out, frame_);
+  out << "</svg>\n";
+  flush();
 }
 
 }  // namespace veldrun::picture

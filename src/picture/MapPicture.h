@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "picture/PictureFrame.h"
@@ -45,8 +46,10 @@ class MapPictureWriter {
  private:
   enum class Group { None, Lines, Things };
   void enter(Group group);
+  void flush();
 
   std::ostream& out_;
+  std::string text_;  // what is written next, a few elements at most
   PictureFrame frame_{std::nullopt};
   Group group_ = Group::None;
 };
