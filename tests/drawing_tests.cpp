@@ -2,6 +2,7 @@
 // thing for thing, the marks of each kind of thing, and every map of Freedoom 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "drawing/MapPictures.h"
 #include "maps/MapAnalysis.h"
 #include "platform/MemoryFile.h"
+#include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 #include "support/WadMaps.h"
 #include "support/XmlTools.h"
@@ -133,6 +135,66 @@ TEST(MapPictures, EachKindOfThingHasItsMark) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(drawing::markKindOf(c.kind), c.mark) << static_cast<int>(c.kind.counter);
+}
+
+// veldrun-probe --svg: a folder per probed file, a picture per map, named safely in input
+// order, and the records the same as without it.
+TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder scratch;
+  const fs::path inputs = scratch / "in";
+  fs::create_directory(inputs);
+  const std::string room = roomWad();
+  // Two maps whose names differ only in case, one named like a path, a THINGS lump without
+  // a header (after MAP02's lumps), and a lump that is no map.
+  test::WadBuilder several;
+  several.lump("MAP02").lump("THINGS", test::thingsLump({{1, 7}})).lump("VERTEXES", test::vertexesLump({{0, 0}}));
+  several.lump("THINGS", test::thingsLump({{3001, 7}}));
+  several.lump("map02").lump("THINGS", test::thingsLump({{1, 7}}));
+  several.lump("../x").lump("THINGS", test::thingsLump({{1, 7}}));
+  several.lump("DEMO1", "junk");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"room.wad", room}, {".hidden.wad", room}, {"CON.wad", room}, {"a b\x01.wad", room},
+      {std::string(200, 'z') + ".wad", room}, {"several.wad", several.build()}, {"text.wad", "not a WAD at all"}};
+  std::vector<std::string> arguments;
+  for (const auto& [name, bytes] : files) {
+    test::writeFile(inputs / name, bytes);
+    arguments.push_back((inputs / name).string());
+  }
+  arguments.push_back((inputs / "room.wad").string());  // probed twice
+  const fs::path out = scratch / "out";
+  test::ProgramRun plain;
+  plain.executable = test::probeExecutable();
+  plain.arguments = arguments;
+  test::ProgramRun drawn = plain;
+  drawn.arguments.insert(drawn.arguments.begin(), {"--svg", out.string()});
+  const auto without = test::runProgram(plain);
+  const auto with = test::runProgram(drawn);
+  EXPECT_EQ(with.output, without.output);
+  EXPECT_EQ(with.error, without.error);
+  EXPECT_EQ(with.exitStatus, without.exitStatus);
+
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(out)) {
+    if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), out).generic_string());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> expected = {
+      "_CON.wad/MAP01.svg",   "_hidden.wad/MAP01.svg", "a_b_.wad/MAP01.svg",     "room.wad-2/MAP01.svg",
+      "room.wad/MAP01.svg",   "several.wad/MAP02.svg", "several.wad/_._x.svg",   "several.wad/map02-2.svg",
+      "several.wad/unnamed.svg", std::string(100, 'z') + "/MAP01.svg"};  // the name cut to 100 bytes
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  for (const auto& name : found) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::xmllint({"--noout", (out / name).string()}).error, "");
+  }
+  EXPECT_EQ(xpath(out / "room.wad/MAP01.svg", countOf("line")), "4");
+  EXPECT_EQ(xpath(out / "room.wad/MAP01.svg", markCount), "4");
+  EXPECT_EQ(xpath(out / "several.wad/unnamed.svg", "string(//*[local-name()='text'][@class='n'])"), "unnamed");
+  EXPECT_EQ(xpath(out / "several.wad/unnamed.svg", "string(//*[@class='h']/*/@class)"), "m");  // the imp
+  // Nothing beside the inputs and the pictures' folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
 }
 
 std::string installedWad(const char* name) {
