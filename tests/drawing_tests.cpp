@@ -197,6 +197,43 @@ TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
 }
 
+// veldrun-probe --format html: a row per map with its facts and picture, the failed file as
+// an error row, the same page for any number of workers.
+TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder scratch;
+  test::writeFile(scratch / "room.wad", roomWad());
+  test::writeFile(scratch / "text.wad", "not a WAD at all");
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--format", "html", "-j", "1", (scratch / "room.wad").string(), (scratch / "text.wad").string(),
+                   (scratch / "room.wad").string()};
+  const auto one = test::runProgram(run);
+  run.arguments[3] = "4";
+  const auto four = test::runProgram(run);
+  EXPECT_EQ(one.exitStatus, 1);  // the text file's record is an error
+  EXPECT_EQ(four.output, one.output);
+  const fs::path page = scratch / "page.html";
+  test::writeFile(page, one.output);
+  const auto check = test::xmllint({"--html", "--noout", page.string()});
+  EXPECT_EQ(check.error, "");
+
+  EXPECT_EQ(xpath(page, "count(//tbody/tr)", true), "3");
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[@class='error'])", true), "1");
+  // The room: an imp at every skill, 60 hit points; the sector with special 9; special 11
+  // exits; one deathmatch start.
+  const std::string first = "//tbody/tr[1]/td";
+  const std::vector<std::string> cells = {"", (scratch / "room.wad").string(), "MAP01", "", "doom", "vanilla",
+                                          "1", "1", "60", "60", "1", "yes", "fewer than 4 deathmatch starts"};
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(xpath(page, "string(" + first + "[" + std::to_string(i + 1) + "])", true), cells[i]) << "cell " << i + 1;
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[1]//img[string-length(@data-svg) > 100])", true), "1");
+  EXPECT_EQ(xpath(page, "string(//tbody/tr[2]/td[13])", true),
+            "not-a-wad: '" + (scratch / "text.wad").string() + "' is not a WAD: it does not begin with IWAD, PWAD or DWAD");
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[2]//img)", true), "0");
+  EXPECT_EQ(xpath(page, "string(//tbody/tr[3]/td[3])", true), "MAP01");
+}
+
 std::string installedWad(const char* name) {
   std::ifstream in(fs::path("/usr/share/games/doom") / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};

@@ -1,23 +1,17 @@
 // The pictures of --svg DIR: every map of a WAD, found by its structure, drawn into DIR/<file>/<map>.svg.
 #include "probe/MapPictureFiles.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "drawing/MapPictures.h"
 #include "maps/MapAnalysis.h"
-#include "maps/MapDetector.h"
 #include "picture/PictureNames.h"
-#include "wad/WadFormat.h"
+#include "probe/WadMaps.h"
 
 namespace veldrun::probe {
 
 namespace {
-
-constexpr std::size_t entriesPerRead = 512;
 
 class PictureWriting {
  public:
@@ -62,29 +56,8 @@ std::string pathFileName(std::string_view path) {
 }
 
 std::vector<std::string> writeMapPictures(platform::ReadableFile& file, const std::filesystem::path& folder) {
-  unsigned char headerBytes[wadHeaderSize];
-  if (file.readUpTo(0, headerBytes, sizeof headerBytes) != sizeof headerBytes) return {};
-  const WadHeader header = decodeWadHeader(headerBytes);
-  const bool wad = std::memcmp(header.identification, "IWAD", 4) == 0 ||
-                   std::memcmp(header.identification, "PWAD", 4) == 0 ||
-                   std::memcmp(header.identification, "DWAD", 4) == 0;
-  if (!wad) return {};
   PictureWriting writing(file, folder);
-  maps::MapDetector detector;
-  std::array<unsigned char, entriesPerRead * directoryEntrySize> block{};
-  for (std::uint64_t first = 0; first < header.lumpCount; first += entriesPerRead) {
-    const std::uint64_t count = std::min<std::uint64_t>(entriesPerRead, header.lumpCount - first);
-    const std::uint64_t position = header.directoryOffset + first * directoryEntrySize;
-    const std::size_t wanted = static_cast<std::size_t>(count) * directoryEntrySize;
-    const std::size_t got = file.readUpTo(position, block.data(), wanted);
-    for (std::size_t i = 0; i < got / directoryEntrySize; ++i) {
-      unsigned char entry[directoryEntrySize];
-      std::memcpy(entry, block.data() + i * directoryEntrySize, directoryEntrySize);
-      if (auto map = detector.add(first + i, decodeDirectoryEntry(entry))) writing.draw(*map);
-    }
-    if (got != wanted) break;  // the record tells of a directory cut short
-  }
-  if (auto map = detector.finish()) writing.draw(*map);
+  forEachMap(file, [&](const maps::FoundMap& map) { writing.draw(map); });
   return std::move(writing.messages);
 }
 

@@ -12,6 +12,7 @@
 
 #include "picture/PictureNames.h"
 #include "probe/MapPictureFiles.h"
+#include "probe/ReportRows.h"
 #include "probe/RecordText.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/OrderedOutput.h"
@@ -79,9 +80,14 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) 
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
-  if (job.pictureFolder && job.item.kind == InputItem::Kind::File) {
-    if (const auto file = files.open(job.item.path)) {
-      for (const std::string& message : writeMapPictures(*file, *job.pictureFolder))
+  const bool file = job.item.kind == InputItem::Kind::File;
+  if (settings.format == OutputFormat::Html && job.item.kind != InputItem::Kind::Note) {
+    const auto opened = file ? files.open(job.item.path) : nullptr;
+    writeReportRows(opened.get(), job.item.path, error, job.output);
+  }
+  if (job.pictureFolder && file) {
+    if (const auto opened = files.open(job.item.path)) {
+      for (const std::string& message : writeMapPictures(*opened, *job.pictureFolder))
         messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
     }
   }

@@ -2,9 +2,10 @@
 """The report page in a headless Chromium: its rows, sorting on a click (numbers as numbers), the
 filter, the large picture, a quiet console, and the time a page of 10,000 maps takes to open and sort.
 
-Usage: report_page_test.py MAKE_REPORT_PAGE
+Usage: report_page_test.py MAKE_REPORT_PAGE [VELDRUN_PROBE]
+With the probe, also the page veldrun-probe --format html writes for the Freedoom WADs, when installed.
 Exits 77 (skipped) when Chromium, its driver or Selenium is missing, unless CI=true, where that fails.
-Leaves report-page.png (a screenshot) in the working folder.
+Leaves report-page.png and report-page-freedoom.png (screenshots) in the working folder.
 """
 import os
 import shutil
@@ -76,6 +77,25 @@ def console_messages(driver):
     return [entry for entry in driver.get_log("browser")]
 
 
+def pictures_loaded(driver, count):
+    """The natural widths of the first pictures, once they are 1024 or after 5 s: the script
+    unpacks the pictures in view one by one."""
+    loaded = []
+    for _ in range(50):
+        loaded = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#maps img.pic')).slice(0, arguments[0])"
+            ".map((i) => i.complete && i.naturalWidth);", count)
+        if loaded == [1024] * count:
+            break
+        time.sleep(0.1)
+    return loaded
+
+
+def screenshot(driver, name):
+    driver.save_screenshot(name)
+    print(f"screenshot: {name} in {os.getcwd()}")
+
+
 def type_filter(driver, text):
     box = driver.find_element(By.ID, "filter")
     box.clear()
@@ -129,16 +149,9 @@ def test_fixture_page(driver, page):
     type_filter(driver, "")
     check(len(column(driver, 1)) == 8, "an empty filter shows every row")
 
-    loaded = []
-    for _ in range(50):  # the script unpacks the pictures in view, one by one
-        loaded = driver.execute_script(
-            "return Array.from(document.querySelectorAll('#maps img.pic')).map((i) => i.complete && i.naturalWidth);")
-        if loaded == [1024] * 7:
-            break
-        time.sleep(0.1)
+    loaded = pictures_loaded(driver, 7)
     check(loaded == [1024] * 7, f"the 7 pictures in view unpack and load, 1024 wide: {loaded}")
-    driver.save_screenshot("report-page.png")
-    print("screenshot: report-page.png in " + os.getcwd())
+    screenshot(driver, "report-page.png")
 
     viewer = driver.find_element(By.ID, "viewer")
     check(not viewer.is_displayed(), "the large picture is hidden at first")
@@ -203,11 +216,34 @@ def test_big_page(driver, page):
     check(len(console_messages(driver)) == 0, "nothing in the console on the big page")
 
 
+FREEDOOM = [os.path.join("/usr/share/games/doom", name) for name in ("freedoom1.wad", "freedoom2.wad", "freedm.wad")]
+
+
+def test_probe_page(driver, probe, page):
+    wads = [path for path in FREEDOOM if os.path.exists(path)]
+    if not wads:
+        check(os.environ.get("CI") != "true", "the Freedoom WADs are installed")
+        return
+    with open(page, "wb") as out:
+        subprocess.run([probe, "--format", "html"] + wads, stdout=out, check=True)
+    driver.get("file://" + page)
+    rows = driver.execute_script("return document.querySelector('#maps').tBodies[0].rows.length;")
+    expected = {"freedoom1.wad": 36, "freedoom2.wad": 32, "freedm.wad": 32}
+    check(rows == sum(expected[os.path.basename(path)] for path in wads), f"a row per map of {len(wads)} WADs: {rows}")
+    header(driver, "Monsters S4").click()
+    header(driver, "Monsters S4").click()  # the most monsters first
+    loaded = pictures_loaded(driver, 6)
+    check(loaded == [1024] * 6, f"the pictures in view load: {loaded}")
+    screenshot(driver, "report-page-freedoom.png")
+    check(len(console_messages(driver)) == 0, "nothing in the console on the probe's page")
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__)
         return 2
     make_page = sys.argv[1]
+    probe = sys.argv[2] if len(sys.argv) == 3 else None
     with tempfile.TemporaryDirectory() as folder:
         fixture = os.path.join(folder, "fixture.html")
         big = os.path.join(folder, "big.html")
@@ -217,6 +253,8 @@ def main():
         try:
             test_fixture_page(driver, fixture)
             test_big_page(driver, big)
+            if probe:
+                test_probe_page(driver, probe, os.path.join(folder, "freedoom.html"))
         finally:
             driver.quit()
     if failures:
