@@ -172,9 +172,9 @@ def test_fixture_page(driver, page):
 
 def test_big_page(driver, page):
     size = os.path.getsize(page)
-    # The machine is shared: the best of three tells what the page costs, all three are printed.
+    # The machine is shared: the best of five tells what the page costs; all are printed.
     openings = []
-    for _ in range(3):
+    for _ in range(5):
         started = time.monotonic()
         driver.get("file://" + page)  # returns after the load event
         openings.append(time.monotonic() - started)
