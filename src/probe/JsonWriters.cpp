@@ -11,7 +11,7 @@ namespace veldrun::probe {
 
 namespace {
 
-constexpr std::size_t flushSize = 8 * 1024;
+constexpr std::size_t flushSize = std::size_t{8} * 1024;
 
 // RapidJSON's output stream over a sink, in blocks. Inside the JSON array a record is one
 // level deep: after each line end the stream adds that level's indent.
@@ -45,7 +45,7 @@ class SinkStream {
   OutputSink& sink_;
   bool indentLines_;
   bool indentPending_ = false;
-  std::array<char, flushSize + 2> buffer_;  // a block, and an indent before one more byte
+  std::array<char, flushSize + 2> buffer_{};  // a block, and an indent before one more byte
   std::size_t length_ = 0;
 };
 
