@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 std::string roomWad() {
   test::WadBuilder wad;
   wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, 16}, {3001, 7, -8, 4}, {11, 7}, {2011, 1}}));
-  wad.lump("LINEDEFS",
-           test::linedefsLump({{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}, {3, 9, 0, 0, 0}}));
+  wad.lump("LINEDEFS", test::linedefsLump(
+                           {{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}, {3, 9, 0, 0, 0}}));
   wad.lump("SIDEDEFS", test::sidedefsLump({0, 0, 0, 1, 0}));
   wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}));
   wad.lump("SECTORS", test::sectorsLump({0, 9}));
@@ -126,15 +126,20 @@ TEST(MapPictures, EachKindOfThingHasItsMark) {
     ThingKind kind;
     MarkKind mark;
   } cases[] = {
-      {counted(PlayCounter::Monsters), MarkKind::Monster}, {counted(PlayCounter::Friends), MarkKind::Monster},
-      {counted(PlayCounter::Bosses), MarkKind::Boss},      {counted(PlayCounter::Keys), MarkKind::Key},
-      {counted(PlayCounter::Bonus), MarkKind::Bonus},      {counted(PlayCounter::Weapons), MarkKind::Weapon},
-      {counted(PlayCounter::Ammo), MarkKind::Ammo},        {counted(PlayCounter::Misc), MarkKind::Misc},
-      {counted(PlayCounter::Engine), MarkKind::Engine},    {counted(PlayCounter::Unknown), MarkKind::Unknown},
-      {start, MarkKind::PlayerStart},                      {deathmatch, MarkKind::DeathmatchStart},
+      {counted(PlayCounter::Monsters), MarkKind::Monster},
+      {counted(PlayCounter::Friends), MarkKind::Monster},
+      {counted(PlayCounter::Bosses), MarkKind::Boss},
+      {counted(PlayCounter::Keys), MarkKind::Key},
+      {counted(PlayCounter::Bonus), MarkKind::Bonus},
+      {counted(PlayCounter::Weapons), MarkKind::Weapon},
+      {counted(PlayCounter::Ammo), MarkKind::Ammo},
+      {counted(PlayCounter::Misc), MarkKind::Misc},
+      {counted(PlayCounter::Engine), MarkKind::Engine},
+      {counted(PlayCounter::Unknown), MarkKind::Unknown},
+      {start, MarkKind::PlayerStart},
+      {deathmatch, MarkKind::DeathmatchStart},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(drawing::markKindOf(c.kind), c.mark) << static_cast<int>(c.kind.counter);
+  for (const auto& c : cases) EXPECT_EQ(drawing::markKindOf(c.kind), c.mark) << static_cast<int>(c.kind.counter);
 }
 
 // veldrun-probe --svg: a folder per probed file, a picture per map, named safely in input
@@ -153,9 +158,13 @@ TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
   several.lump("map02").lump("THINGS", test::thingsLump({{1, 7}}));
   several.lump("../x").lump("THINGS", test::thingsLump({{1, 7}}));
   several.lump("DEMO1", "junk");
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"room.wad", room}, {".hidden.wad", room}, {"CON.wad", room}, {"a b\x01.wad", room},
-      {std::string(200, 'z') + ".wad", room}, {"several.wad", several.build()}, {"text.wad", "not a WAD at all"}};
+  const std::vector<std::pair<std::string, std::string>> files = {{"room.wad", room},
+                                                                  {".hidden.wad", room},
+                                                                  {"CON.wad", room},
+                                                                  {"a b\x01.wad", room},
+                                                                  {std::string(200, 'z') + ".wad", room},
+                                                                  {"several.wad", several.build()},
+                                                                  {"text.wad", "not a WAD at all"}};
   std::vector<std::string> arguments;
   for (const auto& [name, bytes] : files) {
     test::writeFile(inputs / name, bytes);
@@ -180,8 +189,10 @@ TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> expected = {
-      "_CON.wad/MAP01.svg",   "_hidden.wad/MAP01.svg", "a_b_.wad/MAP01.svg",     "room.wad-2/MAP01.svg",
-      "room.wad/MAP01.svg",   "several.wad/MAP02.svg", "several.wad/_._x.svg",   "several.wad/map02-2.svg",
+      "_CON.wad/MAP01.svg",      "_hidden.wad/MAP01.svg",
+      "a_b_.wad/MAP01.svg",      "room.wad-2/MAP01.svg",
+      "room.wad/MAP01.svg",      "several.wad/MAP02.svg",
+      "several.wad/_._x.svg",    "several.wad/map02-2.svg",
       "several.wad/unnamed.svg", std::string(100, 'z') + "/MAP01.svg"};  // the name cut to 100 bytes
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
@@ -206,7 +217,12 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
   test::writeFile(scratch / "text.wad", "not a WAD at all");
   test::ProgramRun run;
   run.executable = test::probeExecutable();
-  run.arguments = {"--format", "html", "-j", "1", (scratch / "room.wad").string(), (scratch / "text.wad").string(),
+  run.arguments = {"--format",
+                   "html",
+                   "-j",
+                   "1",
+                   (scratch / "room.wad").string(),
+                   (scratch / "text.wad").string(),
                    (scratch / "room.wad").string()};
   const auto one = test::runProgram(run);
   run.arguments[3] = "4";
@@ -223,13 +239,15 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
   // The room: an imp at every skill, 60 hit points; the sector with special 9; special 11
   // exits; one deathmatch start.
   const std::string first = "//tbody/tr[1]/td";
-  const std::vector<std::string> cells = {"", (scratch / "room.wad").string(), "MAP01", "", "doom", "vanilla",
-                                          "1", "1", "60", "60", "1", "yes", "fewer than 4 deathmatch starts"};
+  const std::vector<std::string> cells = {
+      "",    (scratch / "room.wad").string(), "MAP01", "", "doom", "vanilla", "1", "1", "60", "60", "1",
+      "yes", "fewer than 4 deathmatch starts"};
   for (std::size_t i = 0; i < cells.size(); ++i)
     EXPECT_EQ(xpath(page, "string(" + first + "[" + std::to_string(i + 1) + "])", true), cells[i]) << "cell " << i + 1;
   EXPECT_EQ(xpath(page, "count(//tbody/tr[1]//img[string-length(@data-svg) > 100])", true), "1");
-  EXPECT_EQ(xpath(page, "string(//tbody/tr[2]/td[13])", true),
-            "not-a-wad: '" + (scratch / "text.wad").string() + "' is not a WAD: it does not begin with IWAD, PWAD or DWAD");
+  EXPECT_EQ(
+      xpath(page, "string(//tbody/tr[2]/td[13])", true),
+      "not-a-wad: '" + (scratch / "text.wad").string() + "' is not a WAD: it does not begin with IWAD, PWAD or DWAD");
   EXPECT_EQ(xpath(page, "count(//tbody/tr[2]//img)", true), "0");
   EXPECT_EQ(xpath(page, "string(//tbody/tr[3]/td[3])", true), "MAP01");
 }

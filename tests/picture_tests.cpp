@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/PackedPicture.h"
 #include "picture/MapPicture.h"
+#include "picture/PackedPicture.h"
 #include "picture/PictureNames.h"
 #include "picture/ReportPage.h"
 #include "picture/XmlText.h"
@@ -87,12 +87,14 @@ TEST(XmlText, EscapesMarkupAndLeavesOutWhatXmlCannotHold) {
       {"a<b>&c", "a&lt;b&gt;&amp;c"},
       {"\"quoted\" 'single'", "&quot;quoted&quot; &#39;single&#39;"},
       {"\x01tab\there\nline\x1F\x7F end", "tabhereline end"},
-      {"caf\xC3\xA9 \xE2\x96\x91", "caf\xC3\xA9 \xE2\x96\x91"},          // well-formed UTF-8 stays
-      {"a\xC2\x85" "b", "ab"},                                             // C1 control U+0085
-      {"\xEF\xBF\xBE\xEF\xBF\xBF!", "!"},                                  // U+FFFE, U+FFFF
-      {"\xFF", "\xEF\xBF\xBD"},                                            // no UTF-8 lead byte
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                            // overlong '/'
-      {"x\xE2\x82", "x\xEF\xBF\xBD\xEF\xBF\xBD"},                          // cut short at the end
+      {"caf\xC3\xA9 \xE2\x96\x91", "caf\xC3\xA9 \xE2\x96\x91"},  // well-formed UTF-8 stays
+      {"a\xC2\x85"
+       "b",
+       "ab"},                                      // C1 control U+0085
+      {"\xEF\xBF\xBE\xEF\xBF\xBF!", "!"},          // U+FFFE, U+FFFF
+      {"\xFF", "\xEF\xBF\xBD"},                    // no UTF-8 lead byte
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},    // overlong '/'
+      {"x\xE2\x82", "x\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut short at the end
       {std::string("a\0b", 3), "ab"},
   };
   for (const auto& c : cases) {
@@ -207,8 +209,7 @@ TEST(MapPicture, NameAndTitleAreTextWhateverBytesTheyHold) {
   TemporaryFolder folder;
   const fs::path svg = writeMap(folder, test::sampleRoom(), "<M&P>\x01\xFF", "]]> \"title\" </svg>\x7F");
   EXPECT_EQ(xmllint({"--noout", svg.string()}).error, "");
-  EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"),
-            "<M&P>\xEF\xBF\xBD]]> \"title\" </svg>");
+  EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"), "<M&P>\xEF\xBF\xBD]]> \"title\" </svg>");
   EXPECT_EQ(xpath(svg, "string(//*[local-name()='tspan'])"), "]]> \"title\" </svg>");
   EXPECT_EQ(xpath(svg, countOf("line")), "7");
 }
@@ -275,9 +276,9 @@ TEST(PictureNames, NamesEqualWithoutRegardToCaseGetSuffixesInOrder) {
   const struct {
     std::string in, out;
   } sequence[] = {
-      {"MAP01", "MAP01"},    {"map01", "map01-2"},      {"MAP01", "MAP01-3"},  {"MAP01-2", "MAP01-2-2"},
-      {"Map01", "Map01-4"},  {"a/b", "a_b"},            {"a_b", "a_b-2"},      {"A:B", "A_B-3"},
-      {"con", "_con"},       {"_CON", "_CON-2"},        {"", "_"},             {"/", "_-2"},
+      {"MAP01", "MAP01"}, {"map01", "map01-2"}, {"MAP01", "MAP01-3"}, {"MAP01-2", "MAP01-2-2"}, {"Map01", "Map01-4"},
+      {"a/b", "a_b"},     {"a_b", "a_b-2"},     {"A:B", "A_B-3"},     {"con", "_con"},          {"_CON", "_CON-2"},
+      {"", "_"},          {"/", "_-2"},
   };
   for (const auto& step : sequence) EXPECT_EQ(names.take(step.in), step.out) << "for " << step.in;
 }
@@ -304,8 +305,23 @@ TEST(PictureNames, HostileNamesNeverWriteOutsideTheFolder) {
   const fs::path out = scratch / "out";
   fs::create_directory(out);
   const std::vector<std::string> hostile = {
-      "../escape.wad", "/etc/passwd", "..", ".", "a/../../b", "..\\..\\windows", "C:\\boot.ini", "\x01\x02\x1B[2J",
-      std::string(200, 'z'), std::string(200, '.'), "CON", "nul.txt", "", "-rf", "a\nb", "~", "$HOME",
+      "../escape.wad",
+      "/etc/passwd",
+      "..",
+      ".",
+      "a/../../b",
+      "..\\..\\windows",
+      "C:\\boot.ini",
+      "\x01\x02\x1B[2J",
+      std::string(200, 'z'),
+      std::string(200, '.'),
+      "CON",
+      "nul.txt",
+      "",
+      "-rf",
+      "a\nb",
+      "~",
+      "$HOME",
   };
   picture::PictureFolders folders(out);
   std::size_t written = 0;

@@ -39,8 +39,8 @@ class PictureFrame {
 
  private:
   double scale_ = 1;
-  double left_ = 0, top_ = 0;          // where the map's (minX, maxY) lands
-  double originX_ = 0, originY_ = 0;   // the map's minX and maxY
+  double left_ = 0, top_ = 0;         // where the map's (minX, maxY) lands
+  double originX_ = 0, originY_ = 0;  // the map's minX and maxY
   double drawingWidth_ = 0, drawingHeight_ = 0;
   double height_ = 0;
 };

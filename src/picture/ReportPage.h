@@ -13,15 +13,15 @@ namespace veldrun::picture {
 
 // One map of a probed file, or a file that failed (error set), as the page shows it.
 struct ReportRow {
-  std::string_view file;                  // the path as given or found
-  std::optional<std::string_view> map;    // the map's name; absent without a header or for a failed file
+  std::string_view file;                // the path as given or found
+  std::optional<std::string_view> map;  // the map's name; absent without a header or for a failed file
   std::optional<std::string_view> title;
-  std::string_view format;                // doom, hexen or udmf
-  std::string_view compat;                // the map's compat level
+  std::string_view format;                                        // doom, hexen or udmf
+  std::string_view compat;                                        // the map's compat level
   std::optional<std::uint64_t> monstersSkill3, monstersSkill4;    // single player
   std::optional<std::uint64_t> monsterHpSkill3, monsterHpSkill4;  // single player
   std::optional<std::uint64_t> secrets;
-  std::optional<bool> exit;               // absent when not known
+  std::optional<bool> exit;  // absent when not known
   std::span<const std::string> warnings;
   std::optional<std::string_view> error;  // the failure as one line: the row is marked as an error
 };

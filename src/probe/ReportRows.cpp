@@ -44,8 +44,8 @@ void writeReportRows(platform::ReadableFile* file, const std::string& path, cons
     forEachMap(*file, [&](const maps::FoundMap& map) {
       const maps::MapFacts facts = maps::analyseMap(*file, map);
       const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
-        return facts.play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1]
-                         [static_cast<std::size_t>(counter)];
+        return facts
+            .play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
       };
       const std::string name = map.header ? maps::mapDisplayName(map) : std::string();
       picture::ReportRow row;

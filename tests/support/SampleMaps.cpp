@@ -15,20 +15,23 @@ SampleMap sampleRoom() {
   SampleMap map;
   map.bounds = picture::MapBounds{0, 0, 256, 128};
   map.lines = {
-      {0, 0, 256, 0},        {256, 0, 256, 128},    {256, 128, 0, 128}, {0, 128, 0, 0},
+      {0, 0, 256, 0},
+      {256, 0, 256, 128},
+      {256, 128, 0, 128},
+      {0, 128, 0, 0},
       {128, 0, 128, 128, true},
       {64, 0, 64, 32, false, true},
       {192, 96, 224, 128, true, false, true},
   };
-  const MarkKind categories[] = {MarkKind::Monster, MarkKind::Boss,  MarkKind::Bonus,  MarkKind::Weapon,
-                                 MarkKind::Ammo,    MarkKind::Key,   MarkKind::Misc,   MarkKind::Engine,
-                                 MarkKind::Unknown};
+  const MarkKind categories[] = {MarkKind::Monster, MarkKind::Boss, MarkKind::Bonus,  MarkKind::Weapon, MarkKind::Ammo,
+                                 MarkKind::Key,     MarkKind::Misc, MarkKind::Engine, MarkKind::Unknown};
   double x = 16;
   for (const MarkKind kind : categories) {
     map.things.push_back({x, 96, kind});
     x += 24;
   }
-  for (int player = 1; player <= 4; ++player) map.things.push_back({160.0 + 20 * player, 32, MarkKind::PlayerStart, player});
+  for (int player = 1; player <= 4; ++player)
+    map.things.push_back({160.0 + 20 * player, 32, MarkKind::PlayerStart, player});
   map.things.push_back({40, 32, MarkKind::DeathmatchStart});
   map.things.push_back({88, 32, MarkKind::DeathmatchStart});
   return map;

@@ -16,13 +16,12 @@ const char* rsvgConvertPath();
 
 // Whether a test that needs the tool must stop: a missing tool fails under CI=true (which
 // installs it) and skips elsewhere.
-#define REQUIRE_TOOL(path)                                          \
-  do {                                                              \
-    if (std::string(path).empty()) {                                \
-      if (::veldrun::test::inContinuousIntegration())               \
-        FAIL() << #path " gives no tool: it is not installed";      \
-      GTEST_SKIP() << #path " gives no tool: it is not installed";  \
-    }                                                               \
+#define REQUIRE_TOOL(path)                                                                                   \
+  do {                                                                                                       \
+    if (std::string(path).empty()) {                                                                         \
+      if (::veldrun::test::inContinuousIntegration()) FAIL() << #path " gives no tool: it is not installed"; \
+      GTEST_SKIP() << #path " gives no tool: it is not installed";                                           \
+    }                                                                                                        \
   } while (false)
 bool inContinuousIntegration();
 

@@ -56,8 +56,19 @@ void writeMany(ReportPageWriter& page, unsigned count) {
     const std::string map = "MAP" + std::to_string(10 + i % 32);
     const std::string title = "Level " + std::to_string(i * 31 % 997);
     const std::uint64_t monsters = i * 37 % 401;
-    ReportRow row{file, map, title, formats[i % 3], levels[i % 6], monsters, monsters + i % 5,
-                  monsters * 60, (monsters + i % 5) * 60, i % 7, i % 4 != 0, {}, {}};
+    ReportRow row{file,
+                  map,
+                  title,
+                  formats[i % 3],
+                  levels[i % 6],
+                  monsters,
+                  monsters + i % 5,
+                  monsters * 60,
+                  (monsters + i % 5) * 60,
+                  i % 7,
+                  i % 4 != 0,
+                  {},
+                  {}};
     page.row(row, pictureOf(generatedMap(i), map));
   }
   page.end();
