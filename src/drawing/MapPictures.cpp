@@ -54,7 +54,7 @@ std::optional<maps::ReadFailure> writeMapPicture(platform::ReadableFile& file, c
   if (bounds) frame = picture::MapBounds{bounds->minX, bounds->minY, bounds->maxX, bounds->maxY};
   writer.begin(frame, name, title);
   PictureDrawing drawing(writer);
-  const auto failure = maps::drawMap(file, map, drawing);
+  auto failure = maps::drawMap(file, map, drawing);
   writer.end();
   return failure;
 }
