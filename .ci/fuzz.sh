@@ -41,6 +41,16 @@ per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' build-fuzz/fuzz.log)
 echo "fuzz.sh: ${executions:-?} executions, ${per_second:-?} executions/s, $((SECONDS - start)) s in all"
 fail_on "$status" build-fuzz/fuzz.log "the fuzzer"
 
+# The probe's records on the same seeds: every format parses, the facts agree with the boxes.
+probe_seconds=${VELDRUN_PROBE_FUZZ_SECONDS:-20}
+mkdir -p build-fuzz/probe-corpus
+status=0
+./build-fuzz/fuzz_probe -max_total_time="$probe_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/probe-corpus build-fuzz/seeds > build-fuzz/fuzz-probe.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-probe.log)
+echo "fuzz.sh: fuzz_probe ${executions:-?} executions in ${probe_seconds} s"
+fail_on "$status" build-fuzz/fuzz-probe.log fuzz_probe
+
 # The zip reader: a shorter run on archives from the tests' zip builder.
 zip_seconds=${VELDRUN_ZIP_FUZZ_SECONDS:-20}
 ./build-fuzz/make_zip_seeds build-fuzz/zip-seeds

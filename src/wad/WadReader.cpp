@@ -8,7 +8,8 @@ constexpr std::size_t windowCapacity = 64 * 1024;
 }
 
 WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file) : file_(std::move(file)) {
-  for (Window& window : windows_) window.bytes.resize(windowCapacity);
+  // Not zeroed: a small file costs the memory of its own bytes, not of the whole windows.
+  for (Window& window : windows_) window.bytes.reset(new unsigned char[windowCapacity]);
 }
 
 bool WadReader::refillAndRead(std::uint64_t position, void* out, std::size_t size) {
@@ -17,9 +18,9 @@ bool WadReader::refillAndRead(std::uint64_t position, void* out, std::size_t siz
   lastUsed_ = (lastUsed_ + 1) % windowCount;
   Window& window = windows_[lastUsed_];
   window.start = position;
-  window.length = file_->readUpTo(position, window.bytes.data(), windowCapacity);
+  window.length = file_->readUpTo(position, window.bytes.get(), windowCapacity);
   if (window.length < size) return false;
-  std::memcpy(out, window.bytes.data(), size);
+  std::memcpy(out, window.bytes.get(), size);
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "platform/Platform.h"
 
@@ -25,7 +24,7 @@ class WadReader {
       const Window& window = windows_[i];
       if (position >= window.start && position - window.start <= window.length &&
           size <= window.length - (position - window.start)) {
-        std::memcpy(out, window.bytes.data() + (position - window.start), size);
+        std::memcpy(out, window.bytes.get() + (position - window.start), size);
         lastUsed_ = i;
         return true;
       }
@@ -38,7 +37,7 @@ class WadReader {
   // read through the other, so each level does not read the directory's block again.
   static constexpr std::size_t windowCount = 2;
   struct Window {
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<unsigned char[]> bytes;  // left uninitialized: only what a read fills is touched
     std::uint64_t start = 0;
     std::size_t length = 0;
   };

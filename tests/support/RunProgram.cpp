@@ -25,6 +25,11 @@ std::string veldrunExecutable() {
   return VELDRUN_EXECUTABLE;
 }
 
+std::string probeExecutable() {
+  if (const char* override = std::getenv("VELDRUN_PROBE_UNDER_TEST")) return override;
+  return VELDRUN_PROBE_EXECUTABLE;
+}
+
 std::filesystem::path realWadFolder() {
   if (const char* override = std::getenv("VELDRUN_REAL_WADS")) return override;
   return "/usr/share/games/doom";
@@ -79,6 +84,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
+    if (run.userId && (setgid(*run.userId) != 0 || setuid(*run.userId) != 0)) _exit(126);
     execve(executable.c_str(), vectors.argv(), vectors.envp());
     _exit(127);
   }

@@ -19,6 +19,8 @@ struct ProgramRun {
   int timeoutSeconds = 60;
   // The output bytes as written, also from the Windows program (see WindowsOutput.h).
   bool asWritten = false;
+  // The user and group the program runs as, for a root that must see files it cannot read.
+  std::optional<unsigned> userId;
 };
 
 struct ProgramResult {
@@ -47,6 +49,9 @@ class ExecVectors {
 
 // The path of the veldrun executable under test.
 std::string veldrunExecutable();
+
+// The path of the veldrun-probe executable under test.
+std::string probeExecutable();
 
 // The folder of the real WADs of Debian's freedoom and freedm packages.
 std::filesystem::path realWadFolder();

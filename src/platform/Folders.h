@@ -1,0 +1,37 @@
+// What is at a path, the entries of a folder and joining a folder with a name, in the
+// platform's own bytes, for the programs that walk folders.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldrun::platform {
+
+enum class PathKind { Missing, File, Folder, Other };
+
+struct PathStatus {
+  PathKind kind = PathKind::Missing;
+  std::uint64_t size = 0;  // files only
+};
+
+// What a path names, following symbolic links.
+PathStatus pathStatus(const std::string& path);
+
+struct FolderEntry {
+  std::string name;
+  // A symbolic link to a file is a File; a link to a folder is Other, so a walk never
+  // follows it into another part of the tree.
+  PathKind kind = PathKind::Other;
+};
+
+// The entries of a folder, "." and ".." aside, in the order the system gives them;
+// nothing when the folder cannot be read.
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
+
+// The path of a name in a folder: one separator between them, none added after one.
+std::string joinPath(std::string_view folder, std::string_view name);
+
+}  // namespace veldrun::platform

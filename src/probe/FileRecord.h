@@ -1,0 +1,46 @@
+// The record of one file: it opens the path, walks the WAD's directory through the survey
+// and tells the writer each member as soon as it is known, in the record's member order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Folders.h"
+#include "platform/Platform.h"
+#include "probe/ErrorKind.h"
+#include "probe/RecordWriter.h"
+
+namespace veldrun::probe {
+
+inline constexpr std::string_view schemaTag = "veldrun-probe/1";
+
+struct ProbeOptions {
+  bool lumps = false;  // list the directory entries in the record
+};
+
+// The file system the records are read from: the platform's, or files in memory in tests.
+struct ProbeFiles {
+  std::function<platform::PathStatus(const std::string& path)> status;
+  std::function<std::unique_ptr<platform::ReadableFile>(const std::string& path)> open;
+};
+ProbeFiles platformProbeFiles();
+
+// The error of a record, with its one-line message that names the file.
+struct RecordError {
+  ErrorKind kind;
+  std::string message;
+};
+
+// Writes the record of the file at a path (the platform's bytes); returns its error, if any.
+std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,
+                                           const ProbeFiles& files, RecordWriter& writer);
+
+// Writes the record of a path where nothing was found, such as a pattern that matched no file.
+RecordError writeNotFoundRecord(const std::string& path, RecordWriter& writer);
+
+// Writes the record of a folder that could not be listed.
+RecordError writeUnreadableFolderRecord(const std::string& path, RecordWriter& writer);
+
+}  // namespace veldrun::probe

@@ -1,0 +1,25 @@
+// The table of output formats: a record writer for each, and what a run writes before its
+// first record and after its last.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "probe/RecordWriter.h"
+
+namespace veldrun::probe {
+
+enum class OutputFormat { JsonLines, Json, Csv };
+
+// The format of a --format name: "jsonl", "json" or "csv".
+std::optional<OutputFormat> findOutputFormat(std::string_view name);
+
+// A writer for one record; firstRecord tells whether it is the run's first.
+std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& sink, bool firstRecord);
+
+std::string runOpening(OutputFormat format);
+std::string runClosing(OutputFormat format, bool anyRecord);
+
+}  // namespace veldrun::probe

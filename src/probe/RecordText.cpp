@@ -1,0 +1,54 @@
+// Conversions of record strings to UTF-8.
+#include "probe/RecordText.h"
+
+#include <algorithm>
+
+#include "common/Cp437.h"
+
+namespace veldrun::probe {
+
+namespace {
+
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
+
+// Calls visit with each character of the text: its UTF-8 sequence and code point, or for a
+// byte that begins no valid sequence, U+FFFD.
+template <class Visit>
+void forEachCharacter(std::string_view text, Visit visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t codePoint = 0;
+    const std::size_t length = decodeUtf8(text, at, codePoint);
+    if (length == 0)
+      visit(replacementCharacter, char32_t{0xFFFD});
+    else
+      visit(text.substr(at, length), codePoint);
+    at += length == 0 ? 1 : length;
+  }
+}
+
+}  // namespace
+
+std::string lumpNameUtf8(std::string_view bytes) {
+  return cp437ToUtf8(bytes.substr(0, std::min(bytes.find('\0'), lumpNameSize)));
+}
+
+std::string lumpNameUtf8(const char (&name)[lumpNameSize]) { return lumpNameUtf8(std::string_view(name, lumpNameSize)); }
+
+std::string pathUtf8(std::string_view nativeBytes) {
+  std::string out;
+  out.reserve(nativeBytes.size());
+  forEachCharacter(nativeBytes, [&](std::string_view sequence, char32_t) { out += sequence; });
+  return out;
+}
+
+std::string controlsAsQuestionMarks(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  forEachCharacter(utf8, [&](std::string_view sequence, char32_t codePoint) {
+    const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+    out += control ? std::string_view("?") : sequence;
+  });
+  return out;
+}
+
+}  // namespace veldrun::probe

@@ -1,0 +1,23 @@
+// The strings of a record as UTF-8: lump names as code page 437, paths from the platform's
+// bytes, and text without control characters for the formats and messages that need it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "wad/WadFormat.h"
+
+namespace veldrun::probe {
+
+// The name's bytes up to the first NUL, at most eight, each as its code page 437 character;
+// control bytes stay as they are, for the writer to escape.
+std::string lumpNameUtf8(const char (&name)[lumpNameSize]);
+std::string lumpNameUtf8(std::string_view bytes);
+
+// The platform's bytes read as UTF-8, each byte that begins no valid sequence as U+FFFD.
+std::string pathUtf8(std::string_view nativeBytes);
+
+// UTF-8 text with every control character (C0, DEL and C1) as "?".
+std::string controlsAsQuestionMarks(std::string_view utf8);
+
+}  // namespace veldrun::probe

@@ -1,0 +1,42 @@
+// The one interface between the probe's record assembly and its output formats: a record
+// is told as "begin object or array, key, value, end", and each format writes it its way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veldrun::probe {
+
+// Where a writer's bytes go: standard output, or a buffer that keeps a file's record
+// until its turn comes.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+class RecordWriter {
+ public:
+  virtual ~RecordWriter() = default;
+  // One file object: the record begins and ends around the events of its members.
+  virtual void beginRecord() = 0;
+  virtual void endRecord() = 0;
+  virtual void beginObject() = 0;
+  virtual void endObject() = 0;
+  virtual void beginArray() = 0;
+  virtual void endArray() = 0;
+  virtual void key(std::string_view name) = 0;
+  virtual void string(std::string_view utf8) = 0;
+  virtual void unsignedInteger(std::uint64_t value) = 0;
+  virtual void signedInteger(std::int64_t value) = 0;
+  virtual void boolean(bool value) = 0;
+  virtual void null() = 0;
+
+  // A flat format writes the file's error kind on every row, before the error member comes:
+  // such a writer asks for it ahead, and the assembly tells it at the start of the record.
+  virtual bool wantsErrorKindAhead() const { return false; }
+  virtual void errorKindAhead(std::string_view /*kind*/) {}
+};
+
+}  // namespace veldrun::probe

@@ -1,0 +1,46 @@
+// Keeping, releasing and waiting for one file's output.
+#include "probe_app/OrderedOutput.h"
+
+#include <algorithm>
+
+namespace veldrun::probe {
+
+void OrderedOutput::write(std::string_view bytes) {
+  std::unique_lock lock(mutex_);
+  // The head never waits, so every worker that waits is let go in its turn.
+  changed_.wait(lock, [&] {
+    if (head_) return true;
+    std::size_t used = budget_.used.load();
+    while (bytes.size() <= budget_.limit - std::min(budget_.limit, used))
+      if (budget_.used.compare_exchange_weak(used, used + bytes.size())) return true;
+    return false;
+  });
+  if (head_) {
+    destination_(bytes);  // under the lock: nothing the run releases can come between
+  } else {
+    kept_.append(bytes);
+  }
+}
+
+void OrderedOutput::finish(std::string errorText) {
+  std::lock_guard lock(mutex_);
+  errorText_ = std::move(errorText);
+  done_ = true;
+  changed_.notify_all();
+}
+
+void OrderedOutput::becomeHead() {
+  std::lock_guard lock(mutex_);
+  if (!kept_.empty()) destination_(kept_);
+  budget_.used -= kept_.size();
+  std::string().swap(kept_);
+  head_ = true;
+  changed_.notify_all();
+}
+
+bool OrderedOutput::waitUntilDone(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_until(lock, deadline, [&] { return done_; });
+}
+
+}  // namespace veldrun::probe

@@ -1,0 +1,144 @@
+// Workers, the window of files in flight and the writing in input order.
+#include "probe_app/ProbeRun.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "probe/RecordText.h"
+#include "probe_app/InputWalk.h"
+#include "probe_app/OrderedOutput.h"
+#include "probe_app/OutputBuffer.h"
+#include "probe_app/ProgressMeter.h"
+
+namespace veldrun::probe {
+
+namespace {
+
+// The bytes the files behind the head may keep together, and the files in flight per worker:
+// enough that the workers rarely wait for each other or for the writing.
+constexpr std::size_t keptBytesLimit = 256 * 1024;
+constexpr std::size_t filesInFlightPerWorker = 8;
+constexpr auto meterInterval = std::chrono::milliseconds(100);
+
+struct Job {
+  Job(InputItem input, OrderedOutput::Destination destination, KeptBytes& kept)
+      : item(std::move(input)), output(std::move(destination), kept) {}
+  InputItem item;
+  bool firstRecord = false;
+  OrderedOutput output;
+};
+
+// The jobs the workers have yet to start, in input order.
+class JobQueue {
+ public:
+  void push(std::shared_ptr<Job> job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    changed_.notify_one();
+  }
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+  }
+  // The next job, or nothing once the queue is closed and empty.
+  std::shared_ptr<Job> take() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
+    if (jobs_.empty()) return nullptr;
+    std::shared_ptr<Job> job = std::move(jobs_.front());
+    jobs_.pop_front();
+    return job;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<Job>> jobs_;
+  bool closed_ = false;
+};
+
+std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
+
+void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) {
+  const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, job.output, job.firstRecord);
+  std::optional<RecordError> error;
+  switch (job.item.kind) {
+    case InputItem::Kind::File: error = writeFileRecord(job.item.path, {settings.lumps}, files, *writer); break;
+    case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
+    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, *writer); break;
+    case InputItem::Kind::Note: break;
+  }
+  job.output.finish(error ? programMessage("error: " + error->message) : std::string());
+}
+
+}  // namespace
+
+int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
+  ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
+  // One job at a time is probed where it is found, as the head, without a worker to hand it to.
+  const bool probeHere = settings.jobs == 1;
+  JobQueue queue;
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
+    workers.emplace_back([&] {
+      while (const std::shared_ptr<Job> job = queue.take()) probeJob(*job, settings, files);
+    });
+
+  OutputBuffer output(streams.output);
+  const OrderedOutput::Destination toOutput = [&output](std::string_view bytes) { output.write(bytes); };
+  output.write(runOpening(settings.format));
+  InputWalk inputs(settings.paths, settings.recursive);
+  std::deque<std::shared_ptr<Job>> inFlight;
+  const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
+  KeptBytes kept(keptBytesLimit);
+  std::size_t found = 0, done = 0;
+  bool anyRecord = false, anyError = false;
+  for (;;) {
+    while (inFlight.size() < window) {
+      std::optional<InputItem> item = inputs.next();
+      if (!item) break;
+      auto job = std::make_shared<Job>(std::move(*item), toOutput, kept);
+      if (job->item.kind == InputItem::Kind::Note) {
+        job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) + "'" +
+                                          " holds no file ending in .wad, .pk3 or .ipk3"));
+      } else {
+        job->firstRecord = !anyRecord;
+        anyRecord = true;
+        ++found;
+        if (!probeHere) queue.push(job);
+      }
+      inFlight.push_back(std::move(job));
+    }
+    if (inFlight.empty()) break;
+    Job& head = *inFlight.front();
+    head.output.becomeHead();
+    if (probeHere && head.item.kind != InputItem::Kind::Note) probeJob(head, settings, files);
+    if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
+      output.flush();
+      while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) meter.show(done, found);
+    }
+    if (!head.output.errorText().empty()) {
+      output.flush();  // the message follows the records before it
+      meter.clear();
+      streams.error(head.output.errorText());
+      anyError = anyError || head.item.kind != InputItem::Kind::Note;
+    }
+    if (head.item.kind != InputItem::Kind::Note) ++done;
+    inFlight.pop_front();
+    meter.show(done, found);
+  }
+  queue.close();
+  for (std::thread& worker : workers) worker.join();
+  output.write(runClosing(settings.format, anyRecord));
+  output.flush();
+  meter.clear();
+  return anyError ? 1 : 0;
+}
+
+}  // namespace veldrun::probe

@@ -1,0 +1,482 @@
+// The probe's front end in-process: the text of its strings, the three writers, and the
+// records of WADs built in memory (members and their order, counts, warnings, errors).
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/MemoryFile.h"
+#include "probe/CsvWriter.h"
+#include "probe/FileRecord.h"
+#include "probe/JsonWriters.h"
+#include "probe/OutputFormat.h"
+#include "probe/RecordText.h"
+#include "probe_app/OrderedOutput.h"
+#include "support/HostileWads.h"
+#include "support/RecordSchema.h"
+#include "support/WadBuilder.h"
+
+namespace veldrun::test {
+namespace {
+
+using probe::RecordWriter;
+
+class StringSink final : public probe::OutputSink {
+ public:
+  void write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// Files in memory by path, as the probe sees them.
+probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
+  return {[&files](const std::string& path) {
+            const auto found = files.find(path);
+            if (found == files.end()) return platform::PathStatus{};
+            return platform::PathStatus{platform::PathKind::File, found->second.size()};
+          },
+          [&files](const std::string& path) -> std::unique_ptr<platform::ReadableFile> {
+            const auto found = files.find(path);
+            if (found == files.end()) return nullptr;
+            return std::make_unique<platform::MemoryFile>(found->second);
+          }};
+}
+
+struct Probed {
+  std::string output;
+  std::optional<probe::RecordError> error;
+};
+
+Probed probeBytes(const std::string& bytes, probe::OutputFormat format = probe::OutputFormat::JsonLines,
+                  bool lumps = false, const std::string& path = "test.wad") {
+  const std::map<std::string, std::string> files = {{path, bytes}};
+  StringSink sink;
+  const auto writer = probe::makeRecordWriter(format, sink, true);
+  Probed probed;
+  probed.error = probe::writeFileRecord(path, {lumps}, memoryFiles(files), *writer);
+  probed.output = sink.text;
+  return probed;
+}
+
+// The one record of a WAD, parsed and checked against the schema.
+rapidjson::Document recordOf(const std::string& bytes, bool lumps = false) {
+  const Probed probed = probeBytes(bytes, probe::OutputFormat::JsonLines, lumps);
+  ParsedRecords parsed = parseJsonLines(probed.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  EXPECT_EQ(parsed.records.size(), 1u);
+  rapidjson::Document record;
+  if (!parsed.records.empty()) record.Swap(*parsed.records.front());
+  return record;
+}
+
+std::vector<std::string> memberNames(const rapidjson::Value& object) {
+  std::vector<std::string> names;
+  for (const auto& member : object.GetObject()) names.emplace_back(member.name.GetString());
+  return names;
+}
+
+TEST(RecordText, LumpNamesAreCodePage437UpToTheFirstNul) {
+  EXPECT_EQ(probe::lumpNameUtf8(std::string("MAP01\0XY", 8)), "MAP01");
+  EXPECT_EQ(probe::lumpNameUtf8(std::string("EIGHTCHRNEXT", 12)), "EIGHTCHR");
+  // Control bytes stay for the writer to escape; the upper half is the code page's.
+  EXPECT_EQ(probe::lumpNameUtf8(std::string("\x1b\n\x7f\x80\xfb\xc9\xff", 7)), "\x1b\n\x7f\u00c7\u221a\u2554\u00a0");
+}
+
+TEST(RecordText, PathsKeepValidUtf8AndReplaceEachInvalidByte) {
+  EXPECT_EQ(probe::pathUtf8("caf\xc3\xa9.wad"), "caf\xc3\xa9.wad");
+  EXPECT_EQ(probe::pathUtf8("bad\xff\xfe.wad"), "bad\ufffd\ufffd.wad");
+  EXPECT_EQ(probe::pathUtf8("cut\xc3"), "cut\ufffd");
+  EXPECT_EQ(probe::pathUtf8("\xed\xa0\x80"), "\ufffd\ufffd\ufffd");  // a surrogate is no character
+}
+
+TEST(RecordText, ControlCharactersBecomeQuestionMarks) {
+  EXPECT_EQ(probe::controlsAsQuestionMarks("a\x1b[2J\tb\x7f\xc2\x9b\xc3\xa9"), "a?[2J?b??\xc3\xa9");
+}
+
+void writeSample(RecordWriter& writer) {
+  writer.beginRecord();
+  writer.beginObject();
+  writer.key("a");
+  writer.string("x\x1b");
+  writer.key("b");
+  writer.unsignedInteger(70000);
+  writer.key("c");
+  writer.signedInteger(-5);
+  writer.key("d");
+  writer.beginArray();
+  writer.boolean(true);
+  writer.null();
+  writer.endArray();
+  writer.key("e");
+  writer.string("\x7f\xc3\xa9\"\x1b");
+  writer.endObject();
+  writer.endRecord();
+}
+
+TEST(JsonWriters, JsonLinesWritesOneObjectALineWithEveryControlByteEscaped) {
+  StringSink sink;
+  writeSample(*probe::makeJsonLinesWriter(sink));
+  EXPECT_EQ(sink.text, "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\"}\n");
+}
+
+TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
+  StringSink sink;
+  for (const bool first : {true, false}) {
+    const auto writer = probe::makeJsonArrayWriter(sink, first);
+    writer->beginRecord();
+    writer->beginObject();
+    writer->key(first ? "a" : "b");
+    if (first) {
+      writer->unsignedInteger(1);
+    } else {
+      writer->beginArray();
+      writer->endArray();
+    }
+    writer->endObject();
+    writer->endRecord();
+  }
+  sink.text += probe::jsonArrayClosing(true);
+  EXPECT_EQ(sink.text, "[\n  {\n    \"a\": 1\n  },\n  {\n    \"b\": []\n  }\n]\n");
+  EXPECT_EQ(probe::jsonArrayClosing(false), "[]\n");
+}
+
+// The fields of CSV text, row by row, for rows without quoted line ends.
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    const std::string line = text.substr(at, end - at);
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (line[i] == '"') {
+        quoted = !quoted;
+      } else if (line[i] == ',' && !quoted) {
+        fields.emplace_back();
+      } else {
+        fields.back() += line[i];
+      }
+    }
+    rows.push_back(fields);
+    at = end + 2;
+  }
+  return rows;
+}
+
+// The row as a map from column to field.
+std::map<std::string, std::string> named(const std::vector<std::string>& row) {
+  std::map<std::string, std::string> fields;
+  const auto columns = probe::csvColumns();
+  for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) fields[columns[i]] = row[i];
+  return fields;
+}
+
+TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
+  const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
+  ASSERT_EQ(columns.size(), 59u);
+  EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
+            (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
+                                      "skill_1_2_bosses"}));
+  EXPECT_EQ(columns[15], "skill_1_2_total");
+  EXPECT_EQ(columns[39], "multiplayer_total");
+  EXPECT_EQ(columns[40], "unknown");
+  EXPECT_EQ(columns[41], "monsters_s1");
+  EXPECT_EQ(columns[50], "monster_hp_s5");
+  EXPECT_EQ(std::vector<std::string>(columns.begin() + 51, columns.end()),
+            (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat",
+                                      "error"}));
+  EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 8), ",error\r\n");
+}
+
+TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
+  // MAP01: a player 1 start, a zombieman at every skill, an unknown type looked up once in
+  // S12 and once in Mul; then a THINGS lump without a marker holding a shotgun at skills 1-2.
+  const std::string wad = WadBuilder()
+                              .level("MAP01", {{1, 7}, {3004, 7}, {4242, 1}, {4242, 16}})
+                              .lump("THINGS", thingsLump({{2001, 1}}))
+                              .build();
+  const Probed probed = probeBytes(wad, probe::OutputFormat::Csv, false, "a,\"b\".wad");
+  EXPECT_EQ(probed.output.find("\"a,\"\"b\"\".wad\",PWAD,MAP01,,,true,false,false,0,1,0,0,0,0,0,1,"), 0u)
+      << probed.output;
+  const auto rows = csvRows(probed.output);
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string zeros = "0,0,0,0,0,0,0,0";
+  std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
+  EXPECT_EQ(rows[0].size(), 59u);
+  EXPECT_EQ(first["skill_3_monsters"], "1");
+  EXPECT_EQ(first["skill_4_5_total"], "1");
+  EXPECT_EQ(first["multiplayer_total"], "0");
+  EXPECT_EQ(first["unknown"], "2");
+  EXPECT_EQ(first["error"], "");
+  EXPECT_EQ(second["path"], "a,\"b\".wad");
+  EXPECT_EQ(second["level"], "");
+  EXPECT_EQ(second["single"], "false");
+  EXPECT_EQ(second["skill_1_2_weapons"], "1");
+  EXPECT_EQ(second["skill_1_2_total"], "1");
+  EXPECT_EQ(second["skill_3_total"], "0");
+  EXPECT_EQ(second["unknown"], "0");
+  // Columns of members not built are empty.
+  for (const char* column : {"format", "title", "monsters_s1", "monster_hp_s5", "vertices", "exit", "compat"})
+    EXPECT_EQ(second[column], "") << column;
+}
+
+TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
+  // MAP02's THINGS lump lies past the end: the error is known only after MAP01's row.
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).lump("MAP02").entry("THINGS", 0x100000, 10).build();
+  const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(named(rows[0])["level"], "MAP01");
+  EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range");
+  EXPECT_EQ(named(rows[1])["level"], "MAP02");
+  EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range");
+}
+
+TEST(CsvWriter, FileWithoutLevelsHasOneRowAndControlCharactersAsQuestionMarks) {
+  const auto rows = csvRows(probeBytes("PWA", probe::OutputFormat::Csv, false, "a\x1b\nb.wad").output);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(named(rows[0])["path"], "a??b.wad");
+  EXPECT_EQ(named(rows[0])["type"], "");
+  EXPECT_EQ(named(rows[0])["level"], "");
+  EXPECT_EQ(named(rows[0])["error"], "not-a-wad");
+}
+
+TEST(FileRecord, MembersComeInTheRecordOrder) {
+  const rapidjson::Document record = recordOf(WadBuilder().level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build(), true);
+  EXPECT_EQ(memberNames(record), (std::vector<std::string>{"schema", "path", "size", "type", "lump_count",
+                                                           "directory_offset", "levels", "lumps", "contains",
+                                                           "level_grid", "warnings"}));
+  EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
+  EXPECT_EQ(memberNames(record["levels"][0]), (std::vector<std::string>{"name", "modes", "things", "warnings"}));
+  EXPECT_EQ(memberNames(record["levels"][0]["things"]),
+            (std::vector<std::string>{"records", "skill_1_2", "skill_3", "skill_4_5", "multiplayer", "unknown"}));
+  EXPECT_EQ(memberNames(record["levels"][0]["things"]["skill_3"]),
+            (std::vector<std::string>{"bosses", "monsters", "keys", "bonus", "weapons", "ammo", "misc", "total"}));
+  EXPECT_EQ(memberNames(record["contains"]),
+            (std::vector<std::string>{"doom", "doom2", "levels", "graphics", "music", "sound", "demos"}));
+}
+
+TEST(FileRecord, HeaderMembersAndFileMarks) {
+  // 12 + 10 (THINGS) + 3 (music) bytes of data, then three entries.
+  const rapidjson::Document record = recordOf(WadBuilder("IWAD").level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build());
+  EXPECT_EQ(record["size"].GetUint64(), 12u + 13u + 48u);
+  EXPECT_STREQ(record["type"].GetString(), "IWAD");
+  EXPECT_EQ(record["lump_count"].GetUint64(), 3u);
+  EXPECT_EQ(record["directory_offset"].GetUint64(), 25u);
+  const auto& contains = record["contains"];
+  EXPECT_TRUE(contains["doom"].GetBool());
+  EXPECT_FALSE(contains["doom2"].GetBool());
+  EXPECT_TRUE(contains["levels"].GetBool());
+  EXPECT_TRUE(contains["music"].GetBool());
+  EXPECT_FALSE(contains["graphics"].GetBool());
+  ASSERT_EQ(record["level_grid"].Size(), 1u);
+  EXPECT_STREQ(record["level_grid"][0].GetString(), "E1M1");
+}
+
+TEST(FileRecord, UnknownTypesAreCountedPerRecordLookedUpAndSortedByType) {
+  // 4242 at three skills is one record looked up (counted once), 4242 multiplayer another,
+  // -5 at skills 1-2 a third; 4242 without skill bits is never looked up.
+  const rapidjson::Document record =
+      recordOf(WadBuilder().level("MAP01", {{4242, 7}, {4242, 16}, {-5, 1}, {4242, 0}, {3004, 7}}).build());
+  const auto& things = record["levels"][0]["things"];
+  EXPECT_EQ(things["records"].GetUint64(), 5u);
+  ASSERT_EQ(things["unknown"].Size(), 2u);
+  EXPECT_EQ(things["unknown"][0]["type"].GetInt64(), -5);
+  EXPECT_EQ(things["unknown"][0]["count"].GetUint64(), 1u);
+  EXPECT_EQ(things["unknown"][1]["type"].GetInt64(), 4242);
+  EXPECT_EQ(things["unknown"][1]["count"].GetUint64(), 2u);
+  EXPECT_EQ(things["skill_1_2"]["monsters"].GetUint64(), 1u);
+  EXPECT_EQ(things["skill_1_2"]["total"].GetUint64(), 1u);
+  EXPECT_EQ(record.HasMember("error"), false);
+}
+
+TEST(FileRecord, CountsAreNotWrappedAt65536) {
+  std::vector<Thing> things(70000, Thing{3004, 7});
+  things.push_back({1, 7});
+  const rapidjson::Document record = recordOf(WadBuilder().level("MAP01", things).build());
+  const auto& counted = record["levels"][0]["things"];
+  EXPECT_EQ(counted["records"].GetUint64(), 70001u);
+  for (const char* column : {"skill_1_2", "skill_3", "skill_4_5"}) {
+    EXPECT_EQ(counted[column]["monsters"].GetUint64(), 70000u) << column;
+    EXPECT_EQ(counted[column]["total"].GetUint64(), 70000u) << column;
+  }
+  EXPECT_TRUE(record["levels"][0]["modes"]["single"].GetBool());
+}
+
+TEST(FileRecord, ThingsWithoutAMarkerIsALevelWithoutNameAndTheRunGoesOn) {
+  const rapidjson::Document record =
+      recordOf(WadBuilder().lump("THINGS", thingsLump({{3001, 7}})).level("MAP01", {{1, 7}}).build());
+  const auto& levels = record["levels"];
+  ASSERT_EQ(levels.Size(), 2u);
+  EXPECT_TRUE(levels[0]["name"].IsNull());
+  ASSERT_EQ(levels[0]["warnings"].Size(), 1u);
+  EXPECT_STREQ(levels[0]["warnings"][0].GetString(), "things lump without a map header");
+  EXPECT_EQ(levels[0]["things"]["skill_3"]["monsters"].GetUint64(), 1u);
+  EXPECT_STREQ(levels[1]["name"].GetString(), "MAP01");
+  EXPECT_EQ(levels[1]["warnings"].Size(), 0u);
+}
+
+TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
+  const rapidjson::Document record =
+      recordOf(WadBuilder().lump("MAP01").lump("THINGS", thingsLump({{1, 7}}) + "abc").build());
+  const auto& level = record["levels"][0];
+  EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
+  ASSERT_EQ(level["warnings"].Size(), 1u);
+  EXPECT_NE(std::string(level["warnings"][0].GetString()).find("3 bytes"), std::string::npos);
+}
+
+TEST(FileRecord, LumpsListTheDirectoryWithNamesAsCodePage437) {
+  const std::string name("\x1b\n\x80\xfb", 4);
+  const rapidjson::Document record = recordOf(WadBuilder().lump("ONE", "1234").entry(name, 99, 7).build(), true);
+  const auto& lumps = record["lumps"];
+  ASSERT_EQ(lumps.Size(), 2u);
+  EXPECT_STREQ(lumps[0]["name"].GetString(), "ONE");
+  EXPECT_EQ(lumps[0]["offset"].GetUint64(), 12u);
+  EXPECT_EQ(lumps[0]["size"].GetUint64(), 4u);
+  EXPECT_EQ(std::string(lumps[1]["name"].GetString()), "\x1b\n\u00c7\u221a");
+  EXPECT_EQ(lumps[1]["offset"].GetUint64(), 99u);
+  EXPECT_EQ(lumps[1]["size"].GetUint64(), 7u);
+  // As written: the control bytes as JSON escapes.
+  EXPECT_NE(probeBytes(WadBuilder().entry(name, 0, 0).build(), probe::OutputFormat::JsonLines, true)
+                .output.find("\"name\":\"\\u001B\\n\xc3\x87\xe2\x88\x9a\""),
+            std::string::npos);
+}
+
+struct ErrorCase {
+  std::string what;
+  std::string wad;
+  std::string kind;
+  std::vector<std::string> members;  // of the record, in order
+  std::size_t levels = 0;            // kept before the error
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
+
+std::vector<ErrorCase> errorCases() {
+  const std::vector<std::string> headerOnly = {"schema", "path", "size", "type", "error"};
+  const std::vector<std::string> walked = {"schema", "path", "size", "type", "lump_count", "directory_offset",
+                                           "levels", "warnings", "error"};
+  return {
+      {"five bytes", "PWAD\x01", "not-a-wad", headerOnly},
+      {"empty file", "", "not-a-wad", headerOnly},
+      {"lower-case signature", "pwad" + little32(0) + little32(12), "not-a-wad", headerOnly},
+      {"directory past the end", rawWad(1, 0x1000, entryBytes(12, 0, "LOST")), "directory-out-of-range", walked},
+      // The first level is read before the directory runs out in the middle of its third entry.
+      {"directory cut in its third entry",
+       rawWad(3, 12, entryBytes(0, 0, "MAP01") + entryBytes(0, 0, "THINGS") + entryBytes(0, 0, "MAP02").substr(0, 9)),
+       "directory-out-of-range", walked, 1},
+      {"THINGS past the end", WadBuilder().level("MAP01", {{1, 7}}).lump("MAP02").entry("THINGS", 0x100000, 10).build(),
+       "lump-out-of-range", walked, 2},
+      {"THINGS at 0xFFFFFFFF", WadBuilder().lump("MAP01").entry("THINGS", 0xFFFFFFFF, 10).build(), "lump-out-of-range",
+       walked, 1},
+  };
+}
+
+class RecordErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(RecordErrors, KeepWhatWasReadAndEndWithTheirKind) {
+  const ErrorCase& c = GetParam();
+  const Probed probed = probeBytes(c.wad);
+  ASSERT_TRUE(probed.error);
+  EXPECT_EQ(probe::errorKindName(probed.error->kind), c.kind);
+  EXPECT_NE(probed.error->message.find("'test.wad'"), std::string::npos) << probed.error->message;
+  ParsedRecords parsed = parseJsonLines(probed.output);
+  ASSERT_EQ(schemaViolations(parsed), "");
+  const rapidjson::Value& record = *parsed.records.at(0);
+  EXPECT_EQ(memberNames(record), c.members);
+  EXPECT_EQ(record["error"]["kind"].GetString(), c.kind);
+  EXPECT_EQ(record["error"]["message"].GetString(), probed.error->message);
+  if (record.HasMember("levels")) {
+    EXPECT_EQ(record["levels"].Size(), c.levels);
+  } else {
+    EXPECT_TRUE(record["type"].IsNull());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordErrors, testing::ValuesIn(errorCases()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+TEST(FileRecord, PathThatDoesNotExistHasOnlySchemaPathAndError) {
+  const std::map<std::string, std::string> none;
+  StringSink sink;
+  const auto writer = probe::makeRecordWriter(probe::OutputFormat::JsonLines, sink, true);
+  const auto error = probe::writeFileRecord("gone.wad", {}, memoryFiles(none), *writer);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind, probe::ErrorKind::NotFound);
+  EXPECT_EQ(sink.text, "{\"schema\":\"veldrun-probe/1\",\"path\":\"gone.wad\",\"error\":{\"kind\":\"not-found\","
+                       "\"message\":\"'gone.wad' does not exist\"}}\n");
+}
+
+TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
+  // The directory first, then one record and half of another up to the end of the file.
+  const std::string oneAndAHalf = thingsLump({{1, 7}, {3004, 7}}).substr(0, 15);
+  const std::string wad = rawWad(2, 12, entryBytes(0, 0, "MAP01") + entryBytes(44, 20, "THINGS") + oneAndAHalf);
+  const rapidjson::Document record = recordOf(wad);
+  const auto& level = record["levels"][0];
+  EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
+  EXPECT_TRUE(level["modes"]["single"].GetBool());
+  EXPECT_EQ(level["warnings"].Size(), 1u);
+  EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
+  EXPECT_FALSE(record.HasMember("contains"));
+}
+
+TEST(OrderedOutput, TheHeadWritesThroughAndAFileBehindWaitsWhenTheBudgetIsSpent) {
+  std::string written;
+  std::mutex writing;
+  const probe::OrderedOutput::Destination destination = [&](std::string_view bytes) {
+    std::lock_guard lock(writing);
+    written.append(bytes);
+  };
+  probe::KeptBytes kept(8);
+  probe::OrderedOutput first(destination, kept), second(destination, kept);
+  second.write("later-");  // 6 of the 8 bytes: kept
+  first.becomeHead();
+  first.write("head-");  // the head: straight out
+  std::thread behind([&] {
+    second.write("more-bytes");  // would pass the budget: waits for its turn
+    second.finish("");
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard lock(writing);
+    EXPECT_EQ(written, "head-");
+  }
+  EXPECT_EQ(kept.used.load(), 6u);
+  EXPECT_FALSE(second.waitUntilDone(std::chrono::steady_clock::now()));
+  first.finish("");
+  second.becomeHead();
+  behind.join();
+  EXPECT_EQ(written, "head-later-more-bytes");
+  EXPECT_EQ(kept.used.load(), 0u);
+  EXPECT_TRUE(second.waitUntilDone(std::chrono::steady_clock::now()));
+}
+
+// The schema check itself: records that break the schema are caught.
+TEST(RecordSchema, RejectsRecordsThatBreakIt) {
+  for (const char* broken : {
+           R"({"schema":"veldrun-probe/1","path":"x","size":-1})",
+           R"({"schema":"veldrun-probe/1"})",
+           R"({"schema":"veldrun-probe/1","path":"x","error":{"kind":"lost","message":"m"}})",
+           R"({"schema":"veldrun-probe/1","path":"x","levels":[{"name":"MAP01","modes":{}}]})",
+           R"({"schema":"veldrun-probe/1","path":"x","colour":"red"})",
+       }) {
+    ParsedRecords parsed = parseJsonLines(std::string(broken) + "\n");
+    EXPECT_NE(schemaViolations(parsed), "") << broken;
+  }
+}
+
+}  // namespace
+}  // namespace veldrun::test
