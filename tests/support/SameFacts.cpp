@@ -2,6 +2,7 @@
 #include "support/SameFacts.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,10 @@ constexpr std::uint64_t wrap = 65536;
 
 std::string compareLevel(const LevelBox& box, const rapidjson::Value& level, std::size_t index) {
   const std::string where = "level " + std::to_string(index + 1) + " (" + box.levelName + ")";
+  // veldrun names a level by the marker's first four or five characters (E1M10 is its E1M1);
+  // the record keeps the header's name as written.
   if (!level.IsObject() || !level.HasMember("name") || !level["name"].IsString() ||
-      level["name"].GetString() != box.levelName)
+      !std::string_view(level["name"].GetString()).starts_with(box.levelName))
     return where + ": another name";
   const rapidjson::Value& modes = level["modes"];
   if (modes["single"].GetBool() != box.single || modes["deathmatch"].GetBool() != box.deathmatch ||

@@ -1,5 +1,6 @@
 // Whether a probe record states the same facts as veldrun's boxes for the same file: the
-// file summary's marks and each level's name, play modes and counts (the boxes wrap at 65536).
+// file summary's marks and each level's name, play modes and counts (the boxes wrap at 65536;
+// their level names are the markers' first four or five characters).
 #pragma once
 
 #include <rapidjson/document.h>
