@@ -4,6 +4,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -19,24 +20,24 @@ constexpr double wholeNumberLimit = 9007199254740992.0;  // 2^53: every whole do
 class SinkStream {
  public:
   using Ch = char;
-  SinkStream(OutputSink& sink, bool indentLines) : sink_(sink), indentLines_(indentLines) {
-    buffer_.reserve(flushSize + 2);  // the most it holds: a block, and an indent before one more byte
-  }
+  SinkStream(OutputSink& sink, bool indentLines) : sink_(sink), indentLines_(indentLines) {}
   SinkStream(const SinkStream&) = delete;
   SinkStream& operator=(const SinkStream&) = delete;
 
+  // Every byte of the output passes here: a plain array, no check of a string's capacity.
   void Put(char c) {
     if (indentPending_) {
-      buffer_ += "  ";
+      buffer_[length_++] = ' ';
+      buffer_[length_++] = ' ';
       indentPending_ = false;
     }
-    buffer_ += c;
+    buffer_[length_++] = c;
     indentPending_ = indentLines_ && c == '\n';
-    if (buffer_.size() >= flushSize) Flush();
+    if (length_ >= flushSize) Flush();
   }
   void Flush() {
-    if (!buffer_.empty()) sink_.write(buffer_);
-    buffer_.clear();
+    if (length_ != 0) sink_.write({buffer_.data(), length_});
+    length_ = 0;
   }
   void putText(std::string_view text) {
     for (const char c : text) Put(c);
@@ -46,7 +47,8 @@ class SinkStream {
   OutputSink& sink_;
   bool indentLines_;
   bool indentPending_ = false;
-  std::string buffer_;
+  std::array<char, flushSize + 2> buffer_;  // a block, and an indent before one more byte
+  std::size_t length_ = 0;
 };
 
 // RapidJSON escapes the bytes below 0x20; DEL gets its escape too, so that no control byte
