@@ -47,7 +47,20 @@ std::string compareLevel(const LevelBox& box, const rapidjson::Value& level, std
 
 }  // namespace
 
-std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record) {
+// Whether the record's maps are the boxes' levels one for one: as many, all in Doom format,
+// each named as veldrun names it.
+bool sameMaps(const Boxes& boxes, const rapidjson::Value& levels) {
+  if (levels.Size() != boxes.levels.size()) return false;
+  for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
+    const rapidjson::Value& level = levels[i];
+    if (!level["things"].IsObject() || !level["name"].IsString() ||
+        !std::string_view(level["name"].GetString()).starts_with(boxes.levels[i].levelName))
+      return false;
+  }
+  return true;
+}
+
+std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record, Levels levelsCompared) {
   if (boxes.files.size() != 1) return "the boxes hold " + std::to_string(boxes.files.size()) + " file summaries";
   if (!record.IsObject() || !record.HasMember("contains") || !record.HasMember("levels"))
     return "the record has no contains or levels";
@@ -63,6 +76,7 @@ std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& rec
   std::sort(sortedGrid.begin(), sortedGrid.end());  // the boxes' marks come by name
   if (sortedGrid != marked) return "level_grid differs";
   const auto& levels = record["levels"].GetArray();
+  if (levelsCompared == Levels::WhereTheMapsAgree && !sameMaps(boxes, record["levels"])) return "";
   if (levels.Size() != boxes.levels.size())
     return std::to_string(levels.Size()) + " levels in the record, " + std::to_string(boxes.levels.size()) +
            " in the boxes";

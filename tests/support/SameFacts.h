@@ -13,6 +13,12 @@ namespace veldrun::test {
 
 // Empty when the facts agree, otherwise the first difference in words. The boxes are those
 // of one file's run of veldrun -f -l -y.
-std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record);
+// Levels::Always: the record's levels must be the boxes' one for one. WhereTheMapsAgree: the
+// levels are compared only where the maps found by their structure are veldrun's levels one
+// for one (not so for a map without THINGS, a UDMF or Hexen map, or a THINGS lump whose
+// header is not veldrun's marker); the marks always.
+enum class Levels { Always, WhereTheMapsAgree };
+std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record,
+                                 Levels levelsCompared = Levels::Always);
 
 }  // namespace veldrun::test
