@@ -236,15 +236,7 @@ std::string udmfWad() {
                                "vertex { x = 0; y = 0; }\nvertex { x = 8; y = 0; }\n"
                                "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 243; }\n"
                                "sidedef { sector = 0; }\nsector { secret = true; }\n";
-  return WadBuilder()
-      .lump("MAP01")
-      .lump("TEXTMAP", doomMap)
-      .lump("ENDMAP")
-      .lump("MAP02")
-      .lump("TEXTMAP", zdoomMap)
-      .lump("ZNODES", "ZGLN")
-      .lump("ENDMAP")
-      .build();
+  return WadBuilder().udmfMap("MAP01", doomMap).udmfMap("MAP02", zdoomMap, true).build();
 }
 
 // GL nodes after MAP01 belong to it; MAP02 has none.
