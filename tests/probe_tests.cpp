@@ -491,6 +491,20 @@ TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
   EXPECT_FALSE(record.HasMember("contains"));
 }
 
+TEST(FileRecord, ALumpCutByTheEndOfTheFileBeyondItsFirstChunkKeepsEveryWholeRecord) {
+  // 5,000 zombiemen declared (50,000 bytes, more than one chunk of reading); the file ends
+  // half way into record 4,001.
+  const std::string things = thingsLump(std::vector<Thing>(5000, Thing{3004, 7})).substr(0, 40005);
+  const std::string wad = rawWad(2, 12, entryBytes(0, 0, "MAP01") + entryBytes(44, 50000, "THINGS") + things);
+  const rapidjson::Document record = recordOf(wad);
+  const auto& level = record["levels"][0];
+  EXPECT_EQ(level["things"]["records"].GetUint64(), 4000u);
+  EXPECT_EQ(level["things"]["skill_3"]["monsters"].GetUint64(), 4000u);
+  EXPECT_EQ(level["play"]["single"][2]["monsters"].GetUint64(), 4000u);
+  EXPECT_EQ(level["play"]["single"][2]["monster_hp"].GetUint64(), 4000u * 20u);
+  EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
+}
+
 TEST(OrderedOutput, TheHeadWritesThroughAndAFileBehindWaitsWhenTheBudgetIsSpent) {
   std::string written;
   std::mutex writing;
