@@ -62,6 +62,11 @@ bool sameMaps(const Boxes& boxes, const rapidjson::Value& levels) {
 
 std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record, Levels levelsCompared) {
   if (boxes.files.size() != 1) return "the boxes hold " + std::to_string(boxes.files.size()) + " file summaries";
+  // The probe reads lumps that veldrun does not (LINEDEFS, SECTORS, ...): one past the end of
+  // the file ends the probe's record early where veldrun goes on.
+  if (levelsCompared == Levels::WhereTheMapsAgree && record.IsObject() && record.HasMember("error") &&
+      std::string_view(record["error"]["kind"].GetString()) == "lump-out-of-range")
+    return "";
   if (!record.IsObject() || !record.HasMember("contains") || !record.HasMember("levels"))
     return "the record has no contains or levels";
   const FileBox& file = boxes.files.front();

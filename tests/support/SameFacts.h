@@ -16,7 +16,8 @@ namespace veldrun::test {
 // Levels::Always: the record's levels must be the boxes' one for one. WhereTheMapsAgree: the
 // levels are compared only where the maps found by their structure are veldrun's levels one
 // for one (not so for a map without THINGS, a UDMF or Hexen map, or a THINGS lump whose
-// header is not veldrun's marker); the marks always.
+// header is not veldrun's marker), and nothing is compared when the probe's record ends at a
+// lump that veldrun does not read; otherwise the marks always.
 enum class Levels { Always, WhereTheMapsAgree };
 std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record,
                                  Levels levelsCompared = Levels::Always);
