@@ -104,6 +104,12 @@ RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message
   return {kind, std::move(message)};
 }
 
+// The file's compat: that of its maps, in directory order, which the file's own lumps raise
+// with their evidence (the one place to add it).
+void writeFileCompat(RecordWriter& writer, const FileCompat& compat) {
+  writeCompat(writer, compat.level(), compat.evidence());
+}
+
 // The error of a levels pass that ended early, from what it read and the file's size.
 RecordError passError(const std::string& path, const WadFile& wad, const LevelsRead& read, std::uint64_t fileSize) {
   if (read.directoryCutShort) {
@@ -146,7 +152,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   if (complete) {
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
-    writeCompat(writer, read.compat.level(), read.compat.evidence());
+    writeFileCompat(writer, read.compat);
   }
   writer.key("warnings");
   writer.beginArray();
