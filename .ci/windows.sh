@@ -30,7 +30,7 @@ trap stop_wine EXIT
 # first test that started them, which then waits for its time-out.
 mkdir "$WINEPREFIX"
 wineserver -p < /dev/null > /dev/null 2>&1
-wineboot -i < /dev/null > /dev/null 2>&1
+setarch -R wineboot -i < /dev/null > /dev/null 2>&1
 echo "windows: Wine prefix ready after ${SECONDS}s"
 
 # The executable and its unit tests, the tests run under Wine by ctest.
@@ -48,7 +48,8 @@ wrapper="$work/veldrun-wine"
   echo '#!/usr/bin/env bash'
   printf 'export WINEPREFIX=%q WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=%q\n' "$WINEPREFIX" "$WINEDLLOVERRIDES"
   printf 'export HOME=%q PATH=/usr/bin:/bin LC_ALL=C.UTF-8\n' "$HOME"
-  printf 'exec wine %q "$@"\n' "$PWD/build-windows/veldrun.exe"
+  # Without address randomisation, as the toolchain file's emulator (it says why).
+  printf 'exec setarch -R wine %q "$@"\n' "$PWD/build-windows/veldrun.exe"
 } > "$wrapper"
 chmod +x "$wrapper"
 for suite in endtoend windows_endtoend; do

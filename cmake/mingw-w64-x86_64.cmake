@@ -20,4 +20,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(VELDRUN_WINE NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${VELDRUN_WINE})
+# Debian's 64-bit Wine has no preloader: its program break is placed at random up to 1 GiB
+# above its loader, and about one start in a few thousand it lies over 0x7FFE0000, where
+# Wine must map Windows' shared user data. Wine then ends with status 1 before the program
+# runs, silently under WINEDEBUG=-all. Without address randomisation the break starts right
+# after the loader, far below that address.
+find_program(VELDRUN_SETARCH setarch)
+if(VELDRUN_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELDRUN_SETARCH} -R ${VELDRUN_WINE})
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELDRUN_WINE})
+endif()

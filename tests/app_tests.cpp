@@ -6,6 +6,7 @@
 #include "app/OptionParser.h"
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
+#include "support/CaseNames.h"
 #include "support/MemoryFiles.h"
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
@@ -52,6 +53,11 @@ struct SwitchCase {
   Options expected = {};       // when Parsed
   std::string errorArgument = {};  // when Error
 };
+
+void PrintTo(const SwitchCase& c, std::ostream* out) {
+  *out << test::quoted(c.arguments)
+       << (c.outcome == Outcome::Parsed ? " parsed" : c.outcome == Outcome::Usage ? " show the usage" : " refused");
+}
 
 class Switches : public testing::TestWithParam<SwitchCase> {};
 
@@ -111,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{{"-help"}, Outcome::Usage}, SwitchCase{{"-HeLp"}, Outcome::Usage},
         SwitchCase{{"-HELP"}, Outcome::Usage}, SwitchCase{{"x.wad", "-?"}, Outcome::Usage},
         SwitchCase{{"-?", "-x"}, Outcome::Usage}, SwitchCase{{"-f", "-h", "-x"}, Outcome::Usage},
-        SwitchCase{{"x.wad"}, Outcome::Usage}, SwitchCase{{"a.wad", "b.wad"}, Outcome::Usage}));
+        SwitchCase{{"x.wad"}, Outcome::Usage}, SwitchCase{{"a.wad", "b.wad"}, Outcome::Usage}),
+    [](const testing::TestParamInfo<SwitchCase>& info) { return test::caseName(info.param.arguments); });
 
 TEST(OptionTable, FiveSwitchesInOrder) {
   ASSERT_EQ(optionTable.size(), 5u);
@@ -154,6 +161,10 @@ struct KeyCase {
   int keysRead;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << "keys " << test::quoted(c.keys) << (c.aborts ? " abort" : " continue");
+}
+
 class PagerKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(PagerKeys, QAbortsEverythingElseContinues) {
@@ -175,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PagerKeys,
                                          KeyCase{"\r", false, 1}, KeyCase{"\n", false, 1},
                                          KeyCase{"\x1b", false, 1}, KeyCase{"\x03", false, 1},
                                          KeyCase{std::string("\0q", 2), false, 2},  // extended key, second byte dropped
-                                         KeyCase{std::string("\0Q", 2), false, 2}, KeyCase{"", false, 1}));
+                                         KeyCase{std::string("\0Q", 2), false, 2}, KeyCase{"", false, 1}),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return test::caseName(info.param.keys); });
 
 // ---- driver ------------------------------------------------------------------
 
@@ -332,7 +344,7 @@ TEST(Driver, OnlySwitchesPrintNothing) {
 
 TEST(Driver, OpenFailuresNameThePathInTheirMessages) {
   MemoryFiles files;
-  files.add("wads/short.wad", "PWAD\0\0\0");
+  files.add("wads/short.wad", std::string("PWAD\0\0\0", 7));  // a header cut after 7 of its 12 bytes
   InProcessRun r = run({"-f", "wads/*.wad"}, files);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.console.error, "\nError: unable to read file 'wads/short.wad'");

@@ -7,6 +7,7 @@
 #include "common/Cp437.h"
 #include "text/FlagMarks.h"
 #include "common/RunEnd.h"
+#include "support/CaseNames.h"
 
 namespace veldrun {
 namespace {
@@ -44,6 +45,10 @@ struct DisplayCase {
   const char* cp437;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* out) {
+  *out << test::quoted(c.utf8) << " shown as " << test::quoted(c.cp437);
+}
+
 class Utf8ToCp437Display : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(Utf8ToCp437Display, ConvertsForDisplay) {
@@ -62,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"\xC0\xAF", "??"},                         // overlong form
                     DisplayCase{"\xED\xA0\x80", "???"},                    // surrogate
                     DisplayCase{"a\tb\x1b[2J\x7F", "a?b?[2J?"},           // control bytes
-                    DisplayCase{"\xC2\x9B" "x", "?x"}));                   // C1 control, not in the page
+                    DisplayCase{"\xC2\x9B" "x", "?x"}),                    // C1 control, not in the page
+    [](const testing::TestParamInfo<DisplayCase>& info) { return test::caseName(info.param.utf8); });
 
 TEST(WithoutControlBytes, ReplacesOnlyControlBytes) {
   const std::string all = [] {

@@ -1,15 +1,20 @@
 // End-to-end tests: the built program run as a process on WAD files, its standard output,
 // error stream and exit status compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "common/Cp437.h"
+#include "support/CaseNames.h"
 #include "support/Fixtures.h"
+#include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
+#include "support/WindowsOutput.h"
 #include "tools/SampleWad.h"
 #include <string>
 #include <vector>
@@ -71,7 +76,7 @@ TEST_F(EndToEnd, UsageScreenOnStandardOutputWithStatusZero) {
 }
 
 TEST_F(EndToEnd, EveryFatalMessageOnTheErrorStreamWithStatusOne) {
-  writeFile(folder / "short.wad", "PWAD\1\0\0");
+  writeFile(folder / "short.wad", std::string("PWAD\1\0\0", 7));  // a header cut after 7 of its 12 bytes
   writeFile(folder / "text.wad", "not a wad at all");
   WadBuilder().lump("THINGS").writeTo(folder / "things.wad");
   WadBuilder().level("MAP01", {{2020, 1}}).writeTo(folder / "unknown.wad");
@@ -100,10 +105,23 @@ TEST_F(EndToEnd, EveryFatalMessageOnTheErrorStreamWithStatusOne) {
 }
 
 TEST_F(EndToEnd, UnreadableFileIsNotFound) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can open every file";
+  if (geteuid() == 0 && windowsProgramUnderTest()) GTEST_SKIP() << "Wine runs only for the owner of its prefix, root here";
   WadBuilder().writeTo(folder / "locked.wad");
+  WadBuilder().writeTo(folder / "open.wad");
   fs::permissions(folder / "locked.wad", fs::perms::none);
-  const ProgramResult r = veldrun({"-f", "locked.wad"}, folder.path());
+  // Root opens every file: the program runs as an ordinary user, who must read the other one.
+  ProgramRun run;
+  run.workingFolder = folder.path();
+  if (geteuid() == 0) run.userId = unprivilegedUser;
+  run.arguments = {"-f", "-y", "open.wad"};
+  const ProgramResult open = runProgram(run);
+  if (open.exitStatus == 127) {
+    if (runByCi()) FAIL() << "user 65534 cannot reach the program or this folder";
+    GTEST_SKIP() << "user 65534 cannot reach the program or this folder";
+  }
+  EXPECT_EQ(open.exitStatus, 0) << open.error;
+  run.arguments = {"-f", "locked.wad"};
+  const ProgramResult r = runProgram(run);
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(r.error, "\nError: file 'locked.wad' not found");
 }
@@ -170,6 +188,98 @@ TEST_F(EndToEnd, OutputCharacterSetFollowsTheLocaleOnBothStreams) {
   EXPECT_EQ(rawError.error, "\nError: '\x82t\x82.wad' is not a WAD");
 }
 
+// ---- what only POSIX file systems have; the Windows program, under Wine, skips these -----
+
+// The line of the file summary that holds the name as shown, in UTF-8.
+std::string nameLine(const std::string& shown) {
+  std::size_t characters = 0;
+  for (const char c : shown) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const std::string padding(characters < 12 ? 12 - characters : 0, ' ');
+  return "\u2551 " + padding + shown + " \u2551\n";
+}
+
+TEST_F(EndToEnd, ABackslashIsPartOfAFileName) {
+  if (windowsProgramUnderTest()) GTEST_SKIP() << "a backslash separates folders on Windows";
+  WadBuilder().lump("E1M1").writeTo(folder / "back\\slash.wad");
+  writeFile(folder / "not\\wad.wad", "not a WAD file");
+  const ProgramResult found = veldrun({"-f", "-y", "back*.wad"}, folder.path());
+  const ProgramResult named = veldrun({"-f", "-y", "BACK\\SLASH.WAD"}, folder.path());
+  EXPECT_EQ(found.exitStatus, 0);
+  EXPECT_NE(found.output.find(nameLine("BACK\\SLASH.WAD")), std::string::npos) << found.output;
+  EXPECT_EQ(named.output, found.output);
+  EXPECT_EQ(veldrun({"-f", "not\\*"}, folder.path()).error, "\nError: 'not\\wad.wad' is not a WAD");
+}
+
+TEST_F(EndToEnd, AFifoIsNeverMatchedNorOpened) {
+  if (windowsProgramUnderTest()) GTEST_SKIP() << "Windows has no FIFOs";
+  ASSERT_EQ(mkfifo((folder / "fifo.wad").c_str(), 0600), 0);
+  WadBuilder().lump("E1M1").writeTo(folder / "real.wad");
+  // Opening a FIFO without a writer would wait for ever: the run's time-out tells.
+  ProgramRun run;
+  run.workingFolder = folder.path();
+  run.timeoutSeconds = 20;
+  run.arguments = {"-f", "-y", "*.wad"};
+  const ProgramResult pattern = runProgram(run);
+  run.arguments = {"-f", "-y", "fifo.wad"};
+  const ProgramResult named = runProgram(run);
+  EXPECT_FALSE(pattern.timedOut || named.timedOut);
+  EXPECT_EQ(pattern.exitStatus, 0);
+  EXPECT_NE(pattern.output.find(nameLine("REAL.WAD")), std::string::npos);
+  EXPECT_EQ(pattern.output.find("FIFO"), std::string::npos);
+  EXPECT_EQ(named.exitStatus, 0);
+  EXPECT_EQ(named.output, "");
+  EXPECT_EQ(named.error, "");
+}
+
+TEST_F(EndToEnd, FilesComeInTheByteOrderOfTheirNames) {
+  if (windowsProgramUnderTest()) GTEST_SKIP() << "Windows lists files in the order of its file system";
+  for (const char* name : {"b.wad", "a.wad", "B.wad", "\xC3\xA9.wad", "A0.wad"}) WadBuilder().lump("E1M1").writeTo(folder / name);
+  const ProgramResult r = veldrun({"-f", "-y", "*.wad"}, folder.path());
+  ASSERT_EQ(r.exitStatus, 0);
+  // Upper-case letters before lower-case ones, bytes above 0x7F last; each shown upper-cased.
+  std::size_t at = 0;
+  for (const char* shown : {"A0.WAD", "B.WAD", "A.WAD", "B.WAD", "\xC3\xA9.WAD"}) {
+    const std::size_t next = r.output.find(nameLine(shown), at);
+    ASSERT_NE(next, std::string::npos) << shown << " after byte " << at;
+    at = next + 1;
+  }
+}
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set and not empty decides, for both streams.
+TEST_F(EndToEnd, TheFirstLocaleVariableSetDecidesTheCharacterSet) {
+  WadBuilder().lump("E1M1").writeTo(folder / "caf\xC3\xA9.wad");
+  writeFile(folder / "\xC3\xA9t\xC3\xA9.wad", "not a WAD file");
+  struct Case {
+    std::map<std::string, std::string> environment;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "C"}, {"LANG", "C.UTF-8"}}, false},
+      {{{"LC_ALL", "C.UTF-8"}, {"LANG", "C"}}, true},
+      {{{"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, true},
+      {{{"LC_CTYPE", "C"}, {"LANG", "en_US.UTF-8"}}, false},
+      {{{"LC_ALL", "C.utf8"}, {"LC_CTYPE", "C"}, {"LANG", "C"}}, true},
+      {{{"LC_ALL", "POSIX"}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C.UTF-8"}}, false},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", "C.UTF-8"}}, true},
+      {{{"LC_ALL", ""}, {"LC_CTYPE", "C"}, {"LANG", "C.UTF-8"}}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.arguments = {"-f", "-y", "caf\xC3\xA9.wad", "\xC3\xA9t\xC3\xA9.wad"};
+    run.workingFolder = folder.path();
+    run.environment = c.environment;
+    const ProgramResult r = runProgram(run);
+    std::string variables;
+    for (const auto& [name, value] : c.environment) variables += name + "=" + value + " ";
+    EXPECT_EQ(r.exitStatus, 1) << variables;
+    EXPECT_NE(r.output.find(c.utf8 ? "\u2551     CAF\xC3\xA9.WAD \u2551\n" : "\xBA     CAF\x82.WAD \xBA\n"), std::string::npos)
+        << variables;
+    EXPECT_EQ(r.error, c.utf8 ? "\nError: '\xC3\xA9t\xC3\xA9.wad' is not a WAD" : "\nError: '\x82t\x82.wad' is not a WAD")
+        << variables;
+  }
+}
+
 TEST_F(EndToEnd, TheSampleWadIsMadeByTheBuilder) {
   const fs::path sample = fs::path(VELDRUN_SOURCE_FOLDER) / "samples" / "sample.wad";
   EXPECT_EQ(readFile(sample), sampleWad()) << "run make_sample_wad to rewrite samples/sample.wad";
@@ -188,12 +298,14 @@ struct RealCase {
   const char* error;
 };
 
+void PrintTo(const RealCase& c, std::ostream* out) { *out << c.file << " " << quoted(c.switches); }
+
 class RealWads : public testing::TestWithParam<RealCase> {};
 
 TEST_P(RealWads, MatchTheirGoldenFiles) {
   const RealCase& c = GetParam();
   const fs::path wad = realWadFolder() / c.file;
-  if (!fs::exists(wad)) GTEST_SKIP() << wad << " is not installed (Debian packages freedoom and freedm)";
+  VELDRUN_NEED_REAL_WAD(wad);
   TemporaryFolder folder;
   std::vector<std::string> arguments = c.switches;
   arguments.push_back(wad.string());
@@ -222,11 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Episode 4 markers are no levels here: its first THINGS lump is misplaced.
         RealCase{"freedoom1.wad", {"-l", "-y"}, "freedoom1_l.txt", 1, "\nError: misplaced things lump in 'FREEDOOM1.WAD'"},
         RealCase{"freedoom1.wad", {"-f", "-l", "-y"}, "freedoom1_f_l.txt", 1,
-                 "\nError: misplaced things lump in 'FREEDOOM1.WAD'"}));
+                 "\nError: misplaced things lump in 'FREEDOOM1.WAD'"}),
+    [](const testing::TestParamInfo<RealCase>& info) {
+      std::vector<std::string> words = {info.param.file};
+      words.insert(words.end(), info.param.switches.begin(), info.param.switches.end());
+      return caseName(words);
+    });
 
 TEST(RealWadPager, PromptsBetweenLevelSummariesAndQStopsInTheMiddle) {
   const fs::path wad = realWadFolder() / "freedoom2.wad";
-  if (!fs::exists(wad)) GTEST_SKIP() << wad << " is not installed";
+  VELDRUN_NEED_REAL_WAD(wad);
   TemporaryFolder folder;
   const ProgramResult all = veldrun({"-l", "-y", wad.string()}, folder.path());
   const ProgramResult paged = veldrun({"-l", wad.string()}, folder.path(), "ab\x1b" "cq");

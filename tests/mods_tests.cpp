@@ -18,6 +18,7 @@
 #include "mods/ModSurvey.h"
 #include "mods/Namespaces.h"
 #include "mods/Umapinfo.h"
+#include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "wad/WadFormat.h"
 
@@ -482,8 +483,7 @@ std::optional<SurveyedWad> surveyRealWad(const char* file) {
 #define SURVEY_OR_SKIP(wad, file)                                                      \
   const std::optional<SurveyedWad> wad = surveyRealWad(file);                          \
   if (!wad) {                                                                          \
-    const char* ci = std::getenv("CI");                                                \
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << file << " is missing";   \
+    if (veldrun::test::runByCi()) FAIL() << file << " is missing";                     \
     GTEST_SKIP() << file << " is not installed (Debian packages freedoom and freedm)"; \
   }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "platform/Platform.h"
+#include "support/CaseNames.h"
+#include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 
 namespace veldrun::platform {
@@ -22,6 +24,11 @@ struct WildcardCase {
   const char* name;
   bool matches;
 };
+
+void PrintTo(const WildcardCase& c, std::ostream* out) {
+  *out << test::quoted(c.pattern) << (c.matches ? " matches " : " does not match ")
+       << test::quoted(c.name);
+}
 
 class Wildcard : public testing::TestWithParam<WildcardCase> {};
 
@@ -41,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WildcardCase{"", "x", false}, WildcardCase{"?.wad", "\xC3\xA9.wad", true},  // one character
                     WildcardCase{"\xC3\xA9*", "\xC3\x89.wad", false},  // only ASCII folds
                     WildcardCase{"a\\b", "a\\b", true},                  // a backslash is ordinary
-                    WildcardCase{"[ab].wad", "a.wad", false}, WildcardCase{"[ab].wad", "[ab].wad", true}));
+                    WildcardCase{"[ab].wad", "a.wad", false}, WildcardCase{"[ab].wad", "[ab].wad", true}),
+    [](const testing::TestParamInfo<WildcardCase>& info) {
+      return test::caseName(info.param.pattern) + "__" + test::caseName(info.param.name);
+    });
 
 TEST(Wildcard, ManyStarsStayFast) {
   const std::string name(5000, 'a');
@@ -54,6 +64,10 @@ struct SplitCase {
   const char* directory;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) {
+  *out << test::quoted(c.pattern) << " in " << test::quoted(c.directory);
+}
+
 class FolderPart : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(FolderPart, RunsToTheLastSlash) { EXPECT_EQ(folderPart(GetParam().pattern), GetParam().directory); }
@@ -64,11 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderPart,
                                          SplitCase{"../wads/e?.wad", "../wads/"},
                                          SplitCase{"v1.1/*.wad", "v1.1/"},  // a dot does not disturb it
                                          SplitCase{"C:\\WADS\\*.WAD", ""},   // no drives, no backslashes
-                                         SplitCase{"C:*.WAD", ""}, SplitCase{"dir/", "dir/"}));
+                                         SplitCase{"C:*.WAD", ""}, SplitCase{"dir/", "dir/"}),
+                         [](const testing::TestParamInfo<SplitCase>& info) { return test::caseName(info.param.pattern); });
 
 TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   TemporaryFolder folder;
-  for (const char* name : {"b.wad", "A.WAD", "c.Wad", "a.wad", ".hidden.wad", "notes.txt", "\xC3\xA9.wad"})
+  for (const char* name : {"b.wad", "A.WAD", "B.wad", "c.Wad", "a.wad", ".hidden.wad", "notes.txt", "\xC3\xA9.wad"})
     writeFile(folder / name, "PWAD");
   std::filesystem::create_directory(folder / "dir.wad");
   std::filesystem::create_symlink(folder / "b.wad", folder / "link.wad");
@@ -77,9 +92,10 @@ TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   ASSERT_EQ(mkfifo((folder / "fifo.wad").c_str(), 0600), 0);
 
   const std::string pattern = (folder.path() / "*.wad").string();
-  const std::vector<std::string> expected = {"A.WAD", "a.wad", "b.wad", "c.Wad", "link.wad", "\xC3\xA9.wad"};
+  // Byte order puts every upper-case letter before every lower-case one: B.wad before a.wad.
+  const std::vector<std::string> expected = {"A.WAD", "B.wad", "a.wad", "b.wad", "c.Wad", "link.wad", "\xC3\xA9.wad"};
   EXPECT_EQ(findMatchingFiles(pattern), expected);
-  EXPECT_EQ(findMatchingFiles((folder.path() / "B.WAD").string()), std::vector<std::string>{"b.wad"});
+  EXPECT_EQ(findMatchingFiles((folder.path() / "B.WAD").string()), (std::vector<std::string>{"B.wad", "b.wad"}));
   EXPECT_TRUE(findMatchingFiles((folder.path() / ".hidden.wad").string()).empty());
   EXPECT_TRUE(findMatchingFiles((folder.path() / "dir.wad").string()).empty());
   EXPECT_TRUE(findMatchingFiles((folder.path() / "nowhere" / "*.wad").string()).empty());
@@ -100,6 +116,7 @@ TEST(FolderSearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
     EXPECT_EQ(search.findMatchingFiles(pattern), findMatchingFiles(pattern)) << name;
   }
   EXPECT_EQ(search.findMatchingFiles(in + "b.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "b.wad"}));
+  EXPECT_EQ(search.findMatchingFiles(in + "*.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "a.wad", "b.wad", "l.wad"}));
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
 }
@@ -132,11 +149,16 @@ TEST(ReadableFile, ReadsUpToTheEndAndNoFurther) {
 
 #ifndef _WIN32
 TEST(ReadableFile, UnreadableFileDoesNotOpen) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TemporaryFolder folder;
   writeFile(folder / "locked.wad", "PWAD");
+  writeFile(folder / "open.wad", "PWAD");
   std::filesystem::permissions(folder / "locked.wad", std::filesystem::perms::none);
-  EXPECT_FALSE(openForReading((folder / "locked.wad").string()));
+  // Root reads every file: the check runs as an ordinary user, who must open the other one.
+  const int status = test::runUnprivileged([&] {
+    if (!openForReading((folder / "open.wad").string())) return 2;
+    return openForReading((folder / "locked.wad").string()) ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "1: the unreadable file opened; 2: the readable one did not; 125: no change of user";
 }
 
 struct LocaleCase {
@@ -145,6 +167,14 @@ struct LocaleCase {
   const char* lang;
   bool utf8;
 };
+
+// A variable's value, or that it is not set.
+std::string variableText(const char* value) { return value == nullptr ? "unset" : test::quoted(value); }
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+  *out << "LC_ALL " << variableText(c.lcAll) << ", LC_CTYPE " << variableText(c.lcCtype) << ", LANG "
+       << variableText(c.lang) << (c.utf8 ? ": UTF-8" : ": code page 437");
+}
 
 class Locale : public testing::TestWithParam<LocaleCase> {};
 
@@ -162,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"C", nullptr, "C.UTF-8", false},       // LC_ALL first
                     LocaleCase{"", "", "C.UTF-8", true},              // empty ones are skipped
                     LocaleCase{"", "en_US.UTF-8", "C", true},         // LC_CTYPE before LANG
-                    LocaleCase{nullptr, "C", "en_US.UTF-8", false}));
+                    LocaleCase{nullptr, "C", "en_US.UTF-8", false}),
+    [](const testing::TestParamInfo<LocaleCase>& info) {
+      const auto part = [](const char* value) { return value == nullptr ? std::string("unset") : test::caseName(value); };
+      return part(info.param.lcAll) + "__" + part(info.param.lcCtype) + "__" + part(info.param.lang);
+    });
 #endif  // _WIN32
 
 }  // namespace

@@ -542,6 +542,8 @@ struct BadPath {
   std::string errorContains;  // on standard error
 };
 
+void PrintTo(const BadPath& c, std::ostream* out) { *out << c.what; }
+
 class BadPaths : public testing::TestWithParam<BadPath> {};
 
 // Lays out the first argument of a case in the folder and returns it.

@@ -115,6 +115,8 @@ struct ValidCase {
   std::string record;
 };
 
+void PrintTo(const ValidCase& c, std::ostream* out) { *out << c.name; }
+
 class ValidRecords : public ::testing::TestWithParam<ValidCase> {};
 
 TEST_P(ValidRecords, AreAccepted) {
@@ -184,6 +186,8 @@ struct BrokenCase {
   std::optional<std::string> replacement;
   const char* keyword;  // the keyword that must reject it
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.pointer << " broken: " << c.keyword << " rejects it"; }
 
 class BrokenRecords : public ::testing::TestWithParam<BrokenCase> {};
 

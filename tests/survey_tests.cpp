@@ -8,6 +8,7 @@
 #include "support/BoxReader.h"
 #include "support/Fixtures.h"
 #include "support/MemoryFiles.h"
+#include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "survey/DirectoryWalk.h"
 
@@ -93,17 +94,13 @@ struct SeamCase {
 
 TEST(Seam, ASecondFrontEndReceivesTheFactsTheBoxesPrint) {
   const SeamCase cases[] = {{"freedoom2.wad", "real/freedoom2_f_l.txt"}, {"freedm.wad", "real/freedm_f_l.txt"}};
-  int compared = 0;
+  for (const SeamCase& c : cases) VELDRUN_NEED_REAL_WAD(test::realWadFolder() / c.wad);
   for (const SeamCase& c : cases) {
-    const fs::path wad = test::realWadFolder() / c.wad;
-    if (!fs::exists(wad)) continue;
     const test::Boxes printed = test::readBoxes(test::readFile(test::goldenFolder() / c.golden));
     ASSERT_FALSE(printed.levels.empty()) << c.golden;
     SCOPED_TRACE(c.wad);
-    expectSameFacts(recordedFacts(wad), printed);
-    ++compared;
+    expectSameFacts(recordedFacts(test::realWadFolder() / c.wad), printed);
   }
-  if (compared == 0) GTEST_SKIP() << "no Freedoom WADs in " << test::realWadFolder();
 }
 
 TEST(Seam, TheSampleAndTheExampleGiveTheFactsTheirGoldensPrint) {

@@ -136,6 +136,8 @@ const Case cases[] = {
       "error TEXTMAP line 12: more than 10 syntax errors; the rest of the TEXTMAP is not read", "end"}},
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class Textmaps : public testing::TestWithParam<Case> {};
 
 TEST_P(Textmaps, GiveTheseCallsWithTheRealBuffer) { EXPECT_EQ(read(GetParam().textmap), GetParam().calls); }

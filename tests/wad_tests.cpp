@@ -10,6 +10,7 @@
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
 #include "support/MemoryFiles.h"
+#include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
@@ -108,6 +109,43 @@ TEST(Catalogues, WallPatchesAscendingUniqueWithTheirLengths) {
   EXPECT_EQ(lengths, (std::map<std::size_t, int>{{4, 1}, {5, 86}, {6, 210}, {7, 35}, {8, 135}}));
   for (const char* known : {"BODIES", "DOORTRAK", "RW22_1", "SW1S0", "W46_39", "WALL01_C", "WOLF10"})
     EXPECT_NE(std::find(walls.begin(), walls.end(), known), walls.end()) << known;
+}
+
+// Freedoom's IWADs use the games' own lump names, so a row that their directories lack is
+// misspelt. The music rows are all the music there is: D_ lumps, both ways. PP_START and
+// PP_END mark patches in PWADs, which no IWAD has.
+TEST(Catalogues, RowsAreTheLumpNamesOfFreedoom) {
+  const auto freedoom1 = test::realWadFolder() / "freedoom1.wad";
+  const auto freedoom2 = test::realWadFolder() / "freedoom2.wad";
+  VELDRUN_NEED_REAL_WAD(freedoom1);
+  VELDRUN_NEED_REAL_WAD(freedoom2);
+  const std::vector<std::string> doomLumps = test::lumpNamesOf(freedoom1), doom2Lumps = test::lumpNamesOf(freedoom2);
+  const std::set<std::string> doom(doomLumps.begin(), doomLumps.end()), doom2(doom2Lumps.begin(), doom2Lumps.end());
+  const auto music = [](const std::set<std::string>& lumps) {
+    std::set<std::string> names;
+    for (const std::string& name : lumps)
+      if (name.starts_with("D_")) names.insert(name);
+    return names;
+  };
+  const auto rows = [](NameCatalogue catalogue) {
+    const std::vector<std::string> names = namesOf(catalogue);
+    return std::set<std::string>(names.begin(), names.end());
+  };
+  EXPECT_EQ(rows(doomMusicCatalogue), music(doom));
+  EXPECT_EQ(rows(doom2MusicCatalogue), music(doom2));
+  for (const std::string& patch : namesOf(wallPatchCatalogue)) EXPECT_TRUE(doom2.contains(patch)) << patch;
+  for (const std::string& demo : namesOf(demoCatalogue)) EXPECT_TRUE(doom.contains(demo) && doom2.contains(demo)) << demo;
+  for (const std::string& lump : namesOf(graphicsCatalogue)) {
+    if (lump != "PP_START" && lump != "PP_END") {
+      EXPECT_TRUE(doom.contains(lump)) << lump;
+    }
+  }
+  // The sound rows are prefixes: DP for the PC speaker's sounds, DS for the others.
+  for (const std::string& prefix : namesOf(soundCatalogue))
+    for (const auto* lumps : {&doom, &doom2})
+      EXPECT_TRUE(std::any_of(lumps->begin(), lumps->end(), [&](const std::string& name) {
+        return name.size() > prefix.size() && name.starts_with(prefix);
+      })) << prefix;
 }
 
 TEST(Catalogues, LevelNames) {

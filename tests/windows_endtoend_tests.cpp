@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RealWads.h"
 #include "support/RunOnTerminal.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -67,7 +68,10 @@ TEST_F(WindowsProgram, WritesWhatThePosixProgramWrites) {
       {{"-l", "-y", "unknown.wad"}, {}, 1},
   };
   const std::filesystem::path freedoom = realWadFolder() / "freedoom2.wad";
-  if (std::filesystem::exists(freedoom)) cases.push_back({{"-f", "-l", "-y", freedoom.string()}, {}, 0});
+  if (std::filesystem::exists(freedoom))
+    cases.push_back({{"-f", "-l", "-y", freedoom.string()}, {}, 0});
+  else if (runByCi())
+    ADD_FAILURE() << freedoom << " is missing, and CI installs freedoom";
 
   for (const char* lang : {"C.UTF-8", "C"}) {
     for (const Case& c : cases) {

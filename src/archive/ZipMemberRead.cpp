@@ -21,7 +21,8 @@ constexpr std::uint16_t deflatedMethod = 8;
 // zlib's inflate state, ended whatever way the reading ends.
 class Inflater {
  public:
-  Inflater() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+  // stream_ comes first among the members: it is initialised before inflateInit2 fills it.
+  Inflater() : ready_(inflateInit2(&stream_, -MAX_WBITS) == Z_OK) {}
   ~Inflater() {
     if (ready_) inflateEnd(&stream_);
   }

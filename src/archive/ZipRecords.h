@@ -28,7 +28,7 @@ inline constexpr std::size_t maximumCommentSize = 65535;
 inline constexpr std::uint16_t zip64ExtraId = 0x0001;
 
 // The size of every buffer the archive reads through.
-inline constexpr std::size_t bufferSize = 64 * 1024;
+inline constexpr std::size_t bufferSize = std::size_t{64} * 1024;
 
 inline std::uint16_t little16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t little32(const unsigned char* p) {

@@ -28,8 +28,13 @@ struct DrawnThing {
 class MapDrawing {
  public:
   virtual ~MapDrawing() = default;
+  MapDrawing(const MapDrawing&) = delete;  // a base, never copied: a copy would slice
+  MapDrawing& operator=(const MapDrawing&) = delete;
   virtual void thing(const DrawnThing& thing) = 0;  // in the order of the map's things
   virtual void line(const DrawnLine& line) = 0;     // in the order of its linedefs, after the things
+
+ protected:
+  MapDrawing() = default;
 };
 
 // Reads the map again and hands each thing and line to the drawing. Holds the vertices,

@@ -106,7 +106,7 @@ class DehackedReader {
   // A "[NAME]" line; whether it opens the strings.
   bool enterSection(std::string_view line) {
     const std::size_t close = line.find(']');
-    const std::string name = asciiUpperCased(trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1)));
+    const std::string name = asciiUpperCased(trimmed(line.substr(1, close == std::string_view::npos ? close : close - 1)));
     for (const std::string_view known : bexSections)
       if (name == known) return name == "STRINGS";
     warn("unknown section " + quotedForMessage(line) + " skipped");

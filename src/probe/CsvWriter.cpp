@@ -65,7 +65,7 @@ const ColumnTable& columnTable() {
 // A field as RFC 4180 writes it; control characters are "?" first, so only a comma or a
 // quote can make a field need its quotes.
 std::string csvField(std::string_view text) {
-  const std::string clean = controlsAsQuestionMarks(text);
+  std::string clean = controlsAsQuestionMarks(text);  // not const: returned, it is moved
   if (clean.find_first_of(",\"") == std::string::npos) return clean;
   std::string quoted = "\"";
   for (const char c : clean) {

@@ -12,7 +12,7 @@ namespace veldrun::probe {
 
 namespace {
 
-constexpr std::size_t flushSize = 8 * 1024;
+constexpr std::size_t flushSize = std::size_t{8} * 1024;
 constexpr double wholeNumberLimit = 9007199254740992.0;  // 2^53: every whole double below it is exact
 
 // RapidJSON's output stream over a sink, in blocks. Inside the JSON array a record is one
@@ -47,7 +47,7 @@ class SinkStream {
   OutputSink& sink_;
   bool indentLines_;
   bool indentPending_ = false;
-  std::array<char, flushSize + 2> buffer_;  // a block, and an indent before one more byte
+  std::array<char, flushSize + 2> buffer_{};  // a block, and an indent before one more byte
   std::size_t length_ = 0;
 };
 

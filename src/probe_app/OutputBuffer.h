@@ -34,7 +34,7 @@ class OutputBuffer {
   }
 
  private:
-  static constexpr std::size_t blockSize = 64 * 1024;
+  static constexpr std::size_t blockSize = std::size_t{64} * 1024;
   void flushLocked() {
     if (!buffer_.empty()) destination_(buffer_);
     buffer_.clear();

@@ -21,7 +21,7 @@ namespace {
 
 // The bytes the files behind the head may keep together, and the files in flight per worker:
 // enough that the workers rarely wait for each other or for the writing.
-constexpr std::size_t keptBytesLimit = 256 * 1024;
+constexpr std::size_t keptBytesLimit = std::size_t{256} * 1024;
 constexpr std::size_t filesInFlightPerWorker = 8;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 

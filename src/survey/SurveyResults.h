@@ -20,7 +20,7 @@ struct ListedEntry {
 // a front end may refuse (a lump with no level marker, an unknown type, a lump cut short).
 struct CountedLevel {
   std::optional<std::string> levelName;  // none for a THINGS lump without a pending marker
-  DirectoryEntry thingsEntry;
+  DirectoryEntry thingsEntry{};
   ThingStatistics statistics;
 };
 

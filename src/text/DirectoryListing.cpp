@@ -63,8 +63,8 @@ void printListingLine(Console& console, const DirectoryEntry& entry, bool namesO
   if (namesOnly) {
     line.append(name);
   } else {
-    std::array<char, 8> hexDigits;
-    std::array<char, 11> sizeDigits;
+    std::array<char, 8> hexDigits{};
+    std::array<char, 11> sizeDigits{};
     line.appendRightAligned(name, nameColumns);
     line.append(", 0x");
     line.append(hex8(entry.filePos, hexDigits));

@@ -14,7 +14,7 @@ class TextReports final : public SurveyReports {
  public:
   TextReports(Console& console, const Options& options) : console_(console), options_(options) {}
 
-  void listedEntry(const WadFile& wad, const ListedEntry& entry) override;
+  void listedEntry(const WadFile& wad, const ListedEntry& listed) override;
   void countedLevel(const WadFile& wad, const CountedLevel& level) override;
   void finishedFile(const WadFile& wad) override;
 

@@ -12,7 +12,7 @@ namespace veldrun::udmf {
 
 // The longest identifier, number or quoted string the reader takes, in bytes; a longer one is
 // read to its end without being kept and is an error.
-inline constexpr std::size_t longestToken = 64 * 1024;
+inline constexpr std::size_t longestToken = std::size_t{64} * 1024;
 
 enum class TokenKind {
   Identifier,  // text() as written

@@ -9,7 +9,7 @@
 
 namespace veldrun::udmf {
 
-inline constexpr std::size_t textmapBufferSize = 64 * 1024;
+inline constexpr std::size_t textmapBufferSize = std::size_t{64} * 1024;
 
 class TextmapSource {
  public:

@@ -23,11 +23,16 @@ struct Value {
 class Handler {
  public:
   virtual ~Handler() = default;
+  Handler(const Handler&) = delete;  // a base, never copied: a copy would slice
+  Handler& operator=(const Handler&) = delete;
   virtual void globalAssignment(std::string_view key, const Value& value) = 0;  // key lower-cased ("namespace")
   virtual void beginBlock(std::string_view type) = 0;                          // lower-cased ("thing", "linedef", ...)
   virtual void blockAssignment(std::string_view key, const Value& value) = 0;   // lower-cased key
   virtual void endBlock() = 0;
   virtual void syntaxError(const std::string& message) = 0;                     // one line of English with the line number
+
+ protected:
+  Handler() = default;
 };
 
 // Reads the TEXTMAP of size bytes at offset of the file through a bounded buffer (memory does not

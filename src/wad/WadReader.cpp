@@ -4,7 +4,7 @@
 namespace veldrun {
 
 namespace {
-constexpr std::size_t windowCapacity = 64 * 1024;
+constexpr std::size_t windowCapacity = std::size_t{64} * 1024;
 }
 
 WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file) : file_(std::move(file)) {

@@ -2,6 +2,10 @@
 # Usage: cmake -DTOOL=groff|mandoc -DPAGE=<page> -P LintManualPage.cmake
 find_program(LINT_TOOL ${TOOL})
 if(NOT LINT_TOOL)
+  # CI installs both tools (.ci/run): there a missing one is a fault of the set-up.
+  if("$ENV{CI}" STREQUAL "true")
+    message(FATAL_ERROR "${TOOL} is not installed, and CI installs it")
+  endif()
   message("SKIPPED: ${TOOL} is not installed, the manual page was not checked with it")
   return()
 endif()

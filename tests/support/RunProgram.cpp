@@ -3,6 +3,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,7 +52,30 @@ ProgramResult runProgram(const ProgramRun&) {
   throw std::runtime_error("runProgram starts processes on POSIX systems only");
 }
 
+int runUnprivileged(const std::function<int()>&) {
+  throw std::runtime_error("runUnprivileged starts processes on POSIX systems only");
+}
+
 #else
+
+namespace {
+
+// In a child process: becomes the user and the group of that id, without the supplementary
+// groups of root. False when that failed.
+bool becomeUser(unsigned id) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(static_cast<gid_t>(id)) == 0 && ::setuid(static_cast<uid_t>(id)) == 0;
+}
+
+}  // namespace
+
+int runUnprivileged(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) _exit(::geteuid() != 0 || becomeUser(unprivilegedUser) ? body() : 125);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 ExecVectors::ExecVectors(const std::string& executable, const std::vector<std::string>& arguments,
                          const std::map<std::string, std::string>& environment) {
@@ -84,7 +108,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
-    if (run.userId && (setgid(*run.userId) != 0 || setuid(*run.userId) != 0)) _exit(126);
+    if (run.userId && !becomeUser(*run.userId)) _exit(126);
     execve(executable.c_str(), vectors.argv(), vectors.envp());
     _exit(127);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@ struct ProgramRun {
   int timeoutSeconds = 60;
   // The output bytes as written, also from the Windows program (see WindowsOutput.h).
   bool asWritten = false;
-  // The user and group the program runs as, for a root that must see files it cannot read.
+  // The user and group the program runs as, for a root that must see files it cannot read
+  // (unprivilegedUser). Supplementary groups are dropped; exit status 126 when the change failed.
   std::optional<unsigned> userId;
 };
 
@@ -31,6 +33,14 @@ struct ProgramResult {
 };
 
 ProgramResult runProgram(const ProgramRun& run);
+
+// The user and group "nobody" of Debian and most other systems.
+inline constexpr unsigned unprivilegedUser = 65534;
+
+// Runs body in a child process, as unprivilegedUser when the tests run as root; the exit
+// status of the child is body's result, 125 when the change of user failed, -1 when it
+// did not exit.
+int runUnprivileged(const std::function<int()>& body);
 
 // The argument and environment vectors of execve, with the strings they point to.
 class ExecVectors {

@@ -19,7 +19,7 @@ namespace veldrun::platform {
 
 namespace {
 
-constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::size_t blockSize = std::size_t{64} * 1024;
 constexpr unsigned char escapeByte = 0x1B;
 // How long the rest of an escape sequence may take to arrive after its first byte.
 constexpr int escapeSequenceMilliseconds = 30;

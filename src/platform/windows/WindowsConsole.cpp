@@ -13,9 +13,9 @@ namespace veldrun::platform {
 
 namespace {
 
-constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::size_t blockSize = std::size_t{64} * 1024;
 // Older consoles refuse very long writes; the text goes to them in pieces of this many characters.
-constexpr std::size_t consoleWriteLength = 8 * 1024;
+constexpr std::size_t consoleWriteLength = std::size_t{8} * 1024;
 // A key without a character (a function or cursor key, Alt with a letter) comes as this
 // byte and then its scan code, as on DOS. Where _getch gives 0xE0 for the keys that the
 // enhanced keyboard added, this is the 0 as well: the only prefix the pager knows.
