@@ -65,7 +65,7 @@ class LumpRecords {
   }
 
  private:
-  static constexpr std::size_t chunkSize = 32 * 1024;
+  static constexpr std::size_t chunkSize = std::size_t{32} * 1024;
   platform::ReadableFile& file_;
   std::vector<unsigned char> chunk_;
 };

@@ -19,17 +19,18 @@ struct CategoryMember {
   int row;
 };
 constexpr CategoryMember categoryMembers[] = {
-    {"bosses", static_cast<int>(ThingCategory::Boss)},   {"monsters", static_cast<int>(ThingCategory::Monster)},
-    {"keys", static_cast<int>(ThingCategory::Key)},      {"bonus", static_cast<int>(ThingCategory::Bonus)},
+    {"bosses", static_cast<int>(ThingCategory::Boss)},    {"monsters", static_cast<int>(ThingCategory::Monster)},
+    {"keys", static_cast<int>(ThingCategory::Key)},       {"bonus", static_cast<int>(ThingCategory::Bonus)},
     {"weapons", static_cast<int>(ThingCategory::Weapon)}, {"ammo", static_cast<int>(ThingCategory::Ammo)},
-    {"misc", static_cast<int>(ThingCategory::Misc)},     {"total", totalRow},
+    {"misc", static_cast<int>(ThingCategory::Misc)},      {"total", totalRow},
 };
 
 struct ColumnMember {
   const char* name;
   CountColumn column;
 };
-constexpr ColumnMember columnMembers[] = {{"skill_1_2", S12}, {"skill_3", S3}, {"skill_4_5", S45}, {"multiplayer", Mul}};
+constexpr ColumnMember columnMembers[] = {
+    {"skill_1_2", S12}, {"skill_3", S3}, {"skill_4_5", S45}, {"multiplayer", Mul}};
 
 struct ModeMember {
   const char* name;
