@@ -99,3 +99,13 @@ status=0
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz-maps.log)
 echo "fuzz.sh: fuzz_maps ${executions:-?} executions in ${maps_seconds} s"
 fail_on "$status" build-fuzz/fuzz-maps.log "the maps fuzzer"
+
+# The pictures and the report page, on arbitrary names and numbers.
+picture_seconds=${VELDRUN_FUZZ_PICTURE_SECONDS:-15}
+mkdir -p build-fuzz/picture-corpus
+status=0
+./build-fuzz/fuzz_picture -max_total_time="$picture_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/artifacts/ build-fuzz/picture-corpus > build-fuzz/fuzz_picture.log 2>&1 || status=$?
+executions=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz_picture.log)
+echo "fuzz.sh: fuzz_picture ${executions:-?} executions in ${picture_seconds} s"
+fail_on "$status" build-fuzz/fuzz_picture.log fuzz_picture

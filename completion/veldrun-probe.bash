@@ -7,8 +7,13 @@ _veldrun_probe() {
   COMPREPLY=()
 
   case $previous in
-    --format) mapfile -t COMPREPLY < <(compgen -W 'jsonl json csv' -- "$cur"); return 0 ;;
+    --format) mapfile -t COMPREPLY < <(compgen -W 'jsonl json csv html' -- "$cur"); return 0 ;;
     -j | --jobs) return 0 ;;  # a number
+    --svg)  # a folder
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      compopt -o filenames 2> /dev/null
+      return 0
+      ;;
   esac
   # After "--" every word is a path.
   local i options_end=0
@@ -17,11 +22,11 @@ _veldrun_probe() {
   done
   if ((!options_end)); then
     if [[ $cur == --format=* ]]; then
-      mapfile -t COMPREPLY < <(compgen -P --format= -W 'jsonl json csv' -- "${cur#--format=}")
+      mapfile -t COMPREPLY < <(compgen -P --format= -W 'jsonl json csv html' -- "${cur#--format=}")
       return 0
     fi
     if [[ $cur == -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -W '--format --lumps -r --recursive -j --jobs --progress --no-progress
+      mapfile -t COMPREPLY < <(compgen -W '--format --lumps --svg -r --recursive -j --jobs --progress --no-progress
         --version -h --help' -- "$cur")
       return 0
     fi

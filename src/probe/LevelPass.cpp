@@ -14,7 +14,7 @@ namespace {
 // Reads the directory entry by entry, classifying each when asked, and hands each map to
 // onMap as the detector closes it (at a cut, the map open there too). onMap returns false
 // to stop. Returns whether the directory was cut short.
-bool forEachMap(WadFile& wad, bool classify, const std::function<bool(const maps::FoundMap&)>& onMap) {
+bool walkDirectoryMaps(WadFile& wad, bool classify, const std::function<bool(const maps::FoundMap&)>& onMap) {
   static constexpr Options fileMarks{.fileSummary = true};
   LevelState level;
   resetLevelState(level);
@@ -52,7 +52,7 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
 
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer) {
   LevelsRead read;
-  read.directoryCutShort = forEachMap(wad, true, [&](const maps::FoundMap& map) {
+  read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
     const maps::MapFacts facts = maps::analyseMap(file, map);
     writeLevelObject(writer, map, facts);
     read.compat.addMap(facts.compat);
@@ -67,7 +67,7 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
 
 PassForecast forecastLevelsPass(WadFile& wad, std::uint64_t fileSize) {
   PassForecast forecast;
-  forecast.directoryCutShort = forEachMap(wad, false, [&](const maps::FoundMap& map) {
+  forecast.directoryCutShort = walkDirectoryMaps(wad, false, [&](const maps::FoundMap& map) {
     forEachReadLump(map, [&](const maps::MapLump& lump) {
       if (!forecast.outOfRange && !lumpFits(lump.entry, fileSize)) forecast.outOfRange = FailedMap{map, lump};
     });

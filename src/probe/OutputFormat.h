@@ -11,12 +11,13 @@
 
 namespace veldrun::probe {
 
-enum class OutputFormat { JsonLines, Json, Csv };
+enum class OutputFormat { JsonLines, Json, Csv, Html };
 
-// The format of a --format name: "jsonl", "json" or "csv".
+// The format of a --format name: "jsonl", "json", "csv" or "html".
 std::optional<OutputFormat> findOutputFormat(std::string_view name);
 
-// A writer for one record; firstRecord tells whether it is the run's first.
+// A writer for one record; firstRecord tells whether it is the run's first. The page of
+// html takes its rows from the map analysis (ReportRows.h): its writer lets the record pass.
 std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& sink, bool firstRecord);
 
 std::string runOpening(OutputFormat format);

@@ -22,9 +22,11 @@ std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::st
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string(programName) + " " + VELDRUN_VERSION, "Print the version and exit");
   std::string format = "jsonl";
-  app.add_option("--format", format, "Output format: jsonl (one object a line, the default), json or csv")
-      ->check(CLI::IsMember({"jsonl", "json", "csv"}));
+  app.add_option("--format", format,
+                 "Output format: jsonl (one object a line, the default), json, csv or html (a page of the maps)")
+      ->check(CLI::IsMember({"jsonl", "json", "csv", "html"}));
   app.add_flag("--lumps", settings.lumps, "List each file's directory entries too");
+  app.add_option("--svg", settings.svgFolder, "Also draw each map as DIR/<file>/<map>.svg")->type_name("DIR");
   app.add_flag("-r,--recursive", settings.recursive, "Walk the subfolders of a folder too");
   app.add_option("-j,--jobs", settings.jobs, "Files probed in parallel (default: the hardware threads)")
       ->check(CLI::Range(1u, 1024u));

@@ -15,7 +15,8 @@ struct ProbeSettings {
   bool lumps = false;
   bool recursive = false;
   unsigned jobs = 1;
-  std::optional<bool> progress;  // as asked; none: on when the error stream is a terminal
+  std::optional<bool> progress;          // as asked; none: on when the error stream is a terminal
+  std::optional<std::string> svgFolder;  // --svg DIR: a picture of each map under DIR
   std::vector<std::string> paths;
 };
 

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "picture/PictureNames.h"
+#include "probe/MapPictureFiles.h"
+#include "probe/ReportRows.h"
 #include "probe/RecordText.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/OrderedOutput.h"
@@ -30,6 +34,7 @@ struct Job {
       : item(std::move(input)), output(std::move(destination), kept) {}
   InputItem item;
   bool firstRecord = false;
+  std::optional<std::filesystem::path> pictureFolder;  // with --svg: named in input order
   OrderedOutput output;
 };
 
@@ -74,7 +79,19 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) 
     case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, *writer); break;
     case InputItem::Kind::Note: break;
   }
-  job.output.finish(error ? programMessage("error: " + error->message) : std::string());
+  std::string messages = error ? programMessage("error: " + error->message) : std::string();
+  const bool file = job.item.kind == InputItem::Kind::File;
+  if (settings.format == OutputFormat::Html && job.item.kind != InputItem::Kind::Note) {
+    const auto opened = file ? files.open(job.item.path) : nullptr;
+    writeReportRows(opened.get(), job.item.path, error, job.output);
+  }
+  if (job.pictureFolder && file) {
+    if (const auto opened = files.open(job.item.path)) {
+      for (const std::string& message : writeMapPictures(*opened, *job.pictureFolder))
+        messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
+    }
+  }
+  job.output.finish(messages);
 }
 
 }  // namespace
@@ -97,6 +114,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   std::deque<std::shared_ptr<Job>> inFlight;
   const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
   KeptBytes kept(keptBytesLimit);
+  std::optional<picture::PictureFolders> pictures;
+  if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
   std::size_t found = 0, done = 0;
   bool anyRecord = false, anyError = false;
   for (;;) {
@@ -108,6 +127,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) + "'" +
                                           " holds no file ending in .wad, .pk3 or .ipk3"));
       } else {
+        if (pictures && job->item.kind == InputItem::Kind::File)
+          job->pictureFolder = pictures->folderFor(pathFileName(job->item.path));
         job->firstRecord = !anyRecord;
         anyRecord = true;
         ++found;

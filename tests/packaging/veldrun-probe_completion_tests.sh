@@ -43,13 +43,15 @@ while IFS=';' read -r before word expected; do
     failures=$((failures + 1))
   fi
 done << 'CASES'
-;-;--format|--help|--jobs|--lumps|--no-progress|--progress|--recursive|--version|-h|-j|-r
+;-;--format|--help|--jobs|--lumps|--no-progress|--progress|--recursive|--svg|--version|-h|-j|-r
 ;--p;--progress
 ;--no;--no-progress
 -r --lumps;--f;--format
-;--format=;--format=csv|--format=json|--format=jsonl
+;--format=;--format=csv|--format=html|--format=json|--format=jsonl
 ;--format=j;--format=json|--format=jsonl
---format;;csv|json|jsonl
+--format;;csv|html|json|jsonl
+--svg;l;levels
+--svg;m;
 --format;c;csv
 -j;;
 --jobs;4;

@@ -1,0 +1,302 @@
+// Tests of the pictures of the maps the map analysis finds: a built map drawn line for line and
+// thing for thing, the marks of each kind of thing, and every map of Freedoom 2.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "drawing/MapPictures.h"
+#include "maps/MapAnalysis.h"
+#include "platform/MemoryFile.h"
+#include "support/RunProgram.h"
+#include "support/WadBuilder.h"
+#include "support/WadMaps.h"
+#include "support/XmlTools.h"
+
+namespace veldrun {
+namespace {
+
+using maps::PlayCounter;
+using maps::ThingKind;
+using picture::MarkKind;
+using test::countOf;
+using test::markCount;
+using test::xpath;
+
+namespace fs = std::filesystem;
+
+// A 64 x 64 room: a one-sided wall, one with special 11, a two-sided one whose left side is
+// in the secret sector 1, another wall, and a line to the missing vertex 9. A player 1 start,
+// an imp outside the walls, a deathmatch start and a stimpack.
+std::string roomWad() {
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, 16}, {3001, 7, -8, 4}, {11, 7}, {2011, 1}}));
+  wad.lump("LINEDEFS", test::linedefsLump(
+                           {{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}, {3, 9, 0, 0, 0}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0, 0, 0, 1, 0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}));
+  wad.lump("SECTORS", test::sectorsLump({0, 9}));
+  return wad.build();
+}
+
+std::string pictureOf(platform::ReadableFile& file, const maps::FoundMap& map, const maps::MapFacts& facts,
+                      std::optional<maps::ReadFailure>* failure = nullptr) {
+  std::ostringstream svg;
+  const auto read = drawing::writeMapPicture(file, map, facts.geometry.bounds, map.name, std::nullopt, svg);
+  if (failure) *failure = read;
+  return svg.str();
+}
+
+TEST(MapPictures, ABuiltMapDrawnLineForLineAndThingForThing) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder folder;
+  platform::MemoryFile file(roomWad());
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  const maps::MapFacts facts = maps::analyseMap(file, found.front());
+  std::optional<maps::ReadFailure> failure;
+  const fs::path svg = folder / "MAP01.svg";
+  test::writeFile(svg, pictureOf(file, found.front(), facts, &failure));
+  EXPECT_FALSE(failure);
+  EXPECT_EQ(test::xmllint({"--noout", svg.string()}).error, "");
+
+  // 64 map units to 976 pixels: 15.25 a unit, from (24, 68) with the map's y flipped.
+  EXPECT_EQ(xpath(svg, "string(/*/@viewBox)"), "0 0 1024 1150");
+  EXPECT_EQ(xpath(svg, countOf("line")), "4");  // not the line to the missing vertex
+  const std::string line = "//*[local-name()='line']";
+  EXPECT_EQ(xpath(svg, "count(" + line + "[not(@class)])"), "2");
+  EXPECT_EQ(xpath(svg, "count(" + line + "[@class='s'])"), "1");
+  EXPECT_EQ(xpath(svg, "count(" + line + "[@class='x'])"), "1");  // secret before two-sided
+  EXPECT_EQ(xpath(svg, "string(" + line + "[@class='s']/@x1)"), "1000");
+  EXPECT_EQ(xpath(svg, "string(" + line + "[@class='s']/@y1)"), "1044");
+  EXPECT_EQ(xpath(svg, "string(" + line + "[@class='s']/@y2)"), "68");
+
+  EXPECT_EQ(xpath(svg, markCount), "4");
+  const std::string marks = "//*[local-name()='g'][@class='h']/*";
+  // The player start at (32, 16): a square of 10 about (512, 800), numbered.
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[@class='p']/@x)"), "507");
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[@class='p']/@y)"), "795");
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[local-name()='text'])"), "1");
+  // The imp at (-8, 4) lies outside the walls: kept at the drawing's edge, 12 pixels out.
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[@class='m']/@cx)"), "12");
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[@class='m']/@cy)"), "983");
+  EXPECT_EQ(xpath(svg, "count(" + marks + "[@class='d'])"), "1");
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[@class='i']/@cx)"), "24");
+  EXPECT_EQ(xpath(svg, "string(" + marks + "[@class='i']/@cy)"), "1044");
+  EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"), "MAP01");
+}
+
+TEST(MapPictures, ALumpPastTheEndStillGivesAWholePicture) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder folder;
+  std::string wad = roomWad();
+  platform::MemoryFile whole(wad);
+  const auto found = test::findMaps(whole);
+  ASSERT_EQ(found.size(), 1u);
+  const maps::MapFacts facts = maps::analyseMap(whole, found.front());
+  // The same directory over a file cut inside the lumps: the reads fail part way.
+  platform::MemoryFile cut(wad.substr(0, 12 + 10 * 4 + 14 * 2 + 3));
+  std::optional<maps::ReadFailure> failure;
+  const fs::path svg = folder / "cut.svg";
+  test::writeFile(svg, pictureOf(cut, found.front(), facts, &failure));
+  EXPECT_TRUE(failure);
+  EXPECT_EQ(test::xmllint({"--noout", svg.string()}).error, "");
+  EXPECT_EQ(xpath(svg, "count(//*[local-name()='g'][@class='g'])"), "1");  // the legend: the end was written
+}
+
+TEST(MapPictures, EachKindOfThingHasItsMark) {
+  const auto counted = [](PlayCounter counter) {
+    ThingKind kind;
+    kind.counter = counter;
+    return kind;
+  };
+  ThingKind start;
+  start.role = ThingKind::Role::PlayerStart;
+  start.player = 2;
+  ThingKind deathmatch;
+  deathmatch.role = ThingKind::Role::DeathmatchStart;
+  deathmatch.counter = PlayCounter::Monsters;  // the role decides
+  const struct {
+    ThingKind kind;
+    MarkKind mark;
+  } cases[] = {
+      {counted(PlayCounter::Monsters), MarkKind::Monster},
+      {counted(PlayCounter::Friends), MarkKind::Monster},
+      {counted(PlayCounter::Bosses), MarkKind::Boss},
+      {counted(PlayCounter::Keys), MarkKind::Key},
+      {counted(PlayCounter::Bonus), MarkKind::Bonus},
+      {counted(PlayCounter::Weapons), MarkKind::Weapon},
+      {counted(PlayCounter::Ammo), MarkKind::Ammo},
+      {counted(PlayCounter::Misc), MarkKind::Misc},
+      {counted(PlayCounter::Engine), MarkKind::Engine},
+      {counted(PlayCounter::Unknown), MarkKind::Unknown},
+      {start, MarkKind::PlayerStart},
+      {deathmatch, MarkKind::DeathmatchStart},
+  };
+  for (const auto& c : cases) EXPECT_EQ(drawing::markKindOf(c.kind), c.mark) << static_cast<int>(c.kind.counter);
+}
+
+// veldrun-probe --svg: a folder per probed file, a picture per map, named safely in input
+// order, and the records the same as without it.
+TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder scratch;
+  const fs::path inputs = scratch / "in";
+  fs::create_directory(inputs);
+  const std::string room = roomWad();
+  // Two maps whose names differ only in case, one named like a path, a THINGS lump without
+  // a header (after MAP02's lumps), and a lump that is no map.
+  test::WadBuilder several;
+  several.lump("MAP02").lump("THINGS", test::thingsLump({{1, 7}})).lump("VERTEXES", test::vertexesLump({{0, 0}}));
+  several.lump("THINGS", test::thingsLump({{3001, 7}}));
+  several.lump("map02").lump("THINGS", test::thingsLump({{1, 7}}));
+  several.lump("../x").lump("THINGS", test::thingsLump({{1, 7}}));
+  several.lump("DEMO1", "junk");
+  const std::vector<std::pair<std::string, std::string>> files = {{"room.wad", room},
+                                                                  {".hidden.wad", room},
+                                                                  {"CON.wad", room},
+                                                                  {"a b\x01.wad", room},
+                                                                  {std::string(200, 'z') + ".wad", room},
+                                                                  {"several.wad", several.build()},
+                                                                  {"text.wad", "not a WAD at all"}};
+  std::vector<std::string> arguments;
+  for (const auto& [name, bytes] : files) {
+    test::writeFile(inputs / name, bytes);
+    arguments.push_back((inputs / name).string());
+  }
+  arguments.push_back((inputs / "room.wad").string());  // probed twice
+  const fs::path out = scratch / "out";
+  test::ProgramRun plain;
+  plain.executable = test::probeExecutable();
+  plain.arguments = arguments;
+  test::ProgramRun drawn = plain;
+  drawn.arguments.insert(drawn.arguments.begin(), {"--svg", out.string()});
+  const auto without = test::runProgram(plain);
+  const auto with = test::runProgram(drawn);
+  EXPECT_EQ(with.output, without.output);
+  EXPECT_EQ(with.error, without.error);
+  EXPECT_EQ(with.exitStatus, without.exitStatus);
+
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(out)) {
+    if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), out).generic_string());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> expected = {
+      "_CON.wad/MAP01.svg",      "_hidden.wad/MAP01.svg",
+      "a_b_.wad/MAP01.svg",      "room.wad-2/MAP01.svg",
+      "room.wad/MAP01.svg",      "several.wad/MAP02.svg",
+      "several.wad/_._x.svg",    "several.wad/map02-2.svg",
+      "several.wad/unnamed.svg", std::string(100, 'z') + "/MAP01.svg"};  // the name cut to 100 bytes
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  for (const auto& name : found) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::xmllint({"--noout", (out / name).string()}).error, "");
+  }
+  EXPECT_EQ(xpath(out / "room.wad/MAP01.svg", countOf("line")), "4");
+  EXPECT_EQ(xpath(out / "room.wad/MAP01.svg", markCount), "4");
+  EXPECT_EQ(xpath(out / "several.wad/unnamed.svg", "string(//*[local-name()='text'][@class='n'])"), "unnamed");
+  EXPECT_EQ(xpath(out / "several.wad/unnamed.svg", "string(//*[@class='h']/*/@class)"), "m");  // the imp
+  // Nothing beside the inputs and the pictures' folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
+}
+
+// veldrun-probe --format html: a row per map with its facts and picture, the failed file as
+// an error row, the same page for any number of workers.
+TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder scratch;
+  test::writeFile(scratch / "room.wad", roomWad());
+  test::writeFile(scratch / "text.wad", "not a WAD at all");
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--format",
+                   "html",
+                   "-j",
+                   "1",
+                   (scratch / "room.wad").string(),
+                   (scratch / "text.wad").string(),
+                   (scratch / "room.wad").string()};
+  const auto one = test::runProgram(run);
+  run.arguments[3] = "4";
+  const auto four = test::runProgram(run);
+  EXPECT_EQ(one.exitStatus, 1);  // the text file's record is an error
+  EXPECT_EQ(four.output, one.output);
+  const fs::path page = scratch / "page.html";
+  test::writeFile(page, one.output);
+  const auto check = test::xmllint({"--html", "--noout", page.string()});
+  EXPECT_EQ(check.error, "");
+
+  EXPECT_EQ(xpath(page, "count(//tbody/tr)", true), "3");
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[@class='error'])", true), "1");
+  // The room: an imp at every skill, 60 hit points; the sector with special 9; special 11
+  // exits; one deathmatch start.
+  const std::string first = "//tbody/tr[1]/td";
+  const std::vector<std::string> cells = {
+      "",    (scratch / "room.wad").string(), "MAP01", "", "doom", "vanilla", "1", "1", "60", "60", "1",
+      "yes", "fewer than 4 deathmatch starts"};
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_EQ(xpath(page, "string(" + first + "[" + std::to_string(i + 1) + "])", true), cells[i]) << "cell " << i + 1;
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[1]//img[string-length(@data-svg) > 100])", true), "1");
+  EXPECT_EQ(
+      xpath(page, "string(//tbody/tr[2]/td[13])", true),
+      "not-a-wad: '" + (scratch / "text.wad").string() + "' is not a WAD: it does not begin with IWAD, PWAD or DWAD");
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[2]//img)", true), "0");
+  EXPECT_EQ(xpath(page, "string(//tbody/tr[3]/td[3])", true), "MAP01");
+}
+
+std::string installedWad(const char* name) {
+  std::ifstream in(fs::path("/usr/share/games/doom") / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every map of Freedoom 2: a well-formed picture with a line per linedef and a mark per thing,
+// drawn in a time of the same order as the analysis. MAP01's picture stays in the build folder.
+TEST(MapPictures, EveryMapOfFreedoomTwo) {
+  REQUIRE_TOOL(test::xmllintPath());
+  const std::string wad = installedWad("freedoom2.wad");
+  if (wad.empty()) {
+    if (test::inContinuousIntegration()) FAIL() << "freedoom2.wad is not installed";
+    GTEST_SKIP() << "freedoom2.wad is not installed (Debian package freedoom)";
+  }
+  platform::MemoryFile file(wad);
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 32u);
+
+  using Clock = std::chrono::steady_clock;
+  std::vector<maps::MapFacts> facts;
+  auto start = Clock::now();
+  for (const auto& map : found) facts.push_back(maps::analyseMap(file, map));
+  const double analysed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<std::string> pictures;
+  start = Clock::now();
+  for (std::size_t i = 0; i < found.size(); ++i) pictures.push_back(pictureOf(file, found[i], facts[i]));
+  const double drawn = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("Freedoom 2: 32 maps analysed in %.3f s, their pictures drawn in %.3f s\n", analysed, drawn);
+
+  test::TemporaryFolder folder;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    SCOPED_TRACE(found[i].name);
+    const fs::path svg = folder / (found[i].name + ".svg");
+    test::writeFile(svg, pictures[i]);
+    EXPECT_EQ(test::xmllint({"--noout", svg.string()}).error, "");
+    EXPECT_EQ(xpath(svg, countOf("line")), std::to_string(facts[i].geometry.linedefs));
+    ASSERT_TRUE(facts[i].things);
+    EXPECT_EQ(xpath(svg, markCount), std::to_string(facts[i].things->records));
+    const auto& players = facts[i].starts.player;  // MAP20 has a second player 1 start
+    EXPECT_EQ(xpath(svg, "count(//*[@class='h']/*[@class='p'])"),
+              std::to_string(players[0] + players[1] + players[2] + players[3]));
+    EXPECT_EQ(xpath(svg, "count(//*[@class='h']/*[@class='d'])"), std::to_string(facts[i].starts.deathmatch));
+  }
+  test::writeFile("freedoom2-MAP01.svg", pictures[0]);
+}
+
+}  // namespace
+}  // namespace veldrun
