@@ -252,6 +252,12 @@ def probe_section(bench, args, out, times):
         for jobs in (1, threads):
             rows.append(("veldrun-probe -j %d DIR" % jobs, [probe, "-j", str(jobs), folder],
                          None, [probe, "-j", str(jobs), million]))
+    # A real IWAD, whose maps the probe reads lump by lump where veldrun reads only THINGS.
+    iwad_rows = []
+    if os.path.exists(args.iwad):
+        iwad_rows.append(("veldrun -f -l -y IWAD", [args.veldrun, "-f", "-l", "-y", args.iwad]))
+        if probe:
+            iwad_rows.append(("veldrun-probe -j 1 IWAD", [probe, "-j", "1", args.iwad]))
     failures = {}
     folder_times, file_times, rss = {}, {}, {}
     for name, command, _, on_million in rows + [("omgifol_levels.py DIR", omgifol, None, None)]:
@@ -262,6 +268,13 @@ def probe_section(bench, args, out, times):
         folder_times[name] = bench.hyperfine([(name, command)], runs=3 if command is omgifol else None)[name][0]
         if on_million:
             file_times[name] = bench.hyperfine([(name, on_million)])[name][0]
+    iwad_times = {}
+    for name, command in iwad_rows:
+        failure = bench.check(command)
+        if failure:
+            failures[name] = failure
+        else:
+            iwad_times[name] = bench.hyperfine([(name, command)])[name][0]
     if probe:
         # With the default jobs (all hardware threads), as a run without -j goes, and with -j 1.
         for lumps in ([], ["--lumps"]):
@@ -284,6 +297,11 @@ def probe_section(bench, args, out, times):
         table_rows.append([name, fmt_ms(folder_times[name]), fmt_ms(on_file) if on_file else ""])
     out += table(header, table_rows)
     out.append("veldrun's 1,000,000-lump time is its -f -l -y of the table above; the probe reads the folder itself.")
+    if iwad_rows:
+        out.append("")
+        out.append("On %s (the probe reads every map's lumps; veldrun its THINGS lumps)" % os.path.basename(args.iwad))
+        out += table(["command", "ms"], [[name, "FAILS (%s)" % failures[name] if name in failures
+                                           else fmt_ms(iwad_times[name])] for name, _ in iwad_rows])
     if rss:
         out.append("")
         out.append("veldrun-probe peak RSS, KiB (the default jobs, all hardware threads, unless told)")
@@ -302,6 +320,11 @@ def probe_section(bench, args, out, times):
     reference = "veldrun -f -l -y DIR/*.WAD"
     r = folder_times[one] / folder_times[reference]
     figures.append((r <= 1.5, "probe -j 1 on 10,000 WADs within 1.5x of veldrun -f -l -y: %.2fx" % r))
+    figures.append((r <= 2, "probe -j 1 with the map analysis on 10,000 WADs within 2x of veldrun -f -l -y: %.2fx" % r))
+    if len(iwad_times) == 2:
+        r = iwad_times["veldrun-probe -j 1 IWAD"] / iwad_times["veldrun -f -l -y IWAD"]
+        figures.append((r <= 2, "probe -j 1 with the map analysis on %s within 2x of veldrun -f -l -y: %.2fx"
+                        % (os.path.basename(args.iwad), r)))
     r = file_times[one] / times["lumps1000000.wad", "-f -l -y"]
     figures.append((r <= 1.5, "probe -j 1 on 1,000,000 lumps within 1.5x of veldrun -f -l -y: %.2fx" % r))
     many = threads >= 8

@@ -2,8 +2,8 @@
 // begin as a zip) get their record in every format, and the same bytes as the map WAD and
 // the DEHACKED of a PK3 get that archive's record. Every JSON output must parse, CSV rows
 // must end in CR LF with no other control character, and where the text front end accepts
-// the file, both front ends must state the same facts (the file's marks, each level's name,
-// modes and counts).
+// the file, both front ends must state the same facts (the file's marks; each level's name,
+// modes and counts where the maps found by their structure are veldrun's levels).
 #include <rapidjson/document.h>
 
 #include <algorithm>
@@ -113,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (veldrun::runProgram(arguments, console, files) != 0) return 0;
   // The boxes are code page 437; their reader takes UTF-8 (and throws, ending the run, on a box it cannot read).
   const auto boxes = veldrun::test::readBoxes(veldrun::cp437ToUtf8(console.output));
-  if (!veldrun::test::differencesFromBoxes(boxes, line).empty()) std::abort();
+  if (!veldrun::test::differencesFromBoxes(boxes, line, veldrun::test::Levels::WhereTheMapsAgree).empty()) std::abort();
   return 0;
 }

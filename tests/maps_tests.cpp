@@ -843,15 +843,7 @@ sidedef { sector = 1; }
 sector { }
 sector { secret = true; }
 )";
-  const std::string wad = WadBuilder()
-                              .lump("MAP01")
-                              .lump("TEXTMAP", doomMap)
-                              .lump("ENDMAP")
-                              .lump("MAP02")
-                              .lump("TEXTMAP", zdoomMap)
-                              .lump("ZNODES", "ZGLN")
-                              .lump("ENDMAP")
-                              .build();
+  const std::string wad = WadBuilder().udmfMap("MAP01", doomMap).udmfMap("MAP02", zdoomMap, true).build();
   const auto maps = analyseWad(wad);
   ASSERT_EQ(maps.size(), 2u);
 

@@ -100,6 +100,24 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheSampleAndTheGoldenFixtures) {
     EXPECT_TRUE(expectSameFacts(paths[i], *parsed.records[i])) << "veldrun rejects " << paths[i];
 }
 
+// Single-player play against veldrun's columns, wherever both count the same things: skills
+// 1 and 2 against S12, 3 against S3, 4 and 5 against S45, category by category. (Friends
+// and the probe's own categories are not in the columns; none of these WADs has them.)
+void expectPlayAgreesWithThings(const rapidjson::Value& record, const std::string& wad) {
+  constexpr const char* categories[] = {"bosses", "monsters", "keys", "bonus", "weapons", "ammo", "misc"};
+  for (const auto& level : record["levels"].GetArray()) {
+    ASSERT_TRUE(level["things"].IsObject()) << wad;
+    for (int skill = 1; skill <= 5; ++skill) {
+      const char* column = skill <= 2 ? "skill_1_2" : skill == 3 ? "skill_3" : "skill_4_5";
+      for (const char* category : categories)
+        EXPECT_EQ(level["play"]["single"][skill - 1][category].GetUint64(),
+                  level["things"][column][category].GetUint64())
+            << wad << " " << level["name"].GetString() << " skill " << skill << " " << category;
+      EXPECT_EQ(level["play"]["single"][skill - 1]["friends"].GetUint64(), 0u);
+    }
+  }
+}
+
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
   const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
   for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
@@ -116,22 +134,281 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
     EXPECT_GT(record["levels"].Size(), 0u) << name;
     EXPECT_EQ(record["lumps"].Size(), record["lump_count"].GetUint64());
     const bool compared = expectSameFacts(wad, record);
-    // veldrun stops at freedoom1.wad's fourth episode, whose markers are in no list of its
-    // own: the probe records each of those THINGS lumps as a level without a name, and goes on.
     if (std::string(name) == "freedoom1.wad") {
+      // veldrun stops at the fourth episode, whose markers are in no list of its own: the
+      // probe finds each of those maps by its lumps, named, with its counts.
       EXPECT_FALSE(compared);
-      std::size_t unnamed = 0;
-      for (const auto& level : record["levels"].GetArray())
-        if (level["name"].IsNull()) {
-          ++unnamed;
-          EXPECT_STREQ(level["warnings"][0].GetString(), "things lump without a map header");
-        }
-      EXPECT_EQ(unnamed, 9u);
+      std::set<std::string> episodeFour;
+      for (const auto& level : record["levels"].GetArray()) {
+        ASSERT_TRUE(level["name"].IsString());
+        const std::string levelName = level["name"].GetString();
+        if (levelName.rfind("E4M", 0) != 0) continue;
+        episodeFour.insert(levelName);
+        EXPECT_STREQ(level["format"].GetString(), "doom") << levelName;
+        ASSERT_TRUE(level["things"].IsObject()) << levelName;
+        EXPECT_GT(level["things"]["records"].GetUint64(), 0u) << levelName;
+        EXPECT_GT(level["things"]["skill_3"]["monsters"].GetUint64(), 0u) << levelName;
+        EXPECT_GT(level["play"]["single"][2]["monsters"].GetUint64(), 0u) << levelName;
+        EXPECT_GT(level["geometry"]["linedefs"].GetUint64(), 0u) << levelName;
+        EXPECT_EQ(level["starts"]["player"][0].GetUint64(), 1u) << levelName;
+      }
+      EXPECT_EQ(episodeFour, (std::set<std::string>{"E4M1", "E4M2", "E4M3", "E4M4", "E4M5", "E4M6", "E4M7", "E4M8",
+                                                     "E4M9"}));
+      EXPECT_EQ(record["levels"].Size(), 36u);
       EXPECT_TRUE(record.HasMember("contains"));
     } else {
       EXPECT_TRUE(compared) << name;
+      expectPlayAgreesWithThings(record, name);
     }
   }
+}
+
+// Python's csv module reads CSV output back, strictly; each row as a JSON object of its columns.
+ParsedRecords csvAsJson(const std::string& csv, const fs::path& folder) {
+  writeFile(folder / "out.csv", csv);
+  ProgramRun python;
+  python.executable = "/usr/bin/python3";
+  python.workingFolder = folder;
+  python.arguments = {"-c",
+                      "import csv, json\n"
+                      "with open('out.csv', newline='') as f:\n"
+                      "    rows = list(csv.reader(f, strict=True))\n"
+                      "assert all(len(r) == len(rows[0]) for r in rows), 'ragged rows'\n"
+                      "for r in rows[1:]:\n"
+                      "    print(json.dumps(dict(zip(rows[0], r))))\n"};
+  const ProgramResult read = runProgram(python);
+  EXPECT_EQ(read.exitStatus, 0) << read.error;
+  ParsedRecords rows = parseJsonLines(read.output);
+  EXPECT_EQ(rows.problem, "");
+  return rows;
+}
+
+// ---- maps found by their structure, end to end ---------------------------------------
+
+// One map of Doom format after its header; Hexen format with a BEHAVIOR lump.
+std::string mapLumps(WadBuilder& wad, const std::string& header, const std::string& things, const std::string& lines,
+                     const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& sectors,
+                     bool hexen = false) {
+  wad.lump(header).lump("THINGS", things).lump("LINEDEFS", lines).lump("SIDEDEFS");
+  wad.lump("VERTEXES", vertexesLump(vertices)).lump("SECTORS", sectorsLump(sectors));
+  if (hexen) wad.lump("BEHAVIOR", std::string(16, '\0'));
+  return header;
+}
+
+// E1M1 with an exit line, and E1M10 beside it (a launcher's E1M1) with a secret and no exit.
+std::string episodeWad() {
+  WadBuilder wad;
+  mapLumps(wad, "E1M1", thingsLump({{1, 7}, {3001, 7}}), linedefsLump({{0, 1, 0, 11}}), {{0, 0}, {64, 0}}, {0});
+  mapLumps(wad, "E1M10", thingsLump({{1, 7}, {3004, 7}, {3004, 4}}), linedefsLump({{0, 1, 0, 0}}), {{0, 0}, {0, -32}},
+           {9});
+  return wad.build();
+}
+
+// Names veldrun's lists lack: E4M1 with a Boom flag, MAP33 with a Boom line special and an
+// exit, and a map of a mod's own name with four deathmatch starts and a friendly dog.
+std::string beyondWad() {
+  WadBuilder wad;
+  mapLumps(wad, "E4M1", thingsLump({{1, 7}, {3001, 7 | 32}}), linedefsLump({{0, 1, 0, 11}}), {{0, 0}, {8, 8}}, {0});
+  mapLumps(wad, "MAP33", thingsLump({{1, 7}}), linedefsLump({{0, 1, 0, 242}, {1, 0, 0, 52}}), {{0, 0}, {8, 8}}, {0});
+  mapLumps(wad, "MYLEVEL", thingsLump({{1, 7}, {11, 7}, {11, 7}, {11, 7}, {11, 7}, {888, 7 | 128}}),
+           linedefsLump({{0, 1, 0, 0}}), {{-16, 4}, {16, -4}}, {0});
+  return wad.build();
+}
+
+// A Hexen-format map: a single-player imp with class bits, a coop-only shotgun guy, Exit_Normal.
+std::string hexenWad() {
+  WadBuilder wad;
+  mapLumps(wad, "MAP01", hexenThingsLump({{1, 7 | 256 | 512 | 1024}, {3001, 7 | 256 | 32 | 64}, {9, 7 | 512}}),
+           hexenLinedefsLump({{0, 1, 0, 243}}), {{0, 0}, {32, 32}}, {0}, true);
+  return wad.build();
+}
+
+// UDMF maps in the doom and the ZDoom namespace (the case as written), the second with ZNODES.
+std::string udmfWad() {
+  const std::string doomMap = "namespace = \"doom\";\n"
+                              "thing { type = 1; skill1 = true; skill2 = true; skill3 = true; skill4 = true;\n"
+                              "        skill5 = true; single = true; coop = true; dm = true; }\n"
+                              "thing { type = 3002; skill3 = true; single = true; }\n"
+                              "vertex { x = 0.0; y = 0.0; }\nvertex { x = 128.5; y = -64.0; }\n"
+                              "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 11; }\n"
+                              "sidedef { sector = 0; }\nsector { special = 9; }\n";
+  const std::string zdoomMap = "namespace = \"ZDoom\";\nthing { type = 1; skill3 = true; single = true; }\n"
+                               "vertex { x = 0; y = 0; }\nvertex { x = 8; y = 0; }\n"
+                               "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 243; }\n"
+                               "sidedef { sector = 0; }\nsector { secret = true; }\n";
+  return WadBuilder().udmfMap("MAP01", doomMap).udmfMap("MAP02", zdoomMap, true).build();
+}
+
+// GL nodes after MAP01 belong to it; MAP02 has none.
+std::string glWad() {
+  WadBuilder wad;
+  mapLumps(wad, "MAP01", thingsLump({{1, 7}}), linedefsLump({{0, 1, 0, 11}}), {{0, 0}, {8, 0}}, {0});
+  for (const char* gl : {"GL_MAP01", "GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES"}) wad.lump(gl);
+  mapLumps(wad, "MAP02", thingsLump({{1, 7}}), linedefsLump({{0, 1, 0, 11}}), {{0, 0}, {8, 0}}, {0});
+  return wad.build();
+}
+
+std::vector<std::string> strings(const rapidjson::Value& array) {
+  std::vector<std::string> out;
+  for (const auto& item : array.GetArray()) out.emplace_back(item.GetString());
+  return out;
+}
+
+std::uint64_t played(const rapidjson::Value& level, const char* mode, int skill, const char* counter) {
+  return level["play"][mode][skill - 1][counter].GetUint64();
+}
+
+// What a level object holds, worked out by hand from its fixture.
+struct ExpectedLevel {
+  std::string name;
+  std::string format;
+  std::optional<std::string> udmfNamespace;
+  bool glNodes = false;
+  std::array<bool, 3> modes{};  // single, deathmatch, coop
+  bool things = true;           // veldrun's columns, for Doom format
+  std::uint64_t skill3Monsters = 0;  // single player, skill 3
+  std::uint64_t skill3MonsterHp = 0;
+  std::array<std::uint64_t, 4> playerStarts{};
+  std::uint64_t deathmatchStarts = 0;
+  std::array<double, 4> bounds{};  // min_x, min_y, max_x, max_y
+  std::uint64_t secrets = 0;
+  bool exit = false;
+  std::string compat = "vanilla";
+  std::vector<std::string> evidence;
+  std::vector<std::string> warnings;
+};
+
+void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
+  SCOPED_TRACE(e.name);
+  EXPECT_EQ(level["name"].GetString(), e.name);
+  EXPECT_EQ(level["format"].GetString(), e.format);
+  EXPECT_EQ(level.HasMember("namespace"), e.udmfNamespace.has_value());
+  if (e.udmfNamespace) {
+    EXPECT_EQ(level["namespace"].GetString(), *e.udmfNamespace);
+  }
+  EXPECT_EQ(level["gl_nodes"].GetBool(), e.glNodes);
+  EXPECT_EQ(level["modes"]["single"].GetBool(), e.modes[0]);
+  EXPECT_EQ(level["modes"]["deathmatch"].GetBool(), e.modes[1]);
+  EXPECT_EQ(level["modes"]["coop"].GetBool(), e.modes[2]);
+  EXPECT_EQ(level["things"].IsObject(), e.things);
+  EXPECT_EQ(level["things"].IsNull(), !e.things);
+  EXPECT_EQ(played(level, "single", 3, "monsters"), e.skill3Monsters);
+  EXPECT_EQ(played(level, "single", 3, "monster_hp"), e.skill3MonsterHp);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(level["starts"]["player"][i].GetUint64(), e.playerStarts[i]);
+  EXPECT_EQ(level["starts"]["deathmatch"].GetUint64(), e.deathmatchStarts);
+  const auto& bounds = level["geometry"]["bounds"];
+  EXPECT_EQ(bounds["min_x"].GetDouble(), e.bounds[0]);
+  EXPECT_EQ(bounds["min_y"].GetDouble(), e.bounds[1]);
+  EXPECT_EQ(bounds["max_x"].GetDouble(), e.bounds[2]);
+  EXPECT_EQ(bounds["max_y"].GetDouble(), e.bounds[3]);
+  EXPECT_EQ(level["secrets"].GetUint64(), e.secrets);
+  EXPECT_EQ(level["exit"].GetBool(), e.exit);
+  EXPECT_EQ(level["compat"]["level"].GetString(), e.compat);
+  EXPECT_EQ(strings(level["compat"]["evidence"]), e.evidence);
+  EXPECT_EQ(strings(level["warnings"]), e.warnings);
+}
+
+TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
+  const std::vector<std::pair<std::string, std::string>> fixtures = {
+      {"episode.wad", episodeWad()}, {"beyond.wad", beyondWad()}, {"hexen.wad", hexenWad()},
+      {"udmf.wad", udmfWad()},       {"gl.wad", glWad()}};
+  std::vector<std::string> paths;
+  for (const auto& [name, bytes] : fixtures) paths.push_back(writeFileAndName(folder / name, bytes));
+  const ProgramResult result = runProbe(paths, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = recordsOf(result);
+  ASSERT_EQ(parsed.records.size(), fixtures.size());
+  const auto levelsOf = [&](std::size_t file) -> const rapidjson::Value& { return (*parsed.records[file])["levels"]; };
+  const std::array<bool, 3> single = {true, false, false};
+
+  // E1M10 is a map of its own; veldrun's grid marks E1M1 for both.
+  ASSERT_EQ(levelsOf(0).Size(), 2u);
+  expectLevel(levelsOf(0)[0], {"E1M1", "doom", {}, false, single, true, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 64, 0}, 0, true, "vanilla", {}, {}});
+  expectLevel(levelsOf(0)[1], {"E1M10", "doom", {}, false, single, true, 1, 20, {1, 0, 0, 0}, 0, {0, -32, 0, 0}, 1,
+                               false, "vanilla", {}, {"no exit"}});
+  EXPECT_EQ(played(levelsOf(0)[1], "single", 4, "monsters"), 2u);  // the second zombieman: skills 4 and 5
+  EXPECT_EQ(strings((*parsed.records[0])["level_grid"]), std::vector<std::string>{"E1M1"});
+
+  // No name of veldrun's lists: no level to its marks, three maps to the structure.
+  const rapidjson::Value& beyond = *parsed.records[1];
+  EXPECT_FALSE(beyond["contains"]["levels"].GetBool());
+  EXPECT_EQ(beyond["level_grid"].Size(), 0u);
+  ASSERT_EQ(levelsOf(1).Size(), 3u);
+  expectLevel(levelsOf(1)[0], {"E4M1", "doom", {}, false, single, true, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 8, 8}, 0, true,
+                               "boom", {"thing flag 32 in E4M1"}, {}});
+  EXPECT_EQ(played(levelsOf(1)[0], "deathmatch", 3, "monsters"), 0u);  // flag 32: not in deathmatch
+  EXPECT_EQ(played(levelsOf(1)[0], "coop", 3, "monsters"), 1u);
+  expectLevel(levelsOf(1)[1], {"MAP33", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 8}, 0, true,
+                               "boom", {"linedef special 242 in MAP33"}, {}});
+  expectLevel(levelsOf(1)[2], {"MYLEVEL", "doom", {}, false, {true, true, false}, true, 0, 0, {1, 0, 0, 0}, 4,
+                               {-16, -4, 16, 4}, 0, false, "mbf", {"thing 888 in MYLEVEL", "thing flag 128 in MYLEVEL"},
+                               {"no exit"}});
+  EXPECT_EQ(played(levelsOf(1)[2], "single", 3, "friends"), 1u);
+  const rapidjson::Value& dogColumns = levelsOf(1)[2]["things"]["unknown"];  // veldrun's catalogue has no dog
+  ASSERT_EQ(dogColumns.Size(), 1u);
+  EXPECT_EQ(dogColumns[0]["type"].GetInt(), 888);
+  EXPECT_EQ(dogColumns[0]["count"].GetUint64(), 1u);
+  // The file's compat: the highest of its maps, their evidence in directory order.
+  EXPECT_STREQ(beyond["compat"]["level"].GetString(), "mbf");
+  EXPECT_EQ(strings(beyond["compat"]["evidence"]),
+            (std::vector<std::string>{"thing flag 32 in E4M1", "linedef special 242 in MAP33", "thing 888 in MYLEVEL",
+                                      "thing flag 128 in MYLEVEL"}));
+
+  // Hexen format: the class bits are ignored, the shotgun guy is coop only.
+  ASSERT_EQ(levelsOf(2).Size(), 1u);
+  expectLevel(levelsOf(2)[0], {"MAP01", "hexen", {}, false, single, false, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 32, 32}, 0,
+                               true, "zdoom", {"Hexen format in MAP01"}, {}});
+  EXPECT_EQ(played(levelsOf(2)[0], "coop", 3, "monsters"), 1u);
+  EXPECT_EQ(played(levelsOf(2)[0], "coop", 3, "monster_hp"), 30u);
+  EXPECT_EQ(played(levelsOf(2)[0], "deathmatch", 3, "monsters"), 0u);
+
+  // UDMF: a fraction in the bounds; the namespace as written; ZNODES are GL nodes.
+  ASSERT_EQ(levelsOf(3).Size(), 2u);
+  expectLevel(levelsOf(3)[0], {"MAP01", "udmf", "doom", false, single, false, 1, 150, {1, 0, 0, 0}, 0,
+                               {0, -64, 128.5, 0}, 1, true, "udmf", {"TEXTMAP in MAP01"}, {}});
+  expectLevel(levelsOf(3)[1], {"MAP02", "udmf", "ZDoom", true, single, false, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 1,
+                               true, "zdoom", {"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"}, {}});
+  EXPECT_NE(result.output.find("\"max_x\":128.5,"), std::string::npos);
+  EXPECT_NE(result.output.find("\"max_x\":8,"), std::string::npos);  // a whole number without a fraction
+
+  // The GL lumps are MAP01's, not a map of their own.
+  ASSERT_EQ(levelsOf(4).Size(), 2u);
+  expectLevel(levelsOf(4)[0], {"MAP01", "doom", {}, true, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
+  expectLevel(levelsOf(4)[1], {"MAP02", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
+
+  // The same maps as CSV rows, read back by Python's csv module.
+  const ProgramResult csv = runProbe([&] {
+    std::vector<std::string> arguments = {"--format", "csv"};
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
+    return arguments;
+  }(), folder.path());
+  EXPECT_EQ(csv.exitStatus, 0);
+  const ParsedRecords rows = csvAsJson(csv.output, folder.path());
+  ASSERT_EQ(rows.records.size(), 10u);
+  struct Row {
+    std::size_t row;
+    const char *level, *format, *monstersS3, *monsterHpS3, *vertices, *secrets, *exit, *compat;
+  };
+  for (const Row& r : {Row{0, "E1M1", "doom", "1", "60", "2", "0", "true", "vanilla"},
+                       Row{1, "E1M10", "doom", "1", "20", "2", "1", "false", "vanilla"},
+                       Row{4, "MYLEVEL", "doom", "0", "0", "2", "0", "false", "mbf"},
+                       Row{5, "MAP01", "hexen", "1", "60", "2", "0", "true", "zdoom"},
+                       Row{6, "MAP01", "udmf", "1", "150", "2", "1", "true", "udmf"}}) {
+    const rapidjson::Value& fields = *rows.records[r.row];
+    SCOPED_TRACE(r.row);
+    EXPECT_STREQ(fields["level"].GetString(), r.level);
+    EXPECT_STREQ(fields["format"].GetString(), r.format);
+    EXPECT_STREQ(fields["monsters_s3"].GetString(), r.monstersS3);
+    EXPECT_STREQ(fields["monster_hp_s3"].GetString(), r.monsterHpS3);
+    EXPECT_STREQ(fields["vertices"].GetString(), r.vertices);
+    EXPECT_STREQ(fields["secrets"].GetString(), r.secrets);
+    EXPECT_STREQ(fields["exit"].GetString(), r.exit);
+    EXPECT_STREQ(fields["compat"].GetString(), r.compat);
+  }
+  // Hexen and UDMF maps have no veldrun columns: those fields are empty.
+  EXPECT_STREQ((*rows.records[5])["skill_3_monsters"].GetString(), "");
+  EXPECT_STREQ((*rows.records[5])["unknown"].GetString(), "");
+  EXPECT_STREQ((*rows.records[0])["skill_3_monsters"].GetString(), "1");
 }
 
 // A WAD from the seed: levels of catalogued markers (and some that only begin like one),
@@ -433,27 +710,13 @@ TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
   EXPECT_EQ(runProbe({"--format", "json", "none"}, folder.path()).output, "[]\n");
 }
 
-// Python's csv module reads the output back; each row as a JSON object of its columns.
+// The CSV of a few files, read back by Python's csv module.
 TEST_F(ProbeEndToEnd, CsvReadsBackWithPythonsCsvModule) {
   writeFile(folder / "sample.wad", sampleWad());
   writeFile(folder / "a,\"quoted\" name.wad", WadBuilder().lump("THINGS", thingsLump({{2001, 1}})).build());
   const ProgramResult csv = runProbe({"--format", "csv", "sample.wad", "a,\"quoted\" name.wad", "gone.wad"}, folder.path());
   EXPECT_EQ(csv.exitStatus, 1);
-  writeFile(folder / "out.csv", csv.output);
-  ProgramRun python;
-  python.executable = "/usr/bin/python3";
-  python.workingFolder = folder.path();
-  python.arguments = {"-c",
-                      "import csv, json\n"
-                      "with open('out.csv', newline='') as f:\n"
-                      "    rows = list(csv.reader(f, strict=True))\n"
-                      "assert all(len(r) == len(rows[0]) for r in rows), 'ragged rows'\n"
-                      "for r in rows[1:]:\n"
-                      "    print(json.dumps(dict(zip(rows[0], r))))\n"};
-  const ProgramResult read = runProgram(python);
-  ASSERT_EQ(read.exitStatus, 0) << read.error;
-  const ParsedRecords rows = parseJsonLines(read.output);
-  ASSERT_EQ(rows.problem, "");
+  const ParsedRecords rows = csvAsJson(csv.output, folder.path());
   ASSERT_EQ(rows.records.size(), 4u);  // two levels of the sample, one unnamed level, one missing file
   const auto field = [&](std::size_t row, const char* column) { return std::string((*rows.records[row])[column].GetString()); };
   // The sample's first level, from the same facts as the boxes of the README's sample WAD.

@@ -278,6 +278,21 @@ TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
       (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump", "COMPLVL mbf21"}));
 }
 
+TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder) {
+  // MAP01's one linedef has Boom's special 242 (its evidence "linedef special 242 in MAP01"),
+  // between a SWITCHES (boom) and a DECORATE (zdoom) lump.
+  const std::string boomLine =
+      little16(0) + little16(1) + little16(0) + little16(242) + little16(0) + little16(0xFFFF) + little16(0xFFFF);
+  WadBuilder wad;
+  wad.lump("SWITCHES", "x").lump("MAP01").lump("THINGS", thingsLump({{1, 7}})).lump("LINEDEFS", boomLine);
+  wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0')).lump("DECORATE", "a");
+  const rapidjson::Document record = probeOne("order.wad", wad.build());
+  EXPECT_STREQ(record["levels"][0]["compat"]["level"].GetString(), "boom");
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
+  EXPECT_EQ(strings(record["compat"]["evidence"]),
+            (std::vector<std::string>{"SWITCHES lump", "linedef special 242 in MAP01", "DECORATE lump"}));
+}
+
 struct ComplvlCase {
   const char* text;
   const char* level;

@@ -80,6 +80,12 @@ std::vector<std::string> memberNames(const rapidjson::Value& object) {
   return names;
 }
 
+std::vector<std::string> warningsOf(const rapidjson::Value& level) {
+  std::vector<std::string> warnings;
+  for (const auto& warning : level["warnings"].GetArray()) warnings.emplace_back(warning.GetString());
+  return warnings;
+}
+
 TEST(RecordText, LumpNamesAreCodePage437UpToTheFirstNul) {
   EXPECT_EQ(probe::lumpNameUtf8(std::string("MAP01\0XY", 8)), "MAP01");
   EXPECT_EQ(probe::lumpNameUtf8(std::string("EIGHTCHRNEXT", 12)), "EIGHTCHR");
@@ -206,7 +212,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
                               .lump("THINGS", thingsLump({{2001, 1}}))
                               .build();
   const Probed probed = probeBytes(wad, probe::OutputFormat::Csv, false, "a,\"b\".wad");
-  EXPECT_EQ(probed.output.find("\"a,\"\"b\"\".wad\",PWAD,MAP01,,,true,false,false,0,1,0,0,0,0,0,1,"), 0u)
+  EXPECT_EQ(probed.output.find("\"a,\"\"b\"\".wad\",PWAD,MAP01,doom,,true,false,false,0,1,0,0,0,0,0,1,"), 0u)
       << probed.output;
   const auto rows = csvRows(probed.output);
   ASSERT_EQ(rows.size(), 2u);
@@ -218,6 +224,15 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   EXPECT_EQ(first["multiplayer_total"], "0");
   EXPECT_EQ(first["unknown"], "2");
   EXPECT_EQ(first["error"], "");
+  // From play in single player: the zombieman at every skill, 20 hit points.
+  for (int skill = 1; skill <= 5; ++skill) {
+    EXPECT_EQ(first["monsters_s" + std::to_string(skill)], "1") << skill;
+    EXPECT_EQ(first["monster_hp_s" + std::to_string(skill)], "20") << skill;
+  }
+  // No lines, no exit; nothing beyond the vanilla game.
+  EXPECT_EQ(first["linedefs"], "0");
+  EXPECT_EQ(first["exit"], "false");
+  EXPECT_EQ(first["compat"], "vanilla");
   EXPECT_EQ(second["path"], "a,\"b\".wad");
   EXPECT_EQ(second["level"], "");
   EXPECT_EQ(second["single"], "false");
@@ -225,20 +240,49 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   EXPECT_EQ(second["skill_1_2_total"], "1");
   EXPECT_EQ(second["skill_3_total"], "0");
   EXPECT_EQ(second["unknown"], "0");
-  // Columns of members not built are empty.
-  for (const char* column : {"format", "title", "monsters_s1", "monster_hp_s5", "vertices", "exit", "compat"})
-    EXPECT_EQ(second[column], "") << column;
+  EXPECT_EQ(second["format"], "doom");
+  EXPECT_EQ(second["monsters_s1"], "0");
+  // The title is not built: its column stays empty.
+  EXPECT_EQ(second["title"], "");
 }
 
 TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
-  // MAP02's THINGS lump lies past the end: the error is known only after MAP01's row.
-  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).lump("MAP02").entry("THINGS", 0x100000, 10).build();
-  const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(named(rows[0])["level"], "MAP01");
-  EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range");
-  EXPECT_EQ(named(rows[1])["level"], "MAP02");
-  EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range");
+  // MAP02's THINGS or SECTORS lump lies past the end: the error is known only after MAP01's row.
+  for (const char* lump : {"THINGS", "SECTORS"}) {
+    const std::string wad =
+        WadBuilder().level("MAP01", {{1, 7}}).lump("MAP02").lump("LINEDEFS").entry(lump, 0x100000, 26).build();
+    const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+    ASSERT_EQ(rows.size(), 2u) << lump;
+    EXPECT_EQ(named(rows[0])["level"], "MAP01");
+    EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
+    EXPECT_EQ(named(rows[1])["level"], "MAP02");
+    EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range") << lump;
+  }
+}
+
+TEST(FileRecord, TheErrorNamesTheLumpAndItsMapAndKeepsWhatWasRead) {
+  // MAP01's SECTORS lump runs past the end; its things and lines were read.
+  const std::string wad = WadBuilder()
+                              .lump("MAP01")
+                              .lump("THINGS", thingsLump({{1, 7}, {3001, 7}}))
+                              .lump("LINEDEFS", linedefsLump({{0, 1, 0, 11}}))
+                              .lump("VERTEXES", vertexesLump({{0, 0}, {64, 0}}))
+                              .entry("SECTORS", 0x100000, 26)
+                              .build();
+  const Probed probed = probeBytes(wad);
+  ASSERT_TRUE(probed.error);
+  EXPECT_EQ(probed.error->message, "the SECTORS lump of MAP01 in 'test.wad' runs past the end of the file");
+  const rapidjson::Document record = recordOf(wad);
+  const auto& level = record["levels"][0];
+  EXPECT_EQ(level["play"]["single"][2]["monsters"].GetUint64(), 1u);
+  EXPECT_EQ(level["geometry"]["linedefs"].GetUint64(), 1u);
+  EXPECT_EQ(level["geometry"]["vertices"].GetUint64(), 2u);
+  EXPECT_EQ(level["geometry"]["sectors"].GetUint64(), 0u);
+  EXPECT_TRUE(level["exit"].GetBool());
+  EXPECT_EQ(warningsOf(level),
+            std::vector<std::string>{"the SECTORS lump runs past the end of the file: the map's facts are those "
+                                     "read before it"});
+  EXPECT_FALSE(record.HasMember("compat"));
 }
 
 TEST(CsvWriter, FileWithoutLevelsHasOneRowAndControlCharactersAsQuestionMarks) {
@@ -257,7 +301,12 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                                            "level_grid", "namespaces", "lumps_of_note", "iwad",
                                                            "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
-  EXPECT_EQ(memberNames(record["levels"][0]), (std::vector<std::string>{"name", "title", "title_source", "modes", "things", "warnings"}));
+  EXPECT_EQ(memberNames(record["levels"][0]),
+            (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
+                                      "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
+  EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
+            (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
+                                      "engine", "unknown", "monster_hp", "health", "armor"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]),
             (std::vector<std::string>{"records", "skill_1_2", "skill_3", "skill_4_5", "multiplayer", "unknown"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]["skill_3"]),
@@ -319,11 +368,11 @@ TEST(FileRecord, ThingsWithoutAMarkerIsALevelWithoutNameAndTheRunGoesOn) {
   const auto& levels = record["levels"];
   ASSERT_EQ(levels.Size(), 2u);
   EXPECT_TRUE(levels[0]["name"].IsNull());
-  ASSERT_EQ(levels[0]["warnings"].Size(), 1u);
-  EXPECT_STREQ(levels[0]["warnings"][0].GetString(), "things lump without a map header");
+  EXPECT_EQ(warningsOf(levels[0]),
+            (std::vector<std::string>{"things lump without a map header", "no player 1 start", "no exit"}));
   EXPECT_EQ(levels[0]["things"]["skill_3"]["monsters"].GetUint64(), 1u);
   EXPECT_STREQ(levels[1]["name"].GetString(), "MAP01");
-  EXPECT_EQ(levels[1]["warnings"].Size(), 0u);
+  EXPECT_EQ(warningsOf(levels[1]), std::vector<std::string>{"no exit"});
 }
 
 TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
@@ -331,8 +380,9 @@ TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
       recordOf(WadBuilder().lump("MAP01").lump("THINGS", thingsLump({{1, 7}}) + "abc").build());
   const auto& level = record["levels"][0];
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
-  ASSERT_EQ(level["warnings"].Size(), 1u);
-  EXPECT_NE(std::string(level["warnings"][0].GetString()).find("3 bytes"), std::string::npos);
+  ASSERT_EQ(level["warnings"].Size(), 2u);
+  EXPECT_NE(std::string(level["warnings"][0].GetString()).find("(3 of 10 bytes)"), std::string::npos);
+  EXPECT_STREQ(level["warnings"][1].GetString(), "no exit");
 }
 
 TEST(FileRecord, LumpsListTheDirectoryWithNamesAsCodePage437) {
@@ -379,6 +429,12 @@ std::vector<ErrorCase> errorCases() {
        "lump-out-of-range", walked, 2},
       {"THINGS at 0xFFFFFFFF", WadBuilder().lump("MAP01").entry("THINGS", 0xFFFFFFFF, 10).build(), "lump-out-of-range",
        walked, 1},
+      // Any lump the analysis reads; the maps after the failed one are not read.
+      {"LINEDEFS past the end",
+       WadBuilder().level("MAP01", {{1, 7}}).entry("LINEDEFS", 0x100000, 14).level("MAP02", {{1, 7}}).build(),
+       "lump-out-of-range", walked, 1},
+      {"TEXTMAP past the end", WadBuilder().lump("MAP01").entry("TEXTMAP", 0x100000, 5).lump("ENDMAP").build(),
+       "lump-out-of-range", walked, 1},
   };
 }
 
@@ -429,9 +485,25 @@ TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
   const auto& level = record["levels"][0];
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
   EXPECT_TRUE(level["modes"]["single"].GetBool());
-  EXPECT_EQ(level["warnings"].Size(), 1u);
+  EXPECT_EQ(warningsOf(level), (std::vector<std::string>{
+                                   "no exit", "the THINGS lump runs past the end of the file: the map's facts are "
+                                              "those read before it"}));
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
   EXPECT_FALSE(record.HasMember("contains"));
+}
+
+TEST(FileRecord, ALumpCutByTheEndOfTheFileBeyondItsFirstChunkKeepsEveryWholeRecord) {
+  // 5,000 zombiemen declared (50,000 bytes, more than one chunk of reading); the file ends
+  // half way into record 4,001.
+  const std::string things = thingsLump(std::vector<Thing>(5000, Thing{3004, 7})).substr(0, 40005);
+  const std::string wad = rawWad(2, 12, entryBytes(0, 0, "MAP01") + entryBytes(44, 50000, "THINGS") + things);
+  const rapidjson::Document record = recordOf(wad);
+  const auto& level = record["levels"][0];
+  EXPECT_EQ(level["things"]["records"].GetUint64(), 4000u);
+  EXPECT_EQ(level["things"]["skill_3"]["monsters"].GetUint64(), 4000u);
+  EXPECT_EQ(level["play"]["single"][2]["monsters"].GetUint64(), 4000u);
+  EXPECT_EQ(level["play"]["single"][2]["monster_hp"].GetUint64(), 4000u * 20u);
+  EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
 }
 
 TEST(OrderedOutput, TheHeadWritesThroughAndAFileBehindWaitsWhenTheBudgetIsSpent) {

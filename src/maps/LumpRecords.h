@@ -1,13 +1,15 @@
-// Reading a map lump's fixed-size records in order through the buffered WAD reader.
+// Reading a map lump's fixed-size records in order, a chunk of the lump at a time.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "maps/MapDetector.h"
 #include "platform/Platform.h"
-#include "wad/WadReader.h"
 
 namespace veldrun::maps {
 
@@ -25,30 +27,47 @@ class BorrowedFile final : public platform::ReadableFile {
 
 enum class LumpRead { Complete, CutShort, OutOfRange };
 
+// Reads a lump's records in chunks of the lump's own bytes, straight from the file: a small
+// lump costs one read of its size, a large one a read per chunk, and no byte of another lump.
 class LumpRecords {
  public:
-  explicit LumpRecords(platform::ReadableFile& file) : reader_(std::make_unique<BorrowedFile>(file)) {}
+  explicit LumpRecords(platform::ReadableFile& file) : file_(file), chunk_(chunkSize) {}
+  LumpRecords(const LumpRecords&) = delete;
+  LumpRecords& operator=(const LumpRecords&) = delete;
 
   // Calls visit with each whole record of the lump; a cut-short tail is not visited.
   // OutOfRange when the file ends before the lump does (the records before it were visited).
   template <std::size_t Size, typename Visit>
   LumpRead forEach(const MapLump& lump, Visit&& visit) {
+    static_assert(Size <= chunkSize);
+    constexpr std::size_t chunkRecords = chunkSize / Size;
     const std::uint64_t count = lump.entry.size / Size;
-    for (std::uint64_t i = 0; i < count; ++i) {
-      unsigned char bytes[Size];
-      if (!reader_.readExact(std::uint64_t{lump.entry.filePos} + i * Size, bytes, Size)) return LumpRead::OutOfRange;
-      visit(bytes);
+    std::uint64_t position = lump.entry.filePos;
+    for (std::uint64_t done = 0; done < count;) {
+      const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, count - done));
+      const std::size_t wanted = records * Size;
+      const std::size_t read = file_.readUpTo(position, chunk_.data(), wanted);
+      const std::size_t whole = read / Size * Size;  // a record the file cuts short is not visited
+      for (std::size_t at = 0; at < whole; at += Size) {
+        unsigned char bytes[Size];
+        std::memcpy(bytes, chunk_.data() + at, Size);
+        visit(bytes);
+      }
+      if (read != wanted) return LumpRead::OutOfRange;
+      done += records;
+      position += wanted;
     }
-    if (lump.entry.size % Size == 0) return LumpRead::Complete;
+    const std::size_t tail = lump.entry.size % Size;
+    if (tail == 0) return LumpRead::Complete;
     // The tail must still be in the file, or the lump runs past its end.
-    unsigned char tail[Size];
-    if (!reader_.readExact(std::uint64_t{lump.entry.filePos} + count * Size, tail, lump.entry.size % Size))
-      return LumpRead::OutOfRange;
+    if (file_.readUpTo(position, chunk_.data(), tail) != tail) return LumpRead::OutOfRange;
     return LumpRead::CutShort;
   }
 
  private:
-  WadReader reader_;
+  static constexpr std::size_t chunkSize = std::size_t{32} * 1024;
+  platform::ReadableFile& file_;
+  std::vector<unsigned char> chunk_;
 };
 
 // Whether the lump's last byte is in the file: a TEXTMAP is streamed, so its end is checked first.

@@ -52,9 +52,15 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
               tally.linedef(line.special, line.flags);
             });
   if (!linesRead) return;
-  if (!readLump<sidedefSize>(records, tally, map.sidedefs,
-                             [&](const unsigned char(&)[sidedefSize]) { tally.sidedef(); }))
+  // Only the number of sidedefs matters, and they are most of a map's bytes: a lump that
+  // lies in the file is counted without being read.
+  if (map.sidedefs && lumpEndsInFile(file, *map.sidedefs)) {
+    tally.sidedefs(map.sidedefs->entry.size / sidedefSize);
+    if (map.sidedefs->entry.size % sidedefSize != 0) tally.warn(cutShortWarning(*map.sidedefs, sidedefSize));
+  } else if (!readLump<sidedefSize>(records, tally, map.sidedefs,
+                                    [&](const unsigned char(&)[sidedefSize]) { tally.sidedefs(1); })) {
     return;
+  }
   if (!readLump<vertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[vertexSize]) {
         const MapVertex vertex = decodeVertex(bytes);
         tally.vertex(vertex.x, vertex.y);

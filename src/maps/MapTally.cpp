@@ -60,11 +60,21 @@ void MapTally::thingEvidence(std::int32_t type, bool zdoomThing) {
   if (type == 888) evidence(CompatLevel::Mbf, "thing 888");
 }
 
+const ThingKind& MapTally::kindOf(std::int32_t type) {
+  CachedKind& cached = kinds_[static_cast<std::uint32_t>(type) % kinds_.size()];
+  if (!cached.filled || cached.type != type) cached = {true, type, classifyThing(type)};
+  return cached.kind;
+}
+
+void MapTally::tallyThing(const SpawnedThing& thing) {
+  const ThingKind& kind = kindOf(thing.type);
+  play_.add(thing, kind);
+  thingEvidence(thing.type, kind.zdoomThing);
+}
+
 void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
   columns_.add(ThingRecord{type, flags});
-  const SpawnedThing thing = spawnFromDoomFlags(type, flags);
-  play_.add(thing);
-  thingEvidence(type, classifyThing(type).zdoomThing);
+  tallyThing(spawnFromDoomFlags(type, flags));
   if (!(flags & 0x100)) {
     if (flags & 0x20) evidence(CompatLevel::Boom, "thing flag 32");
     if (flags & 0x40) evidence(CompatLevel::Boom, "thing flag 64");
@@ -72,15 +82,9 @@ void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
   }
 }
 
-void MapTally::hexenThing(std::int16_t type, std::uint16_t flags) {
-  play_.add(spawnFromHexenFlags(type, flags));
-  thingEvidence(type, classifyThing(type).zdoomThing);
-}
+void MapTally::hexenThing(std::int16_t type, std::uint16_t flags) { tallyThing(spawnFromHexenFlags(type, flags)); }
 
-void MapTally::spawnedThing(const SpawnedThing& thing) {
-  play_.add(thing);
-  thingEvidence(thing.type, classifyThing(thing.type).zdoomThing);
-}
+void MapTally::spawnedThing(const SpawnedThing& thing) { tallyThing(thing); }
 
 void MapTally::linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
   ++facts_.geometry.linedefs;

@@ -1,6 +1,7 @@
 // Gathers a map's facts from its records, whichever format they were decoded from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -27,7 +28,7 @@ class MapTally {
 
   // flags: the binary flags word of a Doom-format line (UDMF and Hexen lines pass none).
   void linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags);
-  void sidedef() { ++facts_.geometry.sidedefs; }
+  void sidedefs(std::uint64_t count) { facts_.geometry.sidedefs += count; }
   void vertex(double x, double y);
   void sector(std::int64_t special, bool secretKey);
 
@@ -39,6 +40,9 @@ class MapTally {
 
  private:
   void evidence(CompatLevel level, const std::string& what);
+  // classifyThing through a small cache: a map holds few types, each many times.
+  const ThingKind& kindOf(std::int32_t type);
+  void tallyThing(const SpawnedThing& thing);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
   FoundMap map_;
@@ -49,6 +53,12 @@ class MapTally {
   ThingTally columns_;
   bool exits_ = false;
   std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
+  struct CachedKind {
+    bool filled = false;
+    std::int32_t type = 0;
+    ThingKind kind;
+  };
+  std::array<CachedKind, 64> kinds_{};  // by the type's low bits
 };
 
 }  // namespace veldrun::maps

@@ -37,8 +37,9 @@ SpawnedThing spawnFromHexenFlags(std::int32_t type, std::uint16_t flags) {
   return thing;
 }
 
-void PlayTally::add(const SpawnedThing& thing) {
-  const ThingKind kind = classifyThing(thing.type);
+void PlayTally::add(const SpawnedThing& thing) { add(thing, classifyThing(thing.type)); }
+
+void PlayTally::add(const SpawnedThing& thing, const ThingKind& kind) {
   if (kind.role == ThingKind::Role::PlayerStart) {
     ++starts_.player[static_cast<std::size_t>(kind.player - 1)];
     return;

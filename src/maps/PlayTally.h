@@ -41,6 +41,8 @@ SpawnedThing spawnFromHexenFlags(std::int32_t type, std::uint16_t flags);
 class PlayTally {
  public:
   void add(const SpawnedThing& thing);
+  // The same, with the thing's kind already looked up.
+  void add(const SpawnedThing& thing, const ThingKind& kind);
   const Play& play() const { return play_; }
   const Starts& starts() const { return starts_; }
 

@@ -96,7 +96,7 @@ void UdmfMapHandler::endBlock() {
   switch (block_) {
     case Block::Thing: tally_.spawnedThing(thing_); break;
     case Block::Linedef: tally_.linedef(special_, std::nullopt); break;
-    case Block::Sidedef: tally_.sidedef(); break;
+    case Block::Sidedef: tally_.sidedefs(1); break;
     case Block::Vertex: tally_.vertex(x_, y_); break;
     case Block::Sector: tally_.sector(special_, secret_); break;
     case Block::Other: break;

@@ -2,6 +2,8 @@
 // and a row is written when its level object ends.
 #include "probe/CsvWriter.h"
 
+#include <charconv>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -112,6 +114,11 @@ class CsvWriter final : public RecordWriter {
     place(std::to_string(value));
   }
   void signedInteger(std::int64_t value) override { place(std::to_string(value)); }
+  void number(double value) override {
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), value);
+    place(std::string(text, written.ptr));
+  }
   void boolean(bool value) override { place(value ? "true" : "false"); }
   void null() override { place(""); }
 

@@ -1,10 +1,11 @@
-// Assembling a file's record: the header's members, then the levels as the walk counts
-// them, the directory on request, the file's marks, and the error that ended the reading.
+// Assembling a file's record: the header's members, then the maps as the levels pass finds
+// them, the directory on request, the file's marks and compat, and the error that ended the reading.
 #include "probe/FileRecord.h"
 
 #include <array>
 
-#include "probe/LevelObject.h"
+#include "maps/LumpRecords.h"
+#include "probe/LevelPass.h"
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
 #include "probe/RecordMembers.h"
@@ -19,8 +20,8 @@ namespace veldrun::probe {
 
 namespace {
 
-std::string shownLevel(const std::optional<std::string>& levelName) {
-  return levelName ? "of " + controlsAsQuestionMarks(lumpNameUtf8(*levelName)) : "without a map header";
+std::string shownLevel(const maps::FoundMap& map) {
+  return map.header ? "of " + controlsAsQuestionMarks(lumpNameUtf8(map.name)) : "without a map header";
 }
 
 // Whether every one of the directory's entries lies inside a file of this size.
@@ -28,34 +29,6 @@ bool directoryFits(const WadFile& wad, std::uint64_t fileSize) {
   const std::uint64_t directorySize = std::uint64_t{wad.lumpCount} * directoryEntrySize;
   return wad.directoryOffset <= fileSize && directorySize <= fileSize - wad.directoryOffset;
 }
-
-// Whether the records that the survey reads of a THINGS lump lie inside a file of this size.
-bool thingsFit(const DirectoryEntry& entry, std::uint64_t fileSize) {
-  const std::uint64_t recordBytes = std::uint64_t{entry.size} / thingRecordSize * thingRecordSize;
-  return recordBytes == 0 || (entry.filePos <= fileSize && recordBytes <= fileSize - entry.filePos);
-}
-
-// The levels pass: each counted level goes out as it comes, with its title; the file's
-// marks are kept for the members after the levels.
-class LevelReports final : public SurveyReports {
- public:
-  LevelReports(RecordWriter& writer, ModPass& pass) : writer_(writer), pass_(pass) {}
-  void listedEntry(const WadFile&, const ListedEntry&) override {}
-  void countedLevel(const WadFile&, const CountedLevel& level) override {
-    LevelContext context;
-    if (level.levelName) context.title = pass_.title(*level.levelName);
-    writeLevelObject(writer_, level, context);
-    pass_.addLevel(level.levelName, 0, CompatLevel::Vanilla, {});
-    if (level.statistics.readFailedAtRecord) failedLevel_ = level;
-  }
-  void finishedFile(const WadFile&) override {}
-
-  std::optional<CountedLevel> failedLevel_;
-
- private:
-  RecordWriter& writer_;
-  ModPass& pass_;
-};
 
 // The directory pass of --lumps: one object per entry.
 class LumpReports final : public SurveyReports {
@@ -75,26 +48,7 @@ class LumpReports final : public SurveyReports {
   RecordWriter& writer_;
 };
 
-// A directory pass that finds, before the levels are written, the first THINGS lump that
-// the levels pass will find cut short by the end of the file.
-class ThingsBoundsCheck final : public SurveyReports {
- public:
-  explicit ThingsBoundsCheck(std::uint64_t fileSize) : fileSize_(fileSize) {}
-  void listedEntry(const WadFile&, const ListedEntry& listed) override {
-    if (!outOfRange_ && namesMatch(listed.entry.name, "THINGS", 6) && !thingsFit(listed.entry, fileSize_))
-      outOfRange_ = true;
-  }
-  void countedLevel(const WadFile&, const CountedLevel&) override {}
-  void finishedFile(const WadFile&) override {}
-  bool outOfRange_ = false;
-
- private:
-  std::uint64_t fileSize_;
-};
-
-// The walks of the probe: the levels pass surveys the lumps and counts the levels, as
-// veldrun -f -l does; the directory pass lists the entries.
-constexpr Options levelsPass{.fileSummary = true, .levelSummary = true};
+// The walk of --lumps, which lists the entries.
 constexpr Options directoryPass{.listDirectory = true};
 
 WalkEnd walk(WadFile& wad, const Options& pass, SurveyReports& reports) {
@@ -103,11 +57,10 @@ WalkEnd walk(WadFile& wad, const Options& pass, SurveyReports& reports) {
 }
 
 std::optional<ErrorKind> predictedError(WadFile& wad, std::uint64_t fileSize) {
-  ThingsBoundsCheck check(fileSize);
-  const WalkEnd end = walk(wad, directoryPass, check);
-  if (check.outOfRange_) return ErrorKind::LumpOutOfRange;
-  if (end == WalkEnd::DirectoryCutShort)
+  const PassForecast forecast = forecastLevelsPass(wad, fileSize);
+  if (forecast.directoryCutShort)
     return directoryFits(wad, fileSize) ? ErrorKind::Unreadable : ErrorKind::DirectoryOutOfRange;
+  if (forecast.outOfRange) return ErrorKind::LumpOutOfRange;
   return std::nullopt;
 }
 
@@ -132,22 +85,20 @@ void writeLevelGrid(RecordWriter& writer, const WadFile& wad) {
   writer.endArray();
 }
 
-// The error of a walk that ended early, from what it read and the file's size.
-RecordError walkError(const std::string& path, const WadFile& wad, WalkEnd end,
-                      const std::optional<CountedLevel>& failedLevel, std::uint64_t fileSize) {
-  if (end == WalkEnd::DirectoryCutShort) {
+// The error of a levels pass that ended early, from what it read and the file's size.
+RecordError passError(const std::string& path, const WadFile& wad, const LevelsRead& read, std::uint64_t fileSize) {
+  if (read.directoryCutShort) {
     if (directoryFits(wad, fileSize))
       return {ErrorKind::Unreadable, "reading the directory of " + shownPath(path) + " failed"};
     return {ErrorKind::DirectoryOutOfRange,
             "the directory of " + shownPath(path) + " (" + std::to_string(wad.lumpCount) + " entries at offset " +
                 std::to_string(wad.directoryOffset) + ") runs past the end of the file"};
   }
-  const std::optional<std::string> levelName = failedLevel ? failedLevel->levelName : std::nullopt;
-  if (failedLevel && thingsFit(failedLevel->thingsEntry, fileSize))
-    return {ErrorKind::Unreadable,
-            "reading the THINGS lump " + shownLevel(levelName) + " in " + shownPath(path) + " failed"};
-  return {ErrorKind::LumpOutOfRange,
-          "the THINGS lump " + shownLevel(levelName) + " in " + shownPath(path) + " runs past the end of the file"};
+  const FailedMap& failed = *read.failed;
+  const std::string lump = "the " + lumpNameUtf8(failed.lump.entry.name) + " lump " + shownLevel(failed.map);
+  if (lumpFits(failed.lump.entry, fileSize))
+    return {ErrorKind::Unreadable, "reading " + lump + " in " + shownPath(path) + " failed"};
+  return {ErrorKind::LumpOutOfRange, lump + " in " + shownPath(path) + " runs past the end of the file"};
 }
 
 RecordError unreadLumpError(const std::string& path, const UnreadLump& lump) {
@@ -158,7 +109,8 @@ RecordError unreadLumpError(const std::string& path, const UnreadLump& lump) {
 }
 
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
-                                           const ProbeOptions& options, RecordWriter& writer) {
+                                           platform::ReadableFile& file, const ProbeOptions& options,
+                                           RecordWriter& writer) {
   writeString(writer, "type", std::string_view(wad.identification.data(), wad.identification.size()));
   writeUnsigned(writer, "lump_count", wad.lumpCount);
   writeUnsigned(writer, "directory_offset", wad.directoryOffset);
@@ -174,9 +126,9 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
 
   writer.key("levels");
   writer.beginArray();
-  LevelReports levels(writer, pass);
-  const WalkEnd end = walk(wad, levelsPass, levels);
+  const LevelsRead read = writeLevels(wad, file, writer, pass);
   writer.endArray();
+  const bool complete = !read.directoryCutShort && !read.failed;
 
   if (options.lumps) {
     writer.key("lumps");
@@ -185,15 +137,14 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
     walk(wad, directoryPass, lumps);
     writer.endArray();
   }
-  if (end == WalkEnd::Complete) {
+  if (complete) {
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
     pass.writeFileMembers(writer);
   }
   pass.writeWarnings(writer);
-  if (end == WalkEnd::Complete && !unread) return std::nullopt;
-  RecordError error = end != WalkEnd::Complete ? walkError(path, wad, end, levels.failedLevel_, fileSize)
-                                               : unreadLumpError(path, *unread);
+  if (complete && !unread) return std::nullopt;
+  RecordError error = !complete ? passError(path, wad, read, fileSize) : unreadLumpError(path, *unread);
   return writeError(writer, error.kind, std::move(error.message));
 }
 
@@ -207,14 +158,20 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   if (status.kind != platform::PathKind::File)
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " is not a file");
   writeUnsigned(writer, "size", status.size);
+  // The maps are read through the file itself, beside the directory's reader, which borrows it.
+  std::unique_ptr<platform::ReadableFile> file;
+  const FileOpener openShared = [&](const std::string& opened) -> std::unique_ptr<platform::ReadableFile> {
+    file = files.open(opened);
+    if (!file) return nullptr;
+    return std::make_unique<maps::BorrowedFile>(*file);
+  };
   WadFile wad;
-  const std::optional<OpenProblem> problem = openWadFile(wad, path, files.open);
-  if (!problem) return writeWadMembers(path, status.size, wad, options, writer);
+  const std::optional<OpenProblem> problem = openWadFile(wad, path, openShared);
+  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, writer);
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " cannot be read");
-  if (*problem == OpenProblem::NotAWad)
-    if (const auto file = files.open(path); file && startsLikeZip(*file))
-      return writePk3Members(path, status.size, *file, writer);
+  if (*problem == OpenProblem::NotAWad && file && startsLikeZip(*file))
+    return writePk3Members(path, status.size, *file, writer);
   writer.key("type");
   writer.null();
   if (*problem == OpenProblem::TooShort)

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace veldrun::probe {
@@ -12,6 +13,7 @@ namespace veldrun::probe {
 namespace {
 
 constexpr std::size_t flushSize = std::size_t{8} * 1024;
+constexpr double wholeNumberLimit = 9007199254740992.0;  // 2^53: every whole double below it is exact
 
 // RapidJSON's output stream over a sink, in blocks. Inside the JSON array a record is one
 // level deep: after each line end the stream adds that level's indent.
@@ -109,6 +111,16 @@ class JsonRecordWriter final : public RecordWriter {
   }
   void unsignedInteger(std::uint64_t value) override { writer_.Uint64(value); }
   void signedInteger(std::int64_t value) override { writer_.Int64(value); }
+  void number(double value) override {
+    // A whole number as an integer (128, not 128.0); RapidJSON writes nothing for a value
+    // that is not finite, so such a value is a null rather than a broken document.
+    if (!std::isfinite(value))
+      writer_.Null();
+    else if (value == std::trunc(value) && std::fabs(value) < wholeNumberLimit)
+      writer_.Int64(static_cast<std::int64_t>(value));
+    else
+      writer_.Double(value);
+  }
   void boolean(bool value) override { writer_.Bool(value); }
   void null() override { writer_.Null(); }
 

@@ -1,10 +1,12 @@
-// Writing a counted level.
+// Writing a map's level object.
 #include "probe/LevelObject.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "level/ThingCatalogue.h"
-#include "level/ThingRecord.h"
+#include "probe/FileCompat.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -30,6 +32,18 @@ struct ColumnMember {
 constexpr ColumnMember columnMembers[] = {
     {"skill_1_2", S12}, {"skill_3", S3}, {"skill_4_5", S45}, {"multiplayer", Mul}};
 
+struct ModeMember {
+  const char* name;
+  maps::PlayMode mode;
+};
+constexpr ModeMember modeMembers[] = {
+    {"single", maps::PlayMode::Single}, {"coop", maps::PlayMode::Coop}, {"deathmatch", maps::PlayMode::Deathmatch}};
+
+void writeUnsigned(RecordWriter& writer, const char* key, std::uint64_t value) {
+  writer.key(key);
+  writer.unsignedInteger(value);
+}
+
 void writeModes(RecordWriter& writer, std::uint16_t playModes) {
   writer.key("modes");
   writer.beginObject();
@@ -42,28 +56,28 @@ void writeModes(RecordWriter& writer, std::uint16_t playModes) {
   writer.endObject();
 }
 
-void writeThings(RecordWriter& writer, const ThingCounts& things) {
+void writeThings(RecordWriter& writer, const std::optional<ThingCounts>& things) {
   writer.key("things");
+  if (!things) {
+    writer.null();
+    return;
+  }
   writer.beginObject();
-  writer.key("records");
-  writer.unsignedInteger(things.records);
+  writeUnsigned(writer, "records", things->records);
   for (const ColumnMember& column : columnMembers) {
     writer.key(column.name);
     writer.beginObject();
-    for (const CategoryMember& category : categoryMembers) {
-      writer.key(category.name);
-      writer.unsignedInteger(things.counts[column.column][category.row]);
-    }
+    for (const CategoryMember& category : categoryMembers)
+      writeUnsigned(writer, category.name, things->counts[column.column][category.row]);
     writer.endObject();
   }
   writer.key("unknown");
   writer.beginArray();
-  for (const auto& [type, count] : things.unknownTypes) {  // a map: in order of type
+  for (const auto& [type, count] : things->unknownTypes) {  // a map: in order of type
     writer.beginObject();
     writer.key("type");
     writer.signedInteger(type);
-    writer.key("count");
-    writer.unsignedInteger(count);
+    writeUnsigned(writer, "count", count);
     writer.endObject();
   }
   writer.endArray();
@@ -73,7 +87,7 @@ void writeThings(RecordWriter& writer, const ThingCounts& things) {
 void writeTitle(RecordWriter& writer, const std::optional<mods::ChosenTitle>& title) {
   writer.key("title");
   if (title)
-    writer.string(pathUtf8(title->title));
+    writer.string(textUtf8(title->title));
   else
     writer.null();
   writer.key("title_source");
@@ -83,40 +97,110 @@ void writeTitle(RecordWriter& writer, const std::optional<mods::ChosenTitle>& ti
     writer.null();
 }
 
-void writeWarnings(RecordWriter& writer, const CountedLevel& level, const std::vector<std::string>& more) {
-  writer.key("warnings");
+void writePlay(RecordWriter& writer, const maps::Play& play) {
+  writer.key("play");
+  writer.beginObject();
+  for (const ModeMember& mode : modeMembers) {
+    writer.key(mode.name);
+    writer.beginArray();
+    for (const maps::SkillPlay& skill : play[static_cast<std::size_t>(mode.mode)]) {
+      writer.beginObject();
+      for (std::size_t counter = 0; counter < maps::playCounterCount; ++counter)
+        writeUnsigned(writer, maps::playCounterName(static_cast<maps::PlayCounter>(counter)), skill[counter]);
+      writer.endObject();
+    }
+    writer.endArray();
+  }
+  writer.endObject();
+}
+
+void writeStarts(RecordWriter& writer, const maps::Starts& starts) {
+  writer.key("starts");
+  writer.beginObject();
+  writer.key("player");
   writer.beginArray();
-  if (!level.levelName) writer.string(noHeaderWarning);
-  const std::uint32_t leftOver = level.thingsEntry.size % thingRecordSize;
-  if (leftOver != 0)
-    writer.string("the THINGS lump ends with " + std::to_string(leftOver) + (leftOver == 1 ? " byte" : " bytes") +
-                  " of a cut-short record, which is not read");
-  if (level.statistics.readFailedAtRecord)
-    writer.string("the THINGS lump runs past the end of the file after " +
-                  std::to_string(*level.statistics.readFailedAtRecord) + " whole records");
-  for (const std::string& warning : more) writer.string(warning);
+  for (const std::uint64_t count : starts.player) writer.unsignedInteger(count);
   writer.endArray();
+  writeUnsigned(writer, "deathmatch", starts.deathmatch);
+  writer.endObject();
+}
+
+// A UDMF position too large for a double is infinite; the record holds the largest finite one.
+void writeCoordinate(RecordWriter& writer, const char* key, double value) {
+  constexpr double largest = std::numeric_limits<double>::max();
+  writer.key(key);
+  writer.number(std::clamp(value, -largest, largest));
+}
+
+void writeGeometry(RecordWriter& writer, const maps::Geometry& geometry) {
+  writer.key("geometry");
+  writer.beginObject();
+  writeUnsigned(writer, "vertices", geometry.vertices);
+  writeUnsigned(writer, "linedefs", geometry.linedefs);
+  writeUnsigned(writer, "sidedefs", geometry.sidedefs);
+  writeUnsigned(writer, "sectors", geometry.sectors);
+  writer.key("bounds");
+  if (geometry.bounds) {
+    writer.beginObject();
+    writeCoordinate(writer, "min_x", geometry.bounds->minX);
+    writeCoordinate(writer, "min_y", geometry.bounds->minY);
+    writeCoordinate(writer, "max_x", geometry.bounds->maxX);
+    writeCoordinate(writer, "max_y", geometry.bounds->maxY);
+    writer.endObject();
+  } else {
+    writer.null();
+  }
+  writer.endObject();
 }
 
 }  // namespace
 
-void writeLevelObject(RecordWriter& writer, const CountedLevel& level, const LevelContext& context) {
+std::string readFailureWarning(const maps::ReadFailure& failure) {
+  return "the " + lumpNameUtf8(failure.lumpName) +
+         " lump runs past the end of the file: the map's facts are those read before it";
+}
+
+void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const maps::MapFacts& facts,
+                      const LevelContext& context) {
   writer.beginObject();
   writer.key("name");
   if (context.name)
     writer.string(*context.name);
-  else if (level.levelName)
-    writer.string(lumpNameUtf8(*level.levelName));
+  else if (map.header)
+    writer.string(lumpNameUtf8(map.name));
   else
     writer.null();
   if (context.archiveEntry) {
     writer.key("archive_entry");
     writer.string(*context.archiveEntry);
   }
+  writer.key("format");
+  writer.string(maps::mapFormatName(facts.format));
+  if (facts.udmfNamespace) {
+    writer.key("namespace");
+    writer.string(textUtf8(*facts.udmfNamespace));
+  }
+  writer.key("gl_nodes");
+  writer.boolean(facts.glNodes);
   writeTitle(writer, context.title);
-  writeModes(writer, level.statistics.counts.playModes);
-  writeThings(writer, level.statistics.counts);
-  writeWarnings(writer, level, context.warnings);
+  writeModes(writer, facts.modes);
+  writeThings(writer, facts.things);
+  writePlay(writer, facts.play);
+  writeStarts(writer, facts.starts);
+  writeGeometry(writer, facts.geometry);
+  writeUnsigned(writer, "secrets", facts.secrets);
+  writer.key("exit");
+  if (facts.exit)
+    writer.boolean(*facts.exit);
+  else
+    writer.null();
+  writeCompat(writer, facts.compat.level, facts.compat.evidence);
+  writer.key("warnings");
+  writer.beginArray();
+  for (const std::string& warning : facts.warnings) writer.string(textUtf8(warning));
+  if (facts.readFailure) writer.string(readFailureWarning(*facts.readFailure));
+  for (const std::string& warning : context.warnings) writer.string(textUtf8(warning));
+  writer.endArray();
   writer.endObject();
 }
 

@@ -1,27 +1,30 @@
-// The level object of a record: the level's name, its play modes and its thing counts, as
-// the survey counted them, never wrapped.
+// The level object of a record: one map found by its structure, with the facts of its
+// analysis in the record's member order.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "maps/MapDetector.h"
+#include "maps/MapFacts.h"
 #include "mods/TitlePrecedence.h"
 #include "probe/RecordWriter.h"
-#include "survey/SurveyReports.h"
 
 namespace veldrun::probe {
 
-inline constexpr std::string_view noHeaderWarning = "things lump without a map header";
+// The warning of a map whose lump runs past the end of the file: its facts are those read before.
+std::string readFailureWarning(const maps::ReadFailure& failure);
 
-// What the record adds to a level from outside its lumps.
+// What the record adds to a map from outside its lumps.
 struct LevelContext {
   std::optional<std::string> name;          // a PK3's map: the member's stem, in place of the header's name
   std::optional<std::string> archiveEntry;  // a PK3's map: the member it came from
   std::optional<mods::ChosenTitle> title;   // by the file's title lumps
-  std::vector<std::string> warnings;        // after the level's own
+  std::vector<std::string> warnings;        // after the map's own
 };
 
-void writeLevelObject(RecordWriter& writer, const CountedLevel& level, const LevelContext& context);
+void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const maps::MapFacts& facts,
+                      const LevelContext& context);
 
 }  // namespace veldrun::probe

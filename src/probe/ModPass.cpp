@@ -5,6 +5,7 @@
 
 #include "common/AsciiCase.h"
 #include "mods/LumpsOfNote.h"
+#include "probe/FileCompat.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -34,11 +35,10 @@ void ModPass::addArchiveMember(std::uint64_t index, std::string_view path,
     survey_.addArchiveMember(path);
 }
 
-void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, CompatLevel level,
-                       const std::vector<std::string>& evidence) {
+void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat) {
   if (name) levelNames_.push_back(*name);
-  levelsCompat_ = std::max(levelsCompat_, level);
-  for (const std::string& text : evidence) levelEvidence_.push_back({index, text});
+  levelsCompat_ = std::max(levelsCompat_, compat.level);
+  for (const std::string& text : compat.evidence) levelEvidence_.push_back({index, text});
 }
 
 namespace {
@@ -75,7 +75,7 @@ void ModPass::writeFileMembers(RecordWriter& writer) const {
     writer.null();
   writer.key("evidence");
   writer.beginArray();
-  for (const std::string& evidence : facts.iwad.evidence) writer.string(pathUtf8(evidence));
+  for (const std::string& evidence : facts.iwad.evidence) writer.string(textUtf8(evidence));
   writer.endArray();
   writer.endObject();
 
@@ -90,29 +90,18 @@ void ModPass::writeFileMembers(RecordWriter& writer) const {
   }
   std::stable_sort(evidence.begin(), evidence.end(),
                    [](const Evidence& a, const Evidence& b) { return a.index < b.index; });
-  const CompatLevel level = std::max(levelsCompat_, mods::highestCompatLevel(facts.compat));
-  writer.key("compat");
-  writer.beginObject();
-  writer.key("level");
-  writer.string(compatLevelName(level));
-  writer.key("evidence");
-  writer.beginArray();
-  std::vector<std::string_view> written;
-  for (const Evidence& item : evidence) {
-    if (std::find(written.begin(), written.end(), item.text) != written.end()) continue;
-    written.push_back(item.text);
-    writer.string(pathUtf8(item.text));
-  }
-  writer.endArray();
-  writer.endObject();
+  std::vector<std::string> texts;
+  for (Evidence& item : evidence)
+    if (std::find(texts.begin(), texts.end(), item.text) == texts.end()) texts.push_back(std::move(item.text));
+  writeCompat(writer, std::max(levelsCompat_, mods::highestCompatLevel(facts.compat)), texts);
 }
 
 void ModPass::writeWarnings(RecordWriter& writer) const {
   writer.key("warnings");
   writer.beginArray();
   for (const std::string& warning : survey_.facts(levelNames_).warnings)
-    writer.string(controlsAsQuestionMarks(pathUtf8(warning)));
-  for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(pathUtf8(warning)));
+    writer.string(controlsAsQuestionMarks(textUtf8(warning)));
+  for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
   writer.endArray();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CompatLevel.h"
+#include "maps/MapFacts.h"
 #include "mods/ModSurvey.h"
 #include "probe/RecordWriter.h"
 
@@ -36,8 +37,7 @@ class ModPass {
 
   // A level as the levels pass wrote it, in directory order: its name (for the IWAD guess),
   // where it begins, and its compatibility level with its evidence.
-  void addLevel(const std::optional<std::string>& name, std::uint64_t index, CompatLevel level,
-                const std::vector<std::string>& evidence);
+  void addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat);
 
   // namespaces, lumps_of_note, iwad and compat.
   void writeFileMembers(RecordWriter& writer) const;

@@ -21,6 +21,7 @@ class SilentWriter final : public RecordWriter {
   void string(std::string_view) override {}
   void unsignedInteger(std::uint64_t) override {}
   void signedInteger(std::int64_t) override {}
+  void number(double) override {}
   void boolean(bool) override {}
   void null() override {}
 };

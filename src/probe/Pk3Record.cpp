@@ -7,12 +7,15 @@
 #include "archive/MemberPath.h"
 #include "archive/ZipArchive.h"
 #include "common/AsciiCase.h"
+#include "maps/LumpRecords.h"
+#include "maps/MapAnalysis.h"
+#include "maps/MapDetector.h"
 #include "mods/LumpsOfNote.h"
 #include "platform/MemoryFile.h"
 #include "probe/LevelObject.h"
 #include "probe/ModPass.h"
 #include "probe/RecordText.h"
-#include "survey/DirectoryWalk.h"
+#include "wad/WadFile.h"
 
 namespace veldrun::probe {
 
@@ -25,7 +28,7 @@ constexpr std::uint64_t bombRatio = 100;
 
 // The member's name as the record and the warnings show it.
 std::string shownMember(const archive::ZipMember& member) {
-  return "'" + controlsAsQuestionMarks(pathUtf8(member.name)) + "'";
+  return "'" + controlsAsQuestionMarks(textUtf8(member.name)) + "'";
 }
 
 archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::ZipMember& member, std::uint64_t bound) {
@@ -38,18 +41,31 @@ archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::Zi
   return zip.read(member, bound);
 }
 
-// The first level of a member WAD, as the levels pass of a WAD counts it.
-class FirstLevel final : public SurveyReports {
- public:
-  void listedEntry(const WadFile&, const ListedEntry&) override {}
-  void countedLevel(const WadFile&, const CountedLevel& level) override {
-    if (!first) first = level;
-    ++count;
-  }
-  void finishedFile(const WadFile&) override {}
-  std::optional<CountedLevel> first;
+// The maps of a member WAD, found by their structure as a WAD's are: the first one and how many.
+struct MemberMaps {
+  std::optional<maps::FoundMap> first;
   std::size_t count = 0;
+  bool directoryCutShort = false;
 };
+
+MemberMaps findMemberMaps(WadFile& wad) {
+  MemberMaps found;
+  maps::MapDetector detector;
+  const auto take = [&](std::optional<maps::FoundMap> map) {
+    if (!map) return;
+    if (!found.first) found.first = std::move(map);
+    ++found.count;
+  };
+  for (std::uint64_t i = 0; i < wad.lumpCount && !found.directoryCutShort; ++i) {
+    DirectoryEntry entry{};
+    if (readDirectoryEntry(wad, i, entry))
+      take(detector.add(i, entry));
+    else
+      found.directoryCutShort = true;
+  }
+  take(detector.finish());
+  return found;
+}
 
 void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const archive::ZipMember& member,
                     ModPass& pass, RecordWriter& writer) {
@@ -59,38 +75,37 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     return;
   }
   const std::string shown = shownMember(member);
+  platform::MemoryFile bytes(std::move(read.bytes));
   WadFile wad;
-  const auto problem = openWadFile(wad, member.name, [&read](const std::string&) {
-    return std::make_unique<platform::MemoryFile>(std::move(read.bytes));
-  });
+  const auto problem = openWadFile(
+      wad, member.name, [&bytes](const std::string&) { return std::make_unique<maps::BorrowedFile>(bytes); });
   if (problem) {
     pass.addWarning("member " + shown + " is not a WAD; its map is not read");
     return;
   }
-  FirstLevel levels;
-  LevelState state;
-  const WalkEnd end = walkDirectory(wad, Options{.fileSummary = true, .levelSummary = true}, state, levels);
-  if (end == WalkEnd::DirectoryCutShort) pass.addWarning("member " + shown + ": its WAD directory runs past its end");
-  if (!levels.first) {
+  const MemberMaps found = findMemberMaps(wad);
+  if (found.directoryCutShort) pass.addWarning("member " + shown + ": its WAD directory runs past its end");
+  if (!found.first) {
     pass.addWarning("member " + shown + " holds no map");
     return;
   }
+  const maps::FoundMap& map = *found.first;
+  const maps::MapFacts facts = maps::analyseMap(bytes, map);
   const std::string stem(archive::splitMemberPath(member.name).stem);
   LevelContext context;
-  context.name = pathUtf8(stem);
-  context.archiveEntry = pathUtf8(member.name);
+  context.name = textUtf8(stem);
+  context.archiveEntry = textUtf8(member.name);
   context.title = pass.title(stem);
-  const std::optional<std::string>& header = levels.first->levelName;
-  if (!header)
+  if (!map.header)
     context.warnings.push_back("the map in member " + shown + " has no header lump");
-  else if (!equalsIgnoringAsciiCase(*header, stem))
-    context.warnings.push_back("the map in member " + shown + " is named " + lumpNameUtf8(*header) + " inside, not " +
-                               pathUtf8(stem));
-  if (levels.count > 1)
-    context.warnings.push_back("member " + shown + " holds " + std::to_string(levels.count) +
+  else if (!equalsIgnoringAsciiCase(map.name, stem))
+    context.warnings.push_back("the map in member " + shown + " is named " + lumpNameUtf8(map.name) + " inside, not " +
+                               textUtf8(stem));
+  if (found.count > 1)
+    context.warnings.push_back("member " + shown + " holds " + std::to_string(found.count) +
                                " maps; only the first is read");
-  writeLevelObject(writer, *levels.first, context);
-  pass.addLevel(std::string(stem), index, CompatLevel::Vanilla, {});
+  writeLevelObject(writer, map, facts, context);
+  pass.addLevel(std::string(stem), index, facts.compat);
 }
 
 }  // namespace
@@ -109,7 +124,7 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
     if (writer.wantsErrorKindAhead()) writer.errorKindAhead(errorKindName(ErrorKind::BadArchive));
     return writeError(
         writer, ErrorKind::BadArchive,
-        "the zip archive " + shownPath(path) + " is broken: " + controlsAsQuestionMarks(pathUtf8(*message)));
+        "the zip archive " + shownPath(path) + " is broken: " + controlsAsQuestionMarks(textUtf8(*message)));
   }
   const archive::ZipArchive& zip = std::get<archive::ZipArchive>(opened);
   const auto& members = zip.members();

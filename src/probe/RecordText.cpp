@@ -34,12 +34,14 @@ std::string lumpNameUtf8(std::string_view bytes) {
 
 std::string lumpNameUtf8(const char (&name)[lumpNameSize]) { return lumpNameUtf8(std::string_view(name, lumpNameSize)); }
 
-std::string pathUtf8(std::string_view nativeBytes) {
+std::string textUtf8(std::string_view bytes) {
   std::string out;
-  out.reserve(nativeBytes.size());
-  forEachCharacter(nativeBytes, [&](std::string_view sequence, char32_t) { out += sequence; });
+  out.reserve(bytes.size());
+  forEachCharacter(bytes, [&](std::string_view sequence, char32_t) { out += sequence; });
   return out;
 }
+
+std::string pathUtf8(std::string_view nativeBytes) { return textUtf8(nativeBytes); }
 
 std::string controlsAsQuestionMarks(std::string_view utf8) {
   std::string out;

@@ -17,6 +17,10 @@ std::string lumpNameUtf8(std::string_view bytes);
 // The platform's bytes read as UTF-8, each byte that begins no valid sequence as U+FFFD.
 std::string pathUtf8(std::string_view nativeBytes);
 
+// Text from a lump (a UDMF namespace, a message that quotes one) read as UTF-8, each byte
+// that begins no valid sequence as U+FFFD.
+std::string textUtf8(std::string_view bytes);
+
 // UTF-8 text with every control character (C0, DEL and C1) as "?".
 std::string controlsAsQuestionMarks(std::string_view utf8);
 

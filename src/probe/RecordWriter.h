@@ -30,6 +30,8 @@ class RecordWriter {
   virtual void string(std::string_view utf8) = 0;
   virtual void unsignedInteger(std::uint64_t value) = 0;
   virtual void signedInteger(std::int64_t value) = 0;
+  // A finite number that may have a fraction, such as a UDMF vertex's position.
+  virtual void number(double value) = 0;
   virtual void boolean(bool value) = 0;
   virtual void null() = 0;
 

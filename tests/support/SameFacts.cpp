@@ -2,6 +2,7 @@
 #include "support/SameFacts.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,10 @@ constexpr std::uint64_t wrap = 65536;
 
 std::string compareLevel(const LevelBox& box, const rapidjson::Value& level, std::size_t index) {
   const std::string where = "level " + std::to_string(index + 1) + " (" + box.levelName + ")";
+  // veldrun names a level by the marker's first four or five characters (E1M10 is its E1M1);
+  // the record keeps the header's name as written.
   if (!level.IsObject() || !level.HasMember("name") || !level["name"].IsString() ||
-      level["name"].GetString() != box.levelName)
+      !std::string_view(level["name"].GetString()).starts_with(box.levelName))
     return where + ": another name";
   const rapidjson::Value& modes = level["modes"];
   if (modes["single"].GetBool() != box.single || modes["deathmatch"].GetBool() != box.deathmatch ||
@@ -44,8 +47,26 @@ std::string compareLevel(const LevelBox& box, const rapidjson::Value& level, std
 
 }  // namespace
 
-std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record) {
+// Whether the record's maps are the boxes' levels one for one: as many, all in Doom format,
+// each named as veldrun names it.
+bool sameMaps(const Boxes& boxes, const rapidjson::Value& levels) {
+  if (levels.Size() != boxes.levels.size()) return false;
+  for (rapidjson::SizeType i = 0; i < levels.Size(); ++i) {
+    const rapidjson::Value& level = levels[i];
+    if (!level["things"].IsObject() || !level["name"].IsString() ||
+        !std::string_view(level["name"].GetString()).starts_with(boxes.levels[i].levelName))
+      return false;
+  }
+  return true;
+}
+
+std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& record, Levels levelsCompared) {
   if (boxes.files.size() != 1) return "the boxes hold " + std::to_string(boxes.files.size()) + " file summaries";
+  // The probe reads lumps that veldrun does not (LINEDEFS, SECTORS, ...): one past the end of
+  // the file ends the probe's record early where veldrun goes on.
+  if (levelsCompared == Levels::WhereTheMapsAgree && record.IsObject() && record.HasMember("error") &&
+      std::string_view(record["error"]["kind"].GetString()) == "lump-out-of-range")
+    return "";
   if (!record.IsObject() || !record.HasMember("contains") || !record.HasMember("levels"))
     return "the record has no contains or levels";
   const FileBox& file = boxes.files.front();
@@ -60,6 +81,7 @@ std::string differencesFromBoxes(const Boxes& boxes, const rapidjson::Value& rec
   std::sort(sortedGrid.begin(), sortedGrid.end());  // the boxes' marks come by name
   if (sortedGrid != marked) return "level_grid differs";
   const auto& levels = record["levels"].GetArray();
+  if (levelsCompared == Levels::WhereTheMapsAgree && !sameMaps(boxes, record["levels"])) return "";
   if (levels.Size() != boxes.levels.size())
     return std::to_string(levels.Size()) + " levels in the record, " + std::to_string(boxes.levels.size()) +
            " in the boxes";

@@ -89,6 +89,12 @@ WadBuilder& WadBuilder::level(const std::string& marker, const std::vector<Thing
   return lump(marker).lump("THINGS", thingsLump(things));
 }
 
+WadBuilder& WadBuilder::udmfMap(const std::string& header, const std::string& textmap, bool znodes) {
+  lump(header).lump("TEXTMAP", textmap);
+  if (znodes) lump("ZNODES", "ZGLN");
+  return lump("ENDMAP");
+}
+
 WadBuilder& WadBuilder::entry(const std::string& name, std::uint32_t filePos, std::uint32_t size) {
   entries_.push_back({name, filePos, size, false});
   return *this;

@@ -53,6 +53,8 @@ class WadBuilder {
   WadBuilder& sizedLump(const std::string& name, const std::string& data, std::uint32_t statedSize);
   // A level marker followed by its THINGS lump.
   WadBuilder& level(const std::string& marker, const std::vector<Thing>& things);
+  // A UDMF map: its header, TEXTMAP, ZNODES when asked (a stub of their signature), ENDMAP.
+  WadBuilder& udmfMap(const std::string& header, const std::string& textmap, bool znodes = false);
   // A directory entry that points wherever it says, with no data of its own.
   WadBuilder& entry(const std::string& name, std::uint32_t filePos, std::uint32_t size);
   // Header fields that disagree with the directory.

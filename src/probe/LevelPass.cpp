@@ -1,0 +1,87 @@
+// The one walk of the directory that both the file's marks and its maps come from.
+#include "probe/LevelPass.h"
+
+#include <functional>
+
+#include "maps/MapAnalysis.h"
+#include "probe/LevelObject.h"
+#include "survey/DirectoryWalk.h"
+
+namespace veldrun::probe {
+
+namespace {
+
+// Reads the directory entry by entry, classifying each when asked, and hands each map to
+// onMap as the detector closes it (at a cut, the map open there too). onMap returns false
+// to stop. Returns whether the directory was cut short.
+bool walkDirectoryMaps(WadFile& wad, bool classify, const std::function<bool(const maps::FoundMap&)>& onMap) {
+  static constexpr Options fileMarks{.fileSummary = true};
+  LevelState level;
+  resetLevelState(level);
+  maps::MapDetector detector;
+  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
+    DirectoryEntry entry{};
+    if (!readDirectoryEntry(wad, i, entry)) {
+      if (const auto open = detector.finish()) onMap(*open);
+      return true;
+    }
+    if (classify) classifyLump(wad, fileMarks, level, entry);
+    if (const auto map = detector.add(i, entry))
+      if (!onMap(*map)) return false;
+  }
+  if (const auto open = detector.finish()) onMap(*open);
+  return false;
+}
+
+// The lumps the analysis reads, in its order.
+template <typename Visit>
+void forEachReadLump(const maps::FoundMap& map, Visit&& visit) {
+  if (map.format == maps::MapFormat::Udmf) {
+    if (map.textmap) visit(*map.textmap);
+    return;
+  }
+  for (const auto* lump : {&map.things, &map.linedefs, &map.sidedefs, &map.vertexes, &map.sectors})
+    if (*lump) visit(**lump);
+}
+
+}  // namespace
+
+std::uint64_t mapIndex(const maps::FoundMap& map) {
+  if (map.header) return map.header->index;
+  if (map.things) return map.things->index;
+  return map.linedefs ? map.linedefs->index : 0;
+}
+
+bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
+  return entry.size == 0 || (entry.filePos <= fileSize && entry.size <= fileSize - entry.filePos);
+}
+
+LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass) {
+  LevelsRead read;
+  read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
+    const maps::MapFacts facts = maps::analyseMap(file, map);
+    LevelContext context;
+    if (map.header) context.title = pass.title(map.name);
+    writeLevelObject(writer, map, facts, context);
+    pass.addLevel(map.header ? std::optional<std::string>(map.name) : std::nullopt, mapIndex(map), facts.compat);
+    if (!facts.readFailure) return true;
+    forEachReadLump(map, [&](const maps::MapLump& lump) {
+      if (lump.index == facts.readFailure->lumpIndex) read.failed = FailedMap{map, lump};
+    });
+    return false;
+  });
+  return read;
+}
+
+PassForecast forecastLevelsPass(WadFile& wad, std::uint64_t fileSize) {
+  PassForecast forecast;
+  forecast.directoryCutShort = walkDirectoryMaps(wad, false, [&](const maps::FoundMap& map) {
+    forEachReadLump(map, [&](const maps::MapLump& lump) {
+      if (!forecast.outOfRange && !lumpFits(lump.entry, fileSize)) forecast.outOfRange = FailedMap{map, lump};
+    });
+    return !forecast.outOfRange;
+  });
+  return forecast;
+}
+
+}  // namespace veldrun::probe
