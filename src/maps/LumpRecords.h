@@ -31,7 +31,7 @@ enum class LumpRead { Complete, CutShort, OutOfRange };
 // lump costs one read of its size, a large one a read per chunk, and no byte of another lump.
 class LumpRecords {
  public:
-  explicit LumpRecords(platform::ReadableFile& file) : file_(file), chunk_(chunkSize) {}
+  explicit LumpRecords(platform::ReadableFile& file) : file_(file), chunk_(new unsigned char[chunkSize]) {}
   LumpRecords(const LumpRecords&) = delete;
   LumpRecords& operator=(const LumpRecords&) = delete;
 
@@ -46,11 +46,11 @@ class LumpRecords {
     for (std::uint64_t done = 0; done < count;) {
       const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, count - done));
       const std::size_t wanted = records * Size;
-      const std::size_t read = file_.readUpTo(position, chunk_.data(), wanted);
+      const std::size_t read = file_.readUpTo(position, chunk_.get(), wanted);
       const std::size_t whole = read / Size * Size;  // a record the file cuts short is not visited
       for (std::size_t at = 0; at < whole; at += Size) {
         unsigned char bytes[Size];
-        std::memcpy(bytes, chunk_.data() + at, Size);
+        std::memcpy(bytes, chunk_.get() + at, Size);
         visit(bytes);
       }
       if (read != wanted) return LumpRead::OutOfRange;
@@ -60,14 +60,14 @@ class LumpRecords {
     const std::size_t tail = lump.entry.size % Size;
     if (tail == 0) return LumpRead::Complete;
     // The tail must still be in the file, or the lump runs past its end.
-    if (file_.readUpTo(position, chunk_.data(), tail) != tail) return LumpRead::OutOfRange;
+    if (file_.readUpTo(position, chunk_.get(), tail) != tail) return LumpRead::OutOfRange;
     return LumpRead::CutShort;
   }
 
  private:
   static constexpr std::size_t chunkSize = std::size_t{32} * 1024;
   platform::ReadableFile& file_;
-  std::vector<unsigned char> chunk_;
+  std::unique_ptr<unsigned char[]> chunk_;  // not cleared: only the bytes a read fills are touched
 };
 
 // Whether the lump's last byte is in the file: a TEXTMAP is streamed, so its end is checked first.

@@ -24,9 +24,10 @@ namespace veldrun::probe {
 namespace {
 
 // The bytes the files behind the head may keep together, and the files in flight per worker:
-// enough that the workers rarely wait for each other or for the writing.
+// enough that the workers rarely wait for each other or for the writing. More files in flight
+// only spread the freed buffers of finished files over more of the heap.
 constexpr std::size_t keptBytesLimit = std::size_t{256} * 1024;
-constexpr std::size_t filesInFlightPerWorker = 8;
+constexpr std::size_t filesInFlightPerWorker = 2;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 
 struct Job {
