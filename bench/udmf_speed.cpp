@@ -43,18 +43,20 @@ void appendRoom(std::string& out, std::uint64_t room) {
   const long y = static_cast<long>(room / 512) * 256 - 65536;
   const long corners[4][2] = {{x, y}, {x + 192, y}, {x + 192, y + 192}, {x, y + 192}};
   for (int i = 0; i < 4; ++i)
-    out += "vertex // " + n + "\n{\nx = " + std::to_string(corners[i][0]) + ".000;\ny = " +
-           std::to_string(corners[i][1]) + ".000;\n}\n\n";
+    out += "vertex // " + n + "\n{\nx = " + std::to_string(corners[i][0]) +
+           ".000;\ny = " + std::to_string(corners[i][1]) + ".000;\n}\n\n";
   for (int i = 0; i < 4; ++i) {
     const std::uint64_t v = room * 4;
     out += "linedef // " + n + "\n{\nv1 = " + std::to_string(v + i) + ";\nv2 = " + std::to_string(v + (i + 1) % 4) +
            ";\nsidefront = " + std::to_string(v + i) + ";\nblocking = true;\n" + (i == 2 ? "special = 11;\n" : "") +
            "}\n\n";
-    out += "sidedef // " + n + "\n{\nsector = " + n + ";\ntexturemiddle = \"STARTAN3\";\noffsetx = " +
-           std::to_string(i * 16) + ";\n}\n\n";
+    out += "sidedef // " + n + "\n{\nsector = " + n +
+           ";\ntexturemiddle = \"STARTAN3\";\noffsetx = " + std::to_string(i * 16) + ";\n}\n\n";
   }
-  out += "sector // " + n + "\n{\ntexturefloor = \"FLOOR4_8\";\ntextureceiling = \"CEIL3_5\";\n"
-         "heightceiling = 128;\nlightlevel = 160;\n" + std::string(room % 7 == 0 ? "special = 9;\n" : "") + "}\n\n";
+  out += "sector // " + n +
+         "\n{\ntexturefloor = \"FLOOR4_8\";\ntextureceiling = \"CEIL3_5\";\n"
+         "heightceiling = 128;\nlightlevel = 160;\n" +
+         std::string(room % 7 == 0 ? "special = 9;\n" : "") + "}\n\n";
   for (int i = 0; i < 2; ++i)
     out += "thing // " + n + "\n{\nx = " + std::to_string(x + 64 + i * 64) + ".000;\ny = " + std::to_string(y + 96) +
            ".000;\nangle = 90;\ntype = " + std::to_string(i == 0 ? 3001 : 2011) +

@@ -39,8 +39,8 @@ void checkTitles(const TitleFindings& found) {
 }
 
 // The lumps a piece of the input becomes, chosen by its first byte.
-constexpr std::string_view pieceNames[] = {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO", "ZMAPINFO", "GAMEINFO",
-                                           "S_START",  "S_END",   "FF_START", "P1_START", "PP_END",  "DECORATE",
+constexpr std::string_view pieceNames[] = {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO",  "ZMAPINFO", "GAMEINFO",
+                                           "S_START",  "S_END",   "FF_START", "P1_START", "PP_END",   "DECORATE",
                                            "SWITCHES", "TROOA1",  "ENDOOM",   "MAP01"};
 
 void surveyPieces(std::string_view input) {

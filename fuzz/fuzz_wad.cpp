@@ -43,8 +43,14 @@ void requireNoForeignControlBytes(std::string_view text) {
 // Names as a directory search may find them: control bytes, invalid UTF-8, characters
 // inside and outside code page 437, one longer than any report field.
 const std::string fileNames[] = {
-    "FUZZ.WAD", "a\x1b[2J\x07b.wad", "bad\xff\xfe.wad", "caf\xc3\xa9.wad",
-    "\xe6\x97\xa5.wad", "nl\nand\rcr.wad", std::string(230, 'x') + ".wad", "\x7f\x01.wad",
+    "FUZZ.WAD",
+    "a\x1b[2J\x07b.wad",
+    "bad\xff\xfe.wad",
+    "caf\xc3\xa9.wad",
+    "\xe6\x97\xa5.wad",
+    "nl\nand\rcr.wad",
+    std::string(230, 'x') + ".wad",
+    "\x7f\x01.wad",
 };
 std::string wadFileName;
 std::string_view wadBytes;

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (read.bytes.size() != member.uncompressedSize || read.bytes.size() > memberBound) std::abort();
-    const auto crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(read.bytes.data()), read.bytes.size());
+    const auto crc =
+        crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(read.bytes.data()), read.bytes.size());
     if (static_cast<std::uint32_t>(crc) != member.crc32) std::abort();
   }
   return 0;

@@ -50,13 +50,15 @@ enum class Outcome { Parsed, Usage, Error };
 struct SwitchCase {
   std::vector<std::string> arguments;
   Outcome outcome;
-  Options expected = {};       // when Parsed
+  Options expected = {};           // when Parsed
   std::string errorArgument = {};  // when Error
 };
 
 void PrintTo(const SwitchCase& c, std::ostream* out) {
   *out << test::quoted(c.arguments)
-       << (c.outcome == Outcome::Parsed ? " parsed" : c.outcome == Outcome::Usage ? " show the usage" : " refused");
+       << (c.outcome == Outcome::Parsed  ? " parsed"
+           : c.outcome == Outcome::Usage ? " show the usage"
+                                         : " refused");
 }
 
 class Switches : public testing::TestWithParam<SwitchCase> {};
@@ -98,26 +100,26 @@ Options only(bool Options::*flag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Switches,
-    testing::Values(
-        SwitchCase{{"-f", "x.wad"}, Outcome::Parsed, only(&Options::fileSummary)},
-        SwitchCase{{"-F"}, Outcome::Parsed, only(&Options::fileSummary)},
-        SwitchCase{{"-f", "+F"}, Outcome::Parsed, {}},
-        SwitchCase{{"-f", "+f"}, Outcome::Parsed, {}},
-        SwitchCase{{"+f", "-f"}, Outcome::Parsed, only(&Options::fileSummary)},
-        SwitchCase{{"x.wad", "-L"}, Outcome::Parsed, only(&Options::levelSummary)},
-        SwitchCase{{"-d", "-N", "-y", "-l", "-f"}, Outcome::Parsed, {true, true, true, true, true}},
-        SwitchCase{{"+y", "x.wad"}, Outcome::Parsed, {}},  // a switch was given, though it sets nothing
-        SwitchCase{{"-fl"}, Outcome::Error, {}, "-fl"}, SwitchCase{{"--f"}, Outcome::Error, {}, "--f"},
-        SwitchCase{{"-"}, Outcome::Error, {}, "-"}, SwitchCase{{"+"}, Outcome::Error, {}, "+"},
-        SwitchCase{{"-f", "++f"}, Outcome::Error, {}, "++f"}, SwitchCase{{"+?"}, Outcome::Error, {}, "+?"},
-        SwitchCase{{"+h"}, Outcome::Error, {}, "+h"}, SwitchCase{{"+help"}, Outcome::Error, {}, "+help"},
-        SwitchCase{{"-hel"}, Outcome::Error, {}, "-hel"}, SwitchCase{{"-x", "-?"}, Outcome::Error, {}, "-x"},
-        SwitchCase{{"-f", "-\x1b[2J"}, Outcome::Error, {}, "-?[2J"},  // shown without its control byte
-        SwitchCase{{"-?"}, Outcome::Usage}, SwitchCase{{"-h"}, Outcome::Usage}, SwitchCase{{"-H"}, Outcome::Usage},
-        SwitchCase{{"-help"}, Outcome::Usage}, SwitchCase{{"-HeLp"}, Outcome::Usage},
-        SwitchCase{{"-HELP"}, Outcome::Usage}, SwitchCase{{"x.wad", "-?"}, Outcome::Usage},
-        SwitchCase{{"-?", "-x"}, Outcome::Usage}, SwitchCase{{"-f", "-h", "-x"}, Outcome::Usage},
-        SwitchCase{{"x.wad"}, Outcome::Usage}, SwitchCase{{"a.wad", "b.wad"}, Outcome::Usage}),
+    testing::Values(SwitchCase{{"-f", "x.wad"}, Outcome::Parsed, only(&Options::fileSummary)},
+                    SwitchCase{{"-F"}, Outcome::Parsed, only(&Options::fileSummary)},
+                    SwitchCase{{"-f", "+F"}, Outcome::Parsed, {}}, SwitchCase{{"-f", "+f"}, Outcome::Parsed, {}},
+                    SwitchCase{{"+f", "-f"}, Outcome::Parsed, only(&Options::fileSummary)},
+                    SwitchCase{{"x.wad", "-L"}, Outcome::Parsed, only(&Options::levelSummary)},
+                    SwitchCase{{"-d", "-N", "-y", "-l", "-f"}, Outcome::Parsed, {true, true, true, true, true}},
+                    SwitchCase{{"+y", "x.wad"}, Outcome::Parsed, {}},  // a switch was given, though it sets nothing
+                    SwitchCase{{"-fl"}, Outcome::Error, {}, "-fl"}, SwitchCase{{"--f"}, Outcome::Error, {}, "--f"},
+                    SwitchCase{{"-"}, Outcome::Error, {}, "-"}, SwitchCase{{"+"}, Outcome::Error, {}, "+"},
+                    SwitchCase{{"-f", "++f"}, Outcome::Error, {}, "++f"}, SwitchCase{{"+?"}, Outcome::Error, {}, "+?"},
+                    SwitchCase{{"+h"}, Outcome::Error, {}, "+h"}, SwitchCase{{"+help"}, Outcome::Error, {}, "+help"},
+                    SwitchCase{{"-hel"}, Outcome::Error, {}, "-hel"},
+                    SwitchCase{{"-x", "-?"}, Outcome::Error, {}, "-x"},
+                    SwitchCase{{"-f", "-\x1b[2J"}, Outcome::Error, {}, "-?[2J"},  // shown without its control byte
+                    SwitchCase{{"-?"}, Outcome::Usage}, SwitchCase{{"-h"}, Outcome::Usage},
+                    SwitchCase{{"-H"}, Outcome::Usage}, SwitchCase{{"-help"}, Outcome::Usage},
+                    SwitchCase{{"-HeLp"}, Outcome::Usage}, SwitchCase{{"-HELP"}, Outcome::Usage},
+                    SwitchCase{{"x.wad", "-?"}, Outcome::Usage}, SwitchCase{{"-?", "-x"}, Outcome::Usage},
+                    SwitchCase{{"-f", "-h", "-x"}, Outcome::Usage}, SwitchCase{{"x.wad"}, Outcome::Usage},
+                    SwitchCase{{"a.wad", "b.wad"}, Outcome::Usage}),
     [](const testing::TestParamInfo<SwitchCase>& info) { return test::caseName(info.param.arguments); });
 
 TEST(OptionTable, FiveSwitchesInOrder) {
@@ -183,8 +185,8 @@ TEST_P(PagerKeys, QAbortsEverythingElseContinues) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PagerKeys,
                          testing::Values(KeyCase{"q", true, 1}, KeyCase{"Q", true, 1}, KeyCase{"a", false, 1},
-                                         KeyCase{"\r", false, 1}, KeyCase{"\n", false, 1},
-                                         KeyCase{"\x1b", false, 1}, KeyCase{"\x03", false, 1},
+                                         KeyCase{"\r", false, 1}, KeyCase{"\n", false, 1}, KeyCase{"\x1b", false, 1},
+                                         KeyCase{"\x03", false, 1},
                                          KeyCase{std::string("\0q", 2), false, 2},  // extended key, second byte dropped
                                          KeyCase{std::string("\0Q", 2), false, 2}, KeyCase{"", false, 1}),
                          [](const testing::TestParamInfo<KeyCase>& info) { return test::caseName(info.param.keys); });

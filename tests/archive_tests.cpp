@@ -141,7 +141,7 @@ TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
   const auto file = openFile(folder / "test.pk3");
   const ZipArchive zip = openOrFail(*file, std::filesystem::file_size(folder / "test.pk3"));
   EXPECT_EQ(namesOf(zip), (std::vector<std::string>{"maps/MAP01.wad", "UMAPINFO", "sprites/", "sprites/TROOA1.lmp",
-                                                     "maps/sub/MAP02.wad"}));
+                                                    "maps/sub/MAP02.wad"}));
   const auto& members = zip.members();
   EXPECT_EQ(members[0].method, 8);
   EXPECT_LT(members[0].compressedSize, wad.size());
@@ -237,16 +237,33 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"empty file", [] { return std::string(); }, "too short"},
         BrokenCase{"a WAD, not a zip", [] { return std::string("PWAD") + std::string(100, '\0'); },
                    "no end of central directory"},
-        BrokenCase{"end record cut off", [] { auto z = oneMember(); z.resize(endAt(z) + 10); return z; },
+        BrokenCase{"end record cut off",
+                   [] {
+                     auto z = oneMember();
+                     z.resize(endAt(z) + 10);
+                     return z;
+                   },
                    "no end of central directory"},
         BrokenCase{"comment longer than the file holds",
-                   [] { auto z = oneMember(); test::patch16(z, endAt(z) + 20, 500); return z; },
+                   [] {
+                     auto z = oneMember();
+                     test::patch16(z, endAt(z) + 20, 500);
+                     return z;
+                   },
                    "no end of central directory"},
         BrokenCase{"central directory offset past the end",
-                   [] { auto z = oneMember(); test::patch32(z, endAt(z) + test::endDirectoryOffset, z.size() + 100); return z; },
+                   [] {
+                     auto z = oneMember();
+                     test::patch32(z, endAt(z) + test::endDirectoryOffset, z.size() + 100);
+                     return z;
+                   },
                    "runs past the records that end it"},
         BrokenCase{"central directory size past the end",
-                   [] { auto z = oneMember(); test::patch32(z, endAt(z) + test::endDirectorySize, 0xFFFFFF00u); return z; },
+                   [] {
+                     auto z = oneMember();
+                     test::patch32(z, endAt(z) + test::endDirectorySize, 0xFFFFFF00u);
+                     return z;
+                   },
                    "runs past the records that end it"},
         BrokenCase{"count far beyond the directory's size",
                    [] {
@@ -273,13 +290,26 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "central directory entry 1 runs past the end of the central directory"},
         BrokenCase{"directory offset pointing into the data",
-                   [] { auto z = oneMember(); test::patch32(z, endAt(z) + test::endDirectoryOffset, 4); return z; },
+                   [] {
+                     auto z = oneMember();
+                     test::patch32(z, endAt(z) + test::endDirectoryOffset, 4);
+                     return z;
+                   },
                    "no entry signature"},
         BrokenCase{"the two entry counts differ",
-                   [] { auto z = oneMember(); test::patch16(z, endAt(z) + test::endEntriesOnDisk, 2); return z; },
+                   [] {
+                     auto z = oneMember();
+                     test::patch16(z, endAt(z) + test::endEntriesOnDisk, 2);
+                     return z;
+                   },
                    "two different ways"},
         BrokenCase{"several disks",
-                   [] { auto z = oneMember(); test::patch16(z, endAt(z) + 4, 1); return z; }, "several disks"},
+                   [] {
+                     auto z = oneMember();
+                     test::patch16(z, endAt(z) + 4, 1);
+                     return z;
+                   },
+                   "several disks"},
         BrokenCase{"Zip64 locator pointing past itself",
                    [] {
                      auto z = ZipBuilder().stored("a", "1").zip64End().build();
@@ -323,8 +353,8 @@ TEST(EndRecordSearch, FindsTheRealRecordPastCommentsAndTrailingBytes) {
 
 TEST(EndRecordSearch, ReadsOwnZip64Records) {
   const std::string content = sampleContent(100, "z");
-  ZipEntry entry{"maps/MAP01.wad", test::rawDeflate(content), 8, 0, test::crc32Of(content), 0, content.size(),
-                 std::nullopt, true};
+  ZipEntry entry{
+      "maps/MAP01.wad", test::rawDeflate(content), 8, 0, test::crc32Of(content), 0, content.size(), std::nullopt, true};
   entry.compressedSize = entry.data.size();
   const std::string bytes = ZipBuilder().stored("first", "1").add(entry).zip64End().build();
   platform::MemoryFile file(bytes);
@@ -372,67 +402,96 @@ TEST_P(MemberProblem, WarnsAndTheNextMemberStaysReadable) {
   EXPECT_EQ(good.bytes, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MemberProblem,
-    ::testing::Values(
-        MemberCase{"encrypted",
-                   [] { auto e = truthfulStored("secret.wad", "PWAD"); e.flags = 1; return e; }, "it is encrypted"},
-        MemberCase{"bzip2",
-                   [] { auto e = truthfulStored("maps/MAP01.wad", "BZh91AY&SY"); e.method = 12; return e; },
-                   "compression method 12 is neither"},
-        MemberCase{"claims 4 GiB",
-                   [] {
-                     auto e = truthfulDeflated("huge.wad", "PWAD");
-                     e.uncompressedSize = 4ull << 30;
-                     e.zip64 = true;
-                     return e;
-                   },
-                   "its size of 4294967296 bytes is above the bound of 1048576 bytes"},
-        MemberCase{"zip bomb: 4 MiB of zeros declaring 1000 bytes",
-                   [] {
-                     auto e = truthfulDeflated("bomb.wad", std::string(4 * oneMiB, '\0'));
-                     e.uncompressedSize = 1000;
-                     return e;
-                   },
-                   "inflates past its declared size of 1000 bytes"},
-        MemberCase{"inflates to fewer bytes than declared",
-                   [] { auto e = truthfulDeflated("short.wad", "PWAD0123456789"); e.uncompressedSize = 20; return e; },
-                   "inflates to 14 bytes, not the 20"},
-        MemberCase{"stored sizes that lie (past the end)",
-                   [] {
-                     auto e = truthfulStored("lie.wad", "PWAD");
-                     e.compressedSize = e.uncompressedSize = 100000;
-                     return e;
-                   },
-                   "run past the end of the archive"},
-        MemberCase{"stored with two different sizes",
-                   [] { auto e = truthfulStored("two.wad", "PWAD"); e.uncompressedSize = 3; return e; },
-                   "differs from its size 3"},
-        MemberCase{"CRC mismatch",
-                   [] { auto e = truthfulDeflated("crc.wad", "PWAD data"); e.crc32 ^= 1; return e; },
-                   "CRC-32 does not match"},
-        MemberCase{"broken deflate data (reserved block type)",
-                   [] {
-                     auto e = truthfulDeflated("junk.wad", "PWAD");
-                     e.data = std::string(8, '\xFF');
-                     e.compressedSize = 8;
-                     return e;
-                   },
-                   "deflate data is broken"},
-        MemberCase{"deflate data cut short",
-                   [] {
-                     auto e = truthfulDeflated("cut.wad", sampleContent(200, "cut"));
-                     e.compressedSize /= 2;
-                     return e;
-                   },
-                   "ends before the stream does"},
-        MemberCase{"local header out of range",
-                   [] { auto e = truthfulStored("far.wad", "PWAD"); e.localHeaderOffset = 0xFFFFFF00u; return e; },
-                   "local header at offset 4294967040 is out of range"},
-        MemberCase{"local header offset pointing at no header",
-                   [] { auto e = truthfulStored("off.wad", "PWAD"); e.localHeaderOffset = 1; return e; },
-                   "no local header at offset 1"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, MemberProblem,
+                         ::testing::Values(MemberCase{"encrypted",
+                                                      [] {
+                                                        auto e = truthfulStored("secret.wad", "PWAD");
+                                                        e.flags = 1;
+                                                        return e;
+                                                      },
+                                                      "it is encrypted"},
+                                           MemberCase{"bzip2",
+                                                      [] {
+                                                        auto e = truthfulStored("maps/MAP01.wad", "BZh91AY&SY");
+                                                        e.method = 12;
+                                                        return e;
+                                                      },
+                                                      "compression method 12 is neither"},
+                                           MemberCase{
+                                               "claims 4 GiB",
+                                               [] {
+                                                 auto e = truthfulDeflated("huge.wad", "PWAD");
+                                                 e.uncompressedSize = 4ull << 30;
+                                                 e.zip64 = true;
+                                                 return e;
+                                               },
+                                               "its size of 4294967296 bytes is above the bound of 1048576 bytes"},
+                                           MemberCase{"zip bomb: 4 MiB of zeros declaring 1000 bytes",
+                                                      [] {
+                                                        auto e =
+                                                            truthfulDeflated("bomb.wad", std::string(4 * oneMiB, '\0'));
+                                                        e.uncompressedSize = 1000;
+                                                        return e;
+                                                      },
+                                                      "inflates past its declared size of 1000 bytes"},
+                                           MemberCase{"inflates to fewer bytes than declared",
+                                                      [] {
+                                                        auto e = truthfulDeflated("short.wad", "PWAD0123456789");
+                                                        e.uncompressedSize = 20;
+                                                        return e;
+                                                      },
+                                                      "inflates to 14 bytes, not the 20"},
+                                           MemberCase{"stored sizes that lie (past the end)",
+                                                      [] {
+                                                        auto e = truthfulStored("lie.wad", "PWAD");
+                                                        e.compressedSize = e.uncompressedSize = 100000;
+                                                        return e;
+                                                      },
+                                                      "run past the end of the archive"},
+                                           MemberCase{"stored with two different sizes",
+                                                      [] {
+                                                        auto e = truthfulStored("two.wad", "PWAD");
+                                                        e.uncompressedSize = 3;
+                                                        return e;
+                                                      },
+                                                      "differs from its size 3"},
+                                           MemberCase{"CRC mismatch",
+                                                      [] {
+                                                        auto e = truthfulDeflated("crc.wad", "PWAD data");
+                                                        e.crc32 ^= 1;
+                                                        return e;
+                                                      },
+                                                      "CRC-32 does not match"},
+                                           MemberCase{"broken deflate data (reserved block type)",
+                                                      [] {
+                                                        auto e = truthfulDeflated("junk.wad", "PWAD");
+                                                        e.data = std::string(8, '\xFF');
+                                                        e.compressedSize = 8;
+                                                        return e;
+                                                      },
+                                                      "deflate data is broken"},
+                                           MemberCase{"deflate data cut short",
+                                                      [] {
+                                                        auto e = truthfulDeflated("cut.wad", sampleContent(200, "cut"));
+                                                        e.compressedSize /= 2;
+                                                        return e;
+                                                      },
+                                                      "ends before the stream does"},
+                                           MemberCase{"local header out of range",
+                                                      [] {
+                                                        auto e = truthfulStored("far.wad", "PWAD");
+                                                        e.localHeaderOffset = 0xFFFFFF00u;
+                                                        return e;
+                                                      },
+                                                      "local header at offset 4294967040 is out of range"},
+                                           MemberCase{"local header offset pointing at no header",
+                                                      [] {
+                                                        auto e = truthfulStored("off.wad", "PWAD");
+                                                        e.localHeaderOffset = 1;
+                                                        return e;
+                                                      },
+                                                      "no local header at offset 1"}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(MemberProblem, ControlBytesInANameDoNotBreakTheWarningLine) {
   auto entry = truthfulStored("bad\nname\x7f.wad", "PWAD");

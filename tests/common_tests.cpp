@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "common/Cp437.h"
-#include "text/FlagMarks.h"
 #include "common/RunEnd.h"
 #include "support/CaseNames.h"
+#include "text/FlagMarks.h"
 
 namespace veldrun {
 namespace {
@@ -51,24 +51,27 @@ void PrintTo(const DisplayCase& c, std::ostream* out) {
 
 class Utf8ToCp437Display : public testing::TestWithParam<DisplayCase> {};
 
-TEST_P(Utf8ToCp437Display, ConvertsForDisplay) {
-  EXPECT_EQ(utf8ToCp437Display(GetParam().utf8), GetParam().cp437);
-}
+TEST_P(Utf8ToCp437Display, ConvertsForDisplay) { EXPECT_EQ(utf8ToCp437Display(GetParam().utf8), GetParam().cp437); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8ToCp437Display,
-    testing::Values(DisplayCase{"mywad.wad", "mywad.wad"},
-                    DisplayCase{"caf\xC3\xA9.wad", "caf\x82.wad"},         // é is in the code page
-                    DisplayCase{"\xE2\x95\x94.wad", "\xC9.wad"},           // so is ╔
-                    DisplayCase{"\xE2\x82\xAC.wad", "?.wad"},              // € is not: one "?"
-                    DisplayCase{"\xF0\x9F\x98\x80!", "?!"},                // nor is an emoji
-                    DisplayCase{"a\xFF" "b", "a?b"},                       // invalid byte
-                    DisplayCase{"\xC3", "?"},                              // cut-off sequence
-                    DisplayCase{"\xC0\xAF", "??"},                         // overlong form
-                    DisplayCase{"\xED\xA0\x80", "???"},                    // surrogate
-                    DisplayCase{"a\tb\x1b[2J\x7F", "a?b?[2J?"},           // control bytes
-                    DisplayCase{"\xC2\x9B" "x", "?x"}),                    // C1 control, not in the page
-    [](const testing::TestParamInfo<DisplayCase>& info) { return test::caseName(info.param.utf8); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToCp437Display,
+                         testing::Values(DisplayCase{"mywad.wad", "mywad.wad"},
+                                         DisplayCase{"caf\xC3\xA9.wad", "caf\x82.wad"},  // é is in the code page
+                                         DisplayCase{"\xE2\x95\x94.wad", "\xC9.wad"},    // so is ╔
+                                         DisplayCase{"\xE2\x82\xAC.wad", "?.wad"},       // € is not: one "?"
+                                         DisplayCase{"\xF0\x9F\x98\x80!", "?!"},         // nor is an emoji
+                                         DisplayCase{"a\xFF"
+                                                     "b",
+                                                     "a?b"},                          // invalid byte
+                                         DisplayCase{"\xC3", "?"},                    // cut-off sequence
+                                         DisplayCase{"\xC0\xAF", "??"},               // overlong form
+                                         DisplayCase{"\xED\xA0\x80", "???"},          // surrogate
+                                         DisplayCase{"a\tb\x1b[2J\x7F", "a?b?[2J?"},  // control bytes
+                                         DisplayCase{"\xC2\x9B"
+                                                     "x",
+                                                     "?x"}),  // C1 control, not in the page
+                         [](const testing::TestParamInfo<DisplayCase>& info) {
+                           return test::caseName(info.param.utf8);
+                         });
 
 TEST(WithoutControlBytes, ReplacesOnlyControlBytes) {
   const std::string all = [] {

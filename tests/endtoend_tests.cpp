@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "common/Cp437.h"
 #include "support/CaseNames.h"
@@ -16,8 +18,6 @@
 #include "support/WadBuilder.h"
 #include "support/WindowsOutput.h"
 #include "tools/SampleWad.h"
-#include <string>
-#include <vector>
 
 namespace veldrun::test {
 namespace {
@@ -81,7 +81,11 @@ TEST_F(EndToEnd, EveryFatalMessageOnTheErrorStreamWithStatusOne) {
   WadBuilder().lump("THINGS").writeTo(folder / "things.wad");
   WadBuilder().level("MAP01", {{2020, 1}}).writeTo(folder / "unknown.wad");
   WadBuilder().lump("MAP01").lumpCount(3).writeTo(folder / "cut.wad");
-  WadBuilder().lump("MAP01").sizedLump("THINGS", thingsLump({{3001, 1}}), 20).directoryFirst().writeTo(folder / "cutthings.wad");
+  WadBuilder()
+      .lump("MAP01")
+      .sizedLump("THINGS", thingsLump({{3001, 1}}), 20)
+      .directoryFirst()
+      .writeTo(folder / "cutthings.wad");
   struct Case {
     std::vector<std::string> arguments;
     std::string error;
@@ -105,7 +109,8 @@ TEST_F(EndToEnd, EveryFatalMessageOnTheErrorStreamWithStatusOne) {
 }
 
 TEST_F(EndToEnd, UnreadableFileIsNotFound) {
-  if (geteuid() == 0 && windowsProgramUnderTest()) GTEST_SKIP() << "Wine runs only for the owner of its prefix, root here";
+  if (geteuid() == 0 && windowsProgramUnderTest())
+    GTEST_SKIP() << "Wine runs only for the owner of its prefix, root here";
   WadBuilder().writeTo(folder / "locked.wad");
   WadBuilder().writeTo(folder / "open.wad");
   fs::permissions(folder / "locked.wad", fs::perms::none);
@@ -127,7 +132,12 @@ TEST_F(EndToEnd, UnreadableFileIsNotFound) {
 }
 
 TEST_F(EndToEnd, TheFileSummaryExample) {
-  WadBuilder().lump("E1M1").lump("THINGS", thingsLump({{1, 7}})).lump("D_E1M1", "MUS").lump("D_RUNNIN", "MUS").writeTo(folder / "mywad.wad");
+  WadBuilder()
+      .lump("E1M1")
+      .lump("THINGS", thingsLump({{1, 7}}))
+      .lump("D_E1M1", "MUS")
+      .lump("D_RUNNIN", "MUS")
+      .writeTo(folder / "mywad.wad");
   const ProgramResult r = veldrun({"-f", "*.wad"}, folder.path());
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.error, "");
@@ -233,7 +243,8 @@ TEST_F(EndToEnd, AFifoIsNeverMatchedNorOpened) {
 
 TEST_F(EndToEnd, FilesComeInTheByteOrderOfTheirNames) {
   if (windowsProgramUnderTest()) GTEST_SKIP() << "Windows lists files in the order of its file system";
-  for (const char* name : {"b.wad", "a.wad", "B.wad", "\xC3\xA9.wad", "A0.wad"}) WadBuilder().lump("E1M1").writeTo(folder / name);
+  for (const char* name : {"b.wad", "a.wad", "B.wad", "\xC3\xA9.wad", "A0.wad"})
+    WadBuilder().lump("E1M1").writeTo(folder / name);
   const ProgramResult r = veldrun({"-f", "-y", "*.wad"}, folder.path());
   ASSERT_EQ(r.exitStatus, 0);
   // Upper-case letters before lower-case ones, bytes above 0x7F last; each shown upper-cased.
@@ -273,9 +284,11 @@ TEST_F(EndToEnd, TheFirstLocaleVariableSetDecidesTheCharacterSet) {
     std::string variables;
     for (const auto& [name, value] : c.environment) variables += name + "=" + value + " ";
     EXPECT_EQ(r.exitStatus, 1) << variables;
-    EXPECT_NE(r.output.find(c.utf8 ? "\u2551     CAF\xC3\xA9.WAD \u2551\n" : "\xBA     CAF\x82.WAD \xBA\n"), std::string::npos)
+    EXPECT_NE(r.output.find(c.utf8 ? "\u2551     CAF\xC3\xA9.WAD \u2551\n" : "\xBA     CAF\x82.WAD \xBA\n"),
+              std::string::npos)
         << variables;
-    EXPECT_EQ(r.error, c.utf8 ? "\nError: '\xC3\xA9t\xC3\xA9.wad' is not a WAD" : "\nError: '\x82t\x82.wad' is not a WAD")
+    EXPECT_EQ(r.error,
+              c.utf8 ? "\nError: '\xC3\xA9t\xC3\xA9.wad' is not a WAD" : "\nError: '\x82t\x82.wad' is not a WAD")
         << variables;
   }
 }
@@ -315,44 +328,52 @@ TEST_P(RealWads, MatchTheirGoldenFiles) {
   expectGolden(r.output, std::string("real/") + c.goldenName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Freedoom, RealWads,
-    testing::Values(
-        RealCase{"freedoom1.wad", {"-f", "-y"}, "freedoom1_f.txt", 0, ""},
-        RealCase{"freedoom2.wad", {"-f", "-y"}, "freedoom2_f.txt", 0, ""},
-        RealCase{"freedm.wad", {"-f", "-y"}, "freedm_f.txt", 0, ""},
-        RealCase{"freedoom1.wad", {"-d", "-y"}, "freedoom1_d.txt", 0, ""},
-        RealCase{"freedoom2.wad", {"-d", "-y"}, "freedoom2_d.txt", 0, ""},
-        RealCase{"freedm.wad", {"-d", "-y"}, "freedm_d.txt", 0, ""},
-        RealCase{"freedoom1.wad", {"-d", "-n", "-y"}, "freedoom1_d_n.txt", 0, ""},
-        RealCase{"freedoom2.wad", {"-d", "-n", "-y"}, "freedoom2_d_n.txt", 0, ""},
-        RealCase{"freedm.wad", {"-d", "-n", "-y"}, "freedm_d_n.txt", 0, ""},
-        RealCase{"freedoom2.wad", {"-l", "-y"}, "freedoom2_l.txt", 0, ""},
-        RealCase{"freedm.wad", {"-l", "-y"}, "freedm_l.txt", 0, ""},
-        RealCase{"freedoom2.wad", {"-f", "-l", "-y"}, "freedoom2_f_l.txt", 0, ""},
-        RealCase{"freedm.wad", {"-f", "-l", "-y"}, "freedm_f_l.txt", 0, ""},
-        // Episode 4 markers are no levels here: its first THINGS lump is misplaced.
-        RealCase{"freedoom1.wad", {"-l", "-y"}, "freedoom1_l.txt", 1, "\nError: misplaced things lump in 'FREEDOOM1.WAD'"},
-        RealCase{"freedoom1.wad", {"-f", "-l", "-y"}, "freedoom1_f_l.txt", 1,
-                 "\nError: misplaced things lump in 'FREEDOOM1.WAD'"}),
-    [](const testing::TestParamInfo<RealCase>& info) {
-      std::vector<std::string> words = {info.param.file};
-      words.insert(words.end(), info.param.switches.begin(), info.param.switches.end());
-      return caseName(words);
-    });
+INSTANTIATE_TEST_SUITE_P(Freedoom, RealWads,
+                         testing::Values(RealCase{"freedoom1.wad", {"-f", "-y"}, "freedoom1_f.txt", 0, ""},
+                                         RealCase{"freedoom2.wad", {"-f", "-y"}, "freedoom2_f.txt", 0, ""},
+                                         RealCase{"freedm.wad", {"-f", "-y"}, "freedm_f.txt", 0, ""},
+                                         RealCase{"freedoom1.wad", {"-d", "-y"}, "freedoom1_d.txt", 0, ""},
+                                         RealCase{"freedoom2.wad", {"-d", "-y"}, "freedoom2_d.txt", 0, ""},
+                                         RealCase{"freedm.wad", {"-d", "-y"}, "freedm_d.txt", 0, ""},
+                                         RealCase{"freedoom1.wad", {"-d", "-n", "-y"}, "freedoom1_d_n.txt", 0, ""},
+                                         RealCase{"freedoom2.wad", {"-d", "-n", "-y"}, "freedoom2_d_n.txt", 0, ""},
+                                         RealCase{"freedm.wad", {"-d", "-n", "-y"}, "freedm_d_n.txt", 0, ""},
+                                         RealCase{"freedoom2.wad", {"-l", "-y"}, "freedoom2_l.txt", 0, ""},
+                                         RealCase{"freedm.wad", {"-l", "-y"}, "freedm_l.txt", 0, ""},
+                                         RealCase{"freedoom2.wad", {"-f", "-l", "-y"}, "freedoom2_f_l.txt", 0, ""},
+                                         RealCase{"freedm.wad", {"-f", "-l", "-y"}, "freedm_f_l.txt", 0, ""},
+                                         // Episode 4 markers are no levels here: its first THINGS lump is misplaced.
+                                         RealCase{"freedoom1.wad",
+                                                  {"-l", "-y"},
+                                                  "freedoom1_l.txt",
+                                                  1,
+                                                  "\nError: misplaced things lump in 'FREEDOOM1.WAD'"},
+                                         RealCase{"freedoom1.wad",
+                                                  {"-f", "-l", "-y"},
+                                                  "freedoom1_f_l.txt",
+                                                  1,
+                                                  "\nError: misplaced things lump in 'FREEDOOM1.WAD'"}),
+                         [](const testing::TestParamInfo<RealCase>& info) {
+                           std::vector<std::string> words = {info.param.file};
+                           words.insert(words.end(), info.param.switches.begin(), info.param.switches.end());
+                           return caseName(words);
+                         });
 
 TEST(RealWadPager, PromptsBetweenLevelSummariesAndQStopsInTheMiddle) {
   const fs::path wad = realWadFolder() / "freedoom2.wad";
   VELDRUN_NEED_REAL_WAD(wad);
   TemporaryFolder folder;
   const ProgramResult all = veldrun({"-l", "-y", wad.string()}, folder.path());
-  const ProgramResult paged = veldrun({"-l", wad.string()}, folder.path(), "ab\x1b" "cq");
+  const ProgramResult paged = veldrun({"-l", wad.string()}, folder.path(),
+                                      "ab\x1b"
+                                      "cq");
   // Ten summaries in five screens of two, the last prompt answered with q.
   EXPECT_EQ(paged.exitStatus, 0);
   EXPECT_EQ(paged.error, "");
   std::string expected;
   std::size_t at = 0;
-  const std::string bottom = cp437ToUtf8(cp437<"╚═══════════════════════════════╧═══════════════════════════════╝\n">.data());
+  const std::string bottom =
+      cp437ToUtf8(cp437<"╚═══════════════════════════════╧═══════════════════════════════╝\n">.data());
   for (int summary = 1; summary <= 10; ++summary) {
     const std::size_t end = all.output.find(bottom, at) + bottom.size();
     if (summary > 2 && summary % 2 == 1) expected += prompt + erase();
@@ -379,9 +400,13 @@ test::ProgramResult runWithLocale(const std::vector<std::string>& arguments, con
 
 TEST(Utf8OutputTest, IsTheCodePageOutputConverted) {
   std::vector<std::string> manyFiles = {"-f", "-l", "-y"};
-  for (int i = 0; i < 120; ++i) manyFiles.push_back((std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad"));  // well past one 64 KiB block
+  for (int i = 0; i < 120; ++i)
+    manyFiles.push_back((std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad"));  // well past one 64 KiB block
   const std::vector<std::vector<std::string>> cases = {
-      {"-f", "-l", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, {"-d", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, {"-d", "-n", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, manyFiles};
+      {"-f", "-l", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")},
+      {"-d", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")},
+      {"-d", "-n", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")},
+      manyFiles};
   for (const auto& arguments : cases) {
     const test::ProgramResult cp437 = runWithLocale(arguments, "C");
     const test::ProgramResult utf8 = runWithLocale(arguments, "C.UTF-8");
@@ -390,7 +415,8 @@ TEST(Utf8OutputTest, IsTheCodePageOutputConverted) {
     ASSERT_FALSE(cp437.output.empty());
     EXPECT_EQ(utf8.output, cp437ToUtf8(cp437.output)) << arguments[0] << " " << arguments.size();
   }
-  const test::ProgramResult summary = runWithLocale({"-f", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, "C.UTF-8");
+  const test::ProgramResult summary =
+      runWithLocale({"-f", "-y", (std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad")}, "C.UTF-8");
   EXPECT_NE(summary.output.find("\u2554\u2550"), std::string::npos);  // the box's top left corner
   EXPECT_NE(summary.output.find("\u221A"), std::string::npos);        // a set flag
 }

@@ -177,8 +177,8 @@ TEST_F(HugeSparseWad, ListsPositionsAbove2GiBAndSizesAsSigned) {
 TEST_F(HugeSparseWad, SummariesReadTheThingsBeyond2GiB) {
   const std::vector<std::string> switches = {"-f", "-l", "-y"};
   const ProgramResult result = run(switches);
-  const ProgramResult small = runOn(
-      WadBuilder().level("MAP01", things).entry("BIGSIZE", 0, 0).entry("D_RUNNIN", 0, 0).build(), switches);
+  const ProgramResult small =
+      runOn(WadBuilder().level("MAP01", things).entry("BIGSIZE", 0, 0).entry("D_RUNNIN", 0, 0).build(), switches);
   EXPECT_EQ(result.exitStatus, 0) << result.error;
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.output, small.output);

@@ -2,14 +2,16 @@
 // play modes, and the level summary.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
-#include <stdexcept>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
+#include "app/EndOnBadLevel.h"
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
-#include "app/EndOnBadLevel.h"
 #include "level/ThingCatalogue.h"
 #include "level/ThingStatistics.h"
 #include "support/Fixtures.h"
@@ -18,8 +20,6 @@
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
 #include "text/LevelSummary.h"
-#include <cstdint>
-#include <optional>
 
 namespace veldrun {
 namespace {
@@ -31,7 +31,7 @@ using test::WadBuilder;
 
 TEST(ThingCatalogue, ExactlyTheseTypesInAscendingOrder) {
   std::set<int> expected;
-  const std::pair<int, int> ranges[] = {{1, 89},       {2001, 2008}, {2010, 2015}, {2018, 2019}, {2022, 2026},
+  const std::pair<int, int> ranges[] = {{1, 89},      {2001, 2008}, {2010, 2015}, {2018, 2019}, {2022, 2026},
                                         {2028, 2028}, {2035, 2035}, {2045, 2049}, {3001, 3006}};
   for (const auto& [first, last] : ranges)
     for (int t = first; t <= last; ++t) expected.insert(t);
@@ -62,11 +62,11 @@ TEST(ThingCatalogue, NamedRows) {
     ThingCategory category;
   };
   using enum ThingCategory;
-  const Row rows[] = {{1, "PLAY", Misc},    {7, "SPID", Boss},     {11, "-", Misc},       {21, "SARG", Misc},
-                      {58, "SARG", Monster}, {3002, "SARG", Monster}, {64, "VILE", Boss}, {82, "SGN2", Weapon},
-                      {83, "MEGA", Bonus},   {88, "BBRN", Boss},    {89, "-", Misc},       {2035, "BAR1", Misc},
-                      {2045, "PVIS", Bonus}, {2049, "SBOX", Ammo},  {3003, "BOSS", Boss},  {3006, "SKUL", Monster},
-                      {5, "BKEY", Key},      {40, "BSKU", Key},     {17, "CELP", Ammo},    {59, "GOR2", Misc}};
+  const Row rows[] = {{1, "PLAY", Misc},     {7, "SPID", Boss},       {11, "-", Misc},      {21, "SARG", Misc},
+                      {58, "SARG", Monster}, {3002, "SARG", Monster}, {64, "VILE", Boss},   {82, "SGN2", Weapon},
+                      {83, "MEGA", Bonus},   {88, "BBRN", Boss},      {89, "-", Misc},      {2035, "BAR1", Misc},
+                      {2045, "PVIS", Bonus}, {2049, "SBOX", Ammo},    {3003, "BOSS", Boss}, {3006, "SKUL", Monster},
+                      {5, "BKEY", Key},      {40, "BSKU", Key},       {17, "CELP", Ammo},   {59, "GOR2", Misc}};
   for (const Row& r : rows) {
     const auto found = std::find_if(thingCatalogue.begin(), thingCatalogue.end(),
                                     [&](const ThingTypeInfo& row) { return row.type == r.type; });
@@ -83,8 +83,8 @@ TEST(FindThingCategory, FindsCataloguedTypesOnly) {
   EXPECT_EQ(findThingCategory(21), Misc);
   EXPECT_EQ(findThingCategory(58), Monster);
   EXPECT_EQ(findThingCategory(16), Boss);
-  for (const int missing : {0, 90, 2000, 2009, 2016, 2017, 2020, 2021, 2027, 2029, 2044, 2050, 3000, 3007, 32767, -1,
-                            -32768, -3001})
+  for (const int missing :
+       {0, 90, 2000, 2009, 2016, 2017, 2020, 2021, 2027, 2029, 2044, 2050, 3000, 3007, 32767, -1, -32768, -3001})
     EXPECT_EQ(findThingCategory(static_cast<std::int16_t>(missing)), std::nullopt) << missing;
 }
 
@@ -159,8 +159,8 @@ TEST(ThingStatistics, SkillBitsEachCountOnTheirOwnAndMultiplayerAlone) {
     std::uint16_t flags;
     std::array<int, 4> columns;  // S12, S3, S45, Mul
   };
-  const Case cases[] = {{0x01, {1, 0, 0, 0}}, {0x02, {0, 1, 0, 0}}, {0x04, {0, 0, 1, 0}}, {0x07, {1, 1, 1, 0}},
-                        {0x05, {1, 0, 1, 0}}, {0x10, {0, 0, 0, 1}}, {0x17, {0, 0, 0, 1}}, {0x00, {0, 0, 0, 0}},
+  const Case cases[] = {{0x01, {1, 0, 0, 0}}, {0x02, {0, 1, 0, 0}},   {0x04, {0, 0, 1, 0}},   {0x07, {1, 1, 1, 0}},
+                        {0x05, {1, 0, 1, 0}}, {0x10, {0, 0, 0, 1}},   {0x17, {0, 0, 0, 1}},   {0x00, {0, 0, 0, 0}},
                         {0x08, {0, 0, 0, 0}}, {0xFFE8, {0, 0, 0, 0}}, {0xFFFF, {0, 0, 0, 1}}, {0x0F, {1, 1, 1, 0}}};
   for (const auto& c : cases) {
     const Counted r = countThings({{3001, c.flags}});

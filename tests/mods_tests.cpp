@@ -97,10 +97,7 @@ TEST(Umapinfo, ReadsLevelnamesAndSkipsEverythingElse) {
        "MAP MAP04 {\n  levelname = \"Four\"\n  next =",
        {{"MAP04", titled("Four")}},
        {3, 1}},
-      {"a string not closed runs to the end",
-       "MAP MAP06 { levelname = \"Six",
-       {{"MAP06", titled("Six")}},
-       {1, 1}},
+      {"a string not closed runs to the end", "MAP MAP06 { levelname = \"Six", {{"MAP06", titled("Six")}}, {1, 1}},
       {"MAP without a name or without its block",
        "MAP\n{ levelname = \"x\" }\nMAP MAP07 levelname\n",
        {},
@@ -145,8 +142,7 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "// map MAP10 \"Commented\"\n"
        "intermission Inter_Cast { Cast { } }\n"
        "map MAP04 \"Four \\\"quoted\\\"\"\n{\n}\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", untitled},
-        {"MAP04", titled("Four \"quoted\"")}},
+       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", untitled}, {"MAP04", titled("Four \"quoted\"")}},
        {}},
       {"a later header replaces the earlier",
        "map MAP01 \"Entryway\" { }\nmap MAP01 lookup \"HUSTR_1\" { }\nmap MAP02 lookup \"X\"\nmap MAP02 \"Two\"",
@@ -232,11 +228,7 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
        {{"MAP01", titled("New")}, {"MAP02", titled("Cut ")}},
        std::nullopt,
        {}},
-      {"a Text block without lengths, an INCLUDE",
-       "Text 5\nINCLUDE other.deh\n",
-       {},
-       std::nullopt,
-       {1, 2}},
+      {"a Text block without lengths, an INCLUDE", "Text 5\nINCLUDE other.deh\n", {}, std::nullopt, {1, 2}},
   };
   for (const DehackedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -323,13 +315,11 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
     std::optional<ChosenTitle> title;
   };
   const std::vector<Case> cases = {
-      {"MAP01", ChosenTitle{"U1", TitleSource::Umapinfo}},
-      {"map01", ChosenTitle{"U1", TitleSource::Umapinfo}},
-      {"MAP02", ChosenTitle{"M2", TitleSource::Mapinfo}},    // ZMAPINFO's is a lookup
-      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},   // MAPINFO's is a lookup
-      {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},   // UMAPINFO names it without a title
-      {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}},
-      {"MAP05", std::nullopt},
+      {"MAP01", ChosenTitle{"U1", TitleSource::Umapinfo}},       {"map01", ChosenTitle{"U1", TitleSource::Umapinfo}},
+      {"MAP02", ChosenTitle{"M2", TitleSource::Mapinfo}},   // ZMAPINFO's is a lookup
+      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
+      {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
+      {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
@@ -355,7 +345,8 @@ TEST(Namespaces, CountsLumpsBetweenTheirMarkers) {
       {"flats, textures and hires",
        {"FF_START", "F1", "FF_END", "TX_START", "T1", "TX_END", "HI_START", "H1", "H2", "HI_END"},
        {.flats = 1, .textures = 1, .hires = 2}},
-      {"a lump counts in every namespace open", {"S_START", "A", "F_START", "B", "F_END", "S_END"},
+      {"a lump counts in every namespace open",
+       {"S_START", "A", "F_START", "B", "F_END", "S_END"},
        {.sprites = 2, .flats = 1}},
       {"names in any case; names that only hold START or END",
        {"s_start", "a", "DSPSTART", "KEEND0", "s_end"},
@@ -390,10 +381,8 @@ TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
   EXPECT_EQ(facts.lumpsOfNote,
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "GAMEINFO", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
   const std::vector<CompatEvidence> expected = {
-      {CompatLevel::Zdoom, "DECORATE lump"},
-      {CompatLevel::Boom, "SWITCHES lump"},
-      {CompatLevel::Mbf, "COMPLVL mbf"},
-      {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
+      {CompatLevel::Zdoom, "DECORATE lump"}, {CompatLevel::Boom, "SWITCHES lump"},
+      {CompatLevel::Mbf, "COMPLVL mbf"},     {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
       {CompatLevel::Zdoom, "GAMEINFO lump"},
   };
   EXPECT_EQ(facts.compat, expected);
@@ -436,7 +425,7 @@ TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
   EXPECT_EQ(facts.lumpsOfNote, (std::vector<std::string>{"ZMAPINFO", "DECORATE"}));
   EXPECT_EQ(facts.namespaces, NamespaceCounts{.sprites = 1});
   EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"},
-                                                        {CompatLevel::Zdoom, "DECORATE lump"}}));
+                                                       {CompatLevel::Zdoom, "DECORATE lump"}}));
 }
 
 // The Freedoom WADs as Debian ships them (0.12.1): their DEHACKED and ZMAPINFO lumps

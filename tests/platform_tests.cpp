@@ -26,8 +26,7 @@ struct WildcardCase {
 };
 
 void PrintTo(const WildcardCase& c, std::ostream* out) {
-  *out << test::quoted(c.pattern) << (c.matches ? " matches " : " does not match ")
-       << test::quoted(c.name);
+  *out << test::quoted(c.pattern) << (c.matches ? " matches " : " does not match ") << test::quoted(c.name);
 }
 
 class Wildcard : public testing::TestWithParam<WildcardCase> {};
@@ -46,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WildcardCase{"MYWAD.WAD", "mywad.wa", false}, WildcardCase{"*a*b*c", "xaxxbxxc", true},
                     WildcardCase{"*a*b*c", "xaxxcxxb", false}, WildcardCase{"**", "", true},
                     WildcardCase{"", "x", false}, WildcardCase{"?.wad", "\xC3\xA9.wad", true},  // one character
-                    WildcardCase{"\xC3\xA9*", "\xC3\x89.wad", false},  // only ASCII folds
-                    WildcardCase{"a\\b", "a\\b", true},                  // a backslash is ordinary
+                    WildcardCase{"\xC3\xA9*", "\xC3\x89.wad", false},                           // only ASCII folds
+                    WildcardCase{"a\\b", "a\\b", true},  // a backslash is ordinary
                     WildcardCase{"[ab].wad", "a.wad", false}, WildcardCase{"[ab].wad", "[ab].wad", true}),
     [](const testing::TestParamInfo<WildcardCase>& info) {
       return test::caseName(info.param.pattern) + "__" + test::caseName(info.param.name);
@@ -77,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderPart,
                                          SplitCase{"/usr/share/games/doom/*.wad", "/usr/share/games/doom/"},
                                          SplitCase{"../wads/e?.wad", "../wads/"},
                                          SplitCase{"v1.1/*.wad", "v1.1/"},  // a dot does not disturb it
-                                         SplitCase{"C:\\WADS\\*.WAD", ""},   // no drives, no backslashes
+                                         SplitCase{"C:\\WADS\\*.WAD", ""},  // no drives, no backslashes
                                          SplitCase{"C:*.WAD", ""}, SplitCase{"dir/", "dir/"}),
-                         [](const testing::TestParamInfo<SplitCase>& info) { return test::caseName(info.param.pattern); });
+                         [](const testing::TestParamInfo<SplitCase>& info) {
+                           return test::caseName(info.param.pattern);
+                         });
 
 TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
   TemporaryFolder folder;
@@ -116,7 +117,8 @@ TEST(FolderSearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
     EXPECT_EQ(search.findMatchingFiles(pattern), findMatchingFiles(pattern)) << name;
   }
   EXPECT_EQ(search.findMatchingFiles(in + "b.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "b.wad"}));
-  EXPECT_EQ(search.findMatchingFiles(in + "*.wad"), (std::vector<std::string>{"B.WAD", "B.wad", "a.wad", "b.wad", "l.wad"}));
+  EXPECT_EQ(search.findMatchingFiles(in + "*.wad"),
+            (std::vector<std::string>{"B.WAD", "B.wad", "a.wad", "b.wad", "l.wad"}));
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
   EXPECT_TRUE(search.findMatchingFiles(in + "missing/x.wad").empty());
 }
@@ -189,12 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{nullptr, nullptr, "en_US.utf8", true}, LocaleCase{nullptr, nullptr, "de_DE.Utf-8", true},
                     LocaleCase{nullptr, nullptr, "C", false}, LocaleCase{nullptr, nullptr, "POSIX", false},
                     LocaleCase{nullptr, nullptr, "en_US.ISO-8859-1", false},
-                    LocaleCase{"C", nullptr, "C.UTF-8", false},       // LC_ALL first
-                    LocaleCase{"", "", "C.UTF-8", true},              // empty ones are skipped
-                    LocaleCase{"", "en_US.UTF-8", "C", true},         // LC_CTYPE before LANG
+                    LocaleCase{"C", nullptr, "C.UTF-8", false},  // LC_ALL first
+                    LocaleCase{"", "", "C.UTF-8", true},         // empty ones are skipped
+                    LocaleCase{"", "en_US.UTF-8", "C", true},    // LC_CTYPE before LANG
                     LocaleCase{nullptr, "C", "en_US.UTF-8", false}),
     [](const testing::TestParamInfo<LocaleCase>& info) {
-      const auto part = [](const char* value) { return value == nullptr ? std::string("unset") : test::caseName(value); };
+      const auto part = [](const char* value) {
+        return value == nullptr ? std::string("unset") : test::caseName(value);
+      };
       return part(info.param.lcAll) + "__" + part(info.param.lcCtype) + "__" + part(info.param.lang);
     });
 #endif  // _WIN32

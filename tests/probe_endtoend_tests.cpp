@@ -86,8 +86,12 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheSampleAndTheGoldenFixtures) {
   const std::map<std::string, std::string> fixtures = {
       {"sample.wad", sampleWad()},
       {"MYLEVELS.WAD", myLevelsWad()},
-      {"mywad.wad", WadBuilder().lump("E1M1").lump("THINGS", thingsLump({{1, 7}})).lump("D_E1M1", "MUS")
-                        .lump("D_RUNNIN", "MUS").build()},
+      {"mywad.wad", WadBuilder()
+                        .lump("E1M1")
+                        .lump("THINGS", thingsLump({{1, 7}}))
+                        .lump("D_E1M1", "MUS")
+                        .lump("D_RUNNIN", "MUS")
+                        .build()},
   };
   std::vector<std::string> paths = {std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad"};
   for (const auto& [name, bytes] : fixtures) paths.push_back(writeFileAndName(folder / name, bytes));
@@ -152,8 +156,8 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
         EXPECT_GT(level["geometry"]["linedefs"].GetUint64(), 0u) << levelName;
         EXPECT_EQ(level["starts"]["player"][0].GetUint64(), 1u) << levelName;
       }
-      EXPECT_EQ(episodeFour, (std::set<std::string>{"E4M1", "E4M2", "E4M3", "E4M4", "E4M5", "E4M6", "E4M7", "E4M8",
-                                                     "E4M9"}));
+      EXPECT_EQ(episodeFour,
+                (std::set<std::string>{"E4M1", "E4M2", "E4M3", "E4M4", "E4M5", "E4M6", "E4M7", "E4M8", "E4M9"}));
       EXPECT_EQ(record["levels"].Size(), 36u);
       EXPECT_TRUE(record.HasMember("contains"));
     } else {
@@ -225,17 +229,19 @@ std::string hexenWad() {
 
 // UDMF maps in the doom and the ZDoom namespace (the case as written), the second with ZNODES.
 std::string udmfWad() {
-  const std::string doomMap = "namespace = \"doom\";\n"
-                              "thing { type = 1; skill1 = true; skill2 = true; skill3 = true; skill4 = true;\n"
-                              "        skill5 = true; single = true; coop = true; dm = true; }\n"
-                              "thing { type = 3002; skill3 = true; single = true; }\n"
-                              "vertex { x = 0.0; y = 0.0; }\nvertex { x = 128.5; y = -64.0; }\n"
-                              "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 11; }\n"
-                              "sidedef { sector = 0; }\nsector { special = 9; }\n";
-  const std::string zdoomMap = "namespace = \"ZDoom\";\nthing { type = 1; skill3 = true; single = true; }\n"
-                               "vertex { x = 0; y = 0; }\nvertex { x = 8; y = 0; }\n"
-                               "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 243; }\n"
-                               "sidedef { sector = 0; }\nsector { secret = true; }\n";
+  const std::string doomMap =
+      "namespace = \"doom\";\n"
+      "thing { type = 1; skill1 = true; skill2 = true; skill3 = true; skill4 = true;\n"
+      "        skill5 = true; single = true; coop = true; dm = true; }\n"
+      "thing { type = 3002; skill3 = true; single = true; }\n"
+      "vertex { x = 0.0; y = 0.0; }\nvertex { x = 128.5; y = -64.0; }\n"
+      "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 11; }\n"
+      "sidedef { sector = 0; }\nsector { special = 9; }\n";
+  const std::string zdoomMap =
+      "namespace = \"ZDoom\";\nthing { type = 1; skill3 = true; single = true; }\n"
+      "vertex { x = 0; y = 0; }\nvertex { x = 8; y = 0; }\n"
+      "linedef { v1 = 0; v2 = 1; sidefront = 0; special = 243; }\n"
+      "sidedef { sector = 0; }\nsector { secret = true; }\n";
   return WadBuilder().udmfMap("MAP01", doomMap).udmfMap("MAP02", zdoomMap, true).build();
 }
 
@@ -264,8 +270,8 @@ struct ExpectedLevel {
   std::string format;
   std::optional<std::string> udmfNamespace;
   bool glNodes = false;
-  std::array<bool, 3> modes{};  // single, deathmatch, coop
-  bool things = true;           // veldrun's columns, for Doom format
+  std::array<bool, 3> modes{};       // single, deathmatch, coop
+  bool things = true;                // veldrun's columns, for Doom format
   std::uint64_t skill3Monsters = 0;  // single player, skill 3
   std::uint64_t skill3MonsterHp = 0;
   std::array<std::uint64_t, 4> playerStarts{};
@@ -309,9 +315,11 @@ void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
 }
 
 TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
-  const std::vector<std::pair<std::string, std::string>> fixtures = {
-      {"episode.wad", episodeWad()}, {"beyond.wad", beyondWad()}, {"hexen.wad", hexenWad()},
-      {"udmf.wad", udmfWad()},       {"gl.wad", glWad()}};
+  const std::vector<std::pair<std::string, std::string>> fixtures = {{"episode.wad", episodeWad()},
+                                                                     {"beyond.wad", beyondWad()},
+                                                                     {"hexen.wad", hexenWad()},
+                                                                     {"udmf.wad", udmfWad()},
+                                                                     {"gl.wad", glWad()}};
   std::vector<std::string> paths;
   for (const auto& [name, bytes] : fixtures) paths.push_back(writeFileAndName(folder / name, bytes));
   const ProgramResult result = runProbe(paths, folder.path());
@@ -323,9 +331,25 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
 
   // E1M10 is a map of its own; veldrun's grid marks E1M1 for both.
   ASSERT_EQ(levelsOf(0).Size(), 2u);
-  expectLevel(levelsOf(0)[0], {"E1M1", "doom", {}, false, single, true, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 64, 0}, 0, true, "vanilla", {}, {}});
-  expectLevel(levelsOf(0)[1], {"E1M10", "doom", {}, false, single, true, 1, 20, {1, 0, 0, 0}, 0, {0, -32, 0, 0}, 1,
-                               false, "vanilla", {}, {"no exit"}});
+  expectLevel(
+      levelsOf(0)[0],
+      {"E1M1", "doom", {}, false, single, true, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 64, 0}, 0, true, "vanilla", {}, {}});
+  expectLevel(levelsOf(0)[1], {"E1M10",
+                               "doom",
+                               {},
+                               false,
+                               single,
+                               true,
+                               1,
+                               20,
+                               {1, 0, 0, 0},
+                               0,
+                               {0, -32, 0, 0},
+                               1,
+                               false,
+                               "vanilla",
+                               {},
+                               {"no exit"}});
   EXPECT_EQ(played(levelsOf(0)[1], "single", 4, "monsters"), 2u);  // the second zombieman: skills 4 and 5
   EXPECT_EQ(strings((*parsed.records[0])["level_grid"]), std::vector<std::string>{"E1M1"});
 
@@ -334,14 +358,55 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
   EXPECT_FALSE(beyond["contains"]["levels"].GetBool());
   EXPECT_EQ(beyond["level_grid"].Size(), 0u);
   ASSERT_EQ(levelsOf(1).Size(), 3u);
-  expectLevel(levelsOf(1)[0], {"E4M1", "doom", {}, false, single, true, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 8, 8}, 0, true,
-                               "boom", {"thing flag 32 in E4M1"}, {}});
+  expectLevel(levelsOf(1)[0], {"E4M1",
+                               "doom",
+                               {},
+                               false,
+                               single,
+                               true,
+                               1,
+                               60,
+                               {1, 0, 0, 0},
+                               0,
+                               {0, 0, 8, 8},
+                               0,
+                               true,
+                               "boom",
+                               {"thing flag 32 in E4M1"},
+                               {}});
   EXPECT_EQ(played(levelsOf(1)[0], "deathmatch", 3, "monsters"), 0u);  // flag 32: not in deathmatch
   EXPECT_EQ(played(levelsOf(1)[0], "coop", 3, "monsters"), 1u);
-  expectLevel(levelsOf(1)[1], {"MAP33", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 8}, 0, true,
-                               "boom", {"linedef special 242 in MAP33"}, {}});
-  expectLevel(levelsOf(1)[2], {"MYLEVEL", "doom", {}, false, {true, true, false}, true, 0, 0, {1, 0, 0, 0}, 4,
-                               {-16, -4, 16, 4}, 0, false, "mbf", {"thing 888 in MYLEVEL", "thing flag 128 in MYLEVEL"},
+  expectLevel(levelsOf(1)[1], {"MAP33",
+                               "doom",
+                               {},
+                               false,
+                               single,
+                               true,
+                               0,
+                               0,
+                               {1, 0, 0, 0},
+                               0,
+                               {0, 0, 8, 8},
+                               0,
+                               true,
+                               "boom",
+                               {"linedef special 242 in MAP33"},
+                               {}});
+  expectLevel(levelsOf(1)[2], {"MYLEVEL",
+                               "doom",
+                               {},
+                               false,
+                               {true, true, false},
+                               true,
+                               0,
+                               0,
+                               {1, 0, 0, 0},
+                               4,
+                               {-16, -4, 16, 4},
+                               0,
+                               false,
+                               "mbf",
+                               {"thing 888 in MYLEVEL", "thing flag 128 in MYLEVEL"},
                                {"no exit"}});
   EXPECT_EQ(played(levelsOf(1)[2], "single", 3, "friends"), 1u);
   const rapidjson::Value& dogColumns = levelsOf(1)[2]["things"]["unknown"];  // veldrun's catalogue has no dog
@@ -356,32 +421,80 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
 
   // Hexen format: the class bits are ignored, the shotgun guy is coop only.
   ASSERT_EQ(levelsOf(2).Size(), 1u);
-  expectLevel(levelsOf(2)[0], {"MAP01", "hexen", {}, false, single, false, 1, 60, {1, 0, 0, 0}, 0, {0, 0, 32, 32}, 0,
-                               true, "zdoom", {"Hexen format in MAP01"}, {}});
+  expectLevel(levelsOf(2)[0], {"MAP01",
+                               "hexen",
+                               {},
+                               false,
+                               single,
+                               false,
+                               1,
+                               60,
+                               {1, 0, 0, 0},
+                               0,
+                               {0, 0, 32, 32},
+                               0,
+                               true,
+                               "zdoom",
+                               {"Hexen format in MAP01"},
+                               {}});
   EXPECT_EQ(played(levelsOf(2)[0], "coop", 3, "monsters"), 1u);
   EXPECT_EQ(played(levelsOf(2)[0], "coop", 3, "monster_hp"), 30u);
   EXPECT_EQ(played(levelsOf(2)[0], "deathmatch", 3, "monsters"), 0u);
 
   // UDMF: a fraction in the bounds; the namespace as written; ZNODES are GL nodes.
   ASSERT_EQ(levelsOf(3).Size(), 2u);
-  expectLevel(levelsOf(3)[0], {"MAP01", "udmf", "doom", false, single, false, 1, 150, {1, 0, 0, 0}, 0,
-                               {0, -64, 128.5, 0}, 1, true, "udmf", {"TEXTMAP in MAP01"}, {}});
-  expectLevel(levelsOf(3)[1], {"MAP02", "udmf", "ZDoom", true, single, false, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 1,
-                               true, "zdoom", {"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"}, {}});
+  expectLevel(levelsOf(3)[0], {"MAP01",
+                               "udmf",
+                               "doom",
+                               false,
+                               single,
+                               false,
+                               1,
+                               150,
+                               {1, 0, 0, 0},
+                               0,
+                               {0, -64, 128.5, 0},
+                               1,
+                               true,
+                               "udmf",
+                               {"TEXTMAP in MAP01"},
+                               {}});
+  expectLevel(levelsOf(3)[1], {"MAP02",
+                               "udmf",
+                               "ZDoom",
+                               true,
+                               single,
+                               false,
+                               0,
+                               0,
+                               {1, 0, 0, 0},
+                               0,
+                               {0, 0, 8, 0},
+                               1,
+                               true,
+                               "zdoom",
+                               {"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"},
+                               {}});
   EXPECT_NE(result.output.find("\"max_x\":128.5,"), std::string::npos);
   EXPECT_NE(result.output.find("\"max_x\":8,"), std::string::npos);  // a whole number without a fraction
 
   // The GL lumps are MAP01's, not a map of their own.
   ASSERT_EQ(levelsOf(4).Size(), 2u);
-  expectLevel(levelsOf(4)[0], {"MAP01", "doom", {}, true, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
-  expectLevel(levelsOf(4)[1], {"MAP02", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
+  expectLevel(
+      levelsOf(4)[0],
+      {"MAP01", "doom", {}, true, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
+  expectLevel(
+      levelsOf(4)[1],
+      {"MAP02", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
 
   // The same maps as CSV rows, read back by Python's csv module.
-  const ProgramResult csv = runProbe([&] {
-    std::vector<std::string> arguments = {"--format", "csv"};
-    arguments.insert(arguments.end(), paths.begin(), paths.end());
-    return arguments;
-  }(), folder.path());
+  const ProgramResult csv = runProbe(
+      [&] {
+        std::vector<std::string> arguments = {"--format", "csv"};
+        arguments.insert(arguments.end(), paths.begin(), paths.end());
+        return arguments;
+      }(),
+      folder.path());
   EXPECT_EQ(csv.exitStatus, 0);
   const ParsedRecords rows = csvAsJson(csv.output, folder.path());
   ASSERT_EQ(rows.records.size(), 10u);
@@ -417,7 +530,9 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
 std::string generatedWad(std::mt19937& random) {
   const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
   const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
-  const auto catalogueName = [&](NameCatalogue catalogue) { return std::string(catalogue[pick(catalogue.size())].name); };
+  const auto catalogueName = [&](NameCatalogue catalogue) {
+    return std::string(catalogue[pick(catalogue.size())].name);
+  };
   WadBuilder wad(chance(0.5) ? "PWAD" : "IWAD");
   if (chance(0.05)) wad.lump("THINGS", thingsLump({{3001, 7}}));
   const std::size_t lumps = pick(12);
@@ -485,17 +600,17 @@ const std::map<std::string, std::string>& hostileKinds() {
     for (int length = 0; length < 12; ++length) k["header of " + std::to_string(length) + " bytes"] = "not-a-wad";
     k["identification in lower case"] = "not-a-wad";
     k["identification IWA and a space"] = "not-a-wad";
-    for (const char* fine : {"DWAD is a WAD", "lumpCount 0 lists nothing", "lumpCount 0 with a wild offset",
-                             "directory inside the header at 4", "directory at offset 0",
-                             "names of 8 bytes without NUL, listed", "names of 8 bytes without NUL, names only",
-                             "a name cut by a NUL", "control and upper-half bytes as UTF-8",
-                             "control and upper-half bytes as code page 437", "control and upper-half names only, UTF-8",
-                             "control and upper-half names only, code page 437", "THINGS before any marker",
-                             "a marker without THINGS, then another"})
+    for (const char* fine :
+         {"DWAD is a WAD", "lumpCount 0 lists nothing", "lumpCount 0 with a wild offset",
+          "directory inside the header at 4", "directory at offset 0", "names of 8 bytes without NUL, listed",
+          "names of 8 bytes without NUL, names only", "a name cut by a NUL", "control and upper-half bytes as UTF-8",
+          "control and upper-half bytes as code page 437", "control and upper-half names only, UTF-8",
+          "control and upper-half names only, code page 437", "THINGS before any marker",
+          "a marker without THINGS, then another"})
       k[fine] = "";
-    for (const char* directory : {"lumpCount 0xFFFFFFFF in a file of one entry", "lumpCount 0xFFFFFFFF without listing",
-                                  "directoryOffset past the end", "directoryOffset at 0xFFFFFFF0",
-                                  "directory ending one byte past the file"})
+    for (const char* directory :
+         {"lumpCount 0xFFFFFFFF in a file of one entry", "lumpCount 0xFFFFFFFF without listing",
+          "directoryOffset past the end", "directoryOffset at 0xFFFFFFF0", "directory ending one byte past the file"})
       k[directory] = "directory-out-of-range";
     for (const char* lump : {"THINGS lump past the end", "THINGS lump at 0xFFFFFFFF", "THINGS size 0xFFFFFFFF",
                              "THINGS ending inside a record", "unknown thing before the cut record"})
@@ -525,7 +640,8 @@ TEST_P(HostileWadsProbed, GiveTheirRecordAndTheNextFileIsProbed) {
     EXPECT_EQ(result.error, "");
   } else {
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.error, "veldrun-probe: error: " + std::string((*parsed.records[0])["error"]["message"].GetString()) + "\n");
+    EXPECT_EQ(result.error,
+              "veldrun-probe: error: " + std::string((*parsed.records[0])["error"]["message"].GetString()) + "\n");
   }
 }
 
@@ -626,8 +742,8 @@ TEST_F(ProbeEndToEnd, PatternThatMatchesNothingIsNotFound) {
 // A tree of files whose walk order is worked out by hand below.
 void layOutTree(const fs::path& root) {
   const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).build();
-  for (const char* name : {"b.wad", "B.WAD", "a.Pk3", "c.txt", "sub/x.IPK3", "sub/deeper/y.wad", "a0/z.wad",
-                           "sub/w.wad", "wad"})
+  for (const char* name :
+       {"b.wad", "B.WAD", "a.Pk3", "c.txt", "sub/x.IPK3", "sub/deeper/y.wad", "a0/z.wad", "sub/w.wad", "wad"})
     writeFileAndName(root / name, wad);
   fs::create_directory_symlink(root / "sub", root / "link");  // a link to a folder: not followed
   fs::create_symlink(root / "b.wad", root / "l.wad");         // a link to a file: probed
@@ -714,11 +830,14 @@ TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
 TEST_F(ProbeEndToEnd, CsvReadsBackWithPythonsCsvModule) {
   writeFile(folder / "sample.wad", sampleWad());
   writeFile(folder / "a,\"quoted\" name.wad", WadBuilder().lump("THINGS", thingsLump({{2001, 1}})).build());
-  const ProgramResult csv = runProbe({"--format", "csv", "sample.wad", "a,\"quoted\" name.wad", "gone.wad"}, folder.path());
+  const ProgramResult csv =
+      runProbe({"--format", "csv", "sample.wad", "a,\"quoted\" name.wad", "gone.wad"}, folder.path());
   EXPECT_EQ(csv.exitStatus, 1);
   const ParsedRecords rows = csvAsJson(csv.output, folder.path());
   ASSERT_EQ(rows.records.size(), 4u);  // two levels of the sample, one unnamed level, one missing file
-  const auto field = [&](std::size_t row, const char* column) { return std::string((*rows.records[row])[column].GetString()); };
+  const auto field = [&](std::size_t row, const char* column) {
+    return std::string((*rows.records[row])[column].GetString());
+  };
   // The sample's first level, from the same facts as the boxes of the README's sample WAD.
   const ParsedRecords json = recordsOf(runProbe({"sample.wad"}, folder.path()));
   const rapidjson::Value& map01 = (*json.records[0])["levels"][0];
@@ -765,7 +884,8 @@ TEST_F(ProbeEndToEnd, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = runProbe({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.error, "");
-  for (const char* option : {"--format", "--lumps", "--recursive", "--jobs", "--progress", "--no-progress", "--version"})
+  for (const char* option :
+       {"--format", "--lumps", "--recursive", "--jobs", "--progress", "--no-progress", "--version"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
   const ProgramResult version = runProbe({"--version"}, folder.path());
   EXPECT_EQ(version.exitStatus, 0);

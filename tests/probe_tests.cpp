@@ -1,7 +1,6 @@
 // The probe's front end in-process: the text of its strings, the three writers, and the
 // records of WADs built in memory (members and their order, counts, warnings, errors).
 #include <gtest/gtest.h>
-
 #include <rapidjson/document.h>
 
 #include <chrono>
@@ -127,7 +126,8 @@ void writeSample(RecordWriter& writer) {
 TEST(JsonWriters, JsonLinesWritesOneObjectALineWithEveryControlByteEscaped) {
   StringSink sink;
   writeSample(*probe::makeJsonLinesWriter(sink));
-  EXPECT_EQ(sink.text, "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\"}\n");
+  EXPECT_EQ(sink.text,
+            "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\"}\n");
 }
 
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
@@ -197,9 +197,9 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   EXPECT_EQ(columns[40], "unknown");
   EXPECT_EQ(columns[41], "monsters_s1");
   EXPECT_EQ(columns[50], "monster_hp_s5");
-  EXPECT_EQ(std::vector<std::string>(columns.begin() + 51, columns.end()),
-            (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat",
-                                      "error"}));
+  EXPECT_EQ(
+      std::vector<std::string>(columns.begin() + 51, columns.end()),
+      (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat", "error"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
   EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 8), ",error\r\n");
 }
@@ -296,10 +296,10 @@ TEST(CsvWriter, FileWithoutLevelsHasOneRowAndControlCharactersAsQuestionMarks) {
 
 TEST(FileRecord, MembersComeInTheRecordOrder) {
   const rapidjson::Document record = recordOf(WadBuilder().level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build(), true);
-  EXPECT_EQ(memberNames(record), (std::vector<std::string>{"schema", "path", "size", "type", "lump_count",
-                                                           "directory_offset", "levels", "lumps", "contains",
-                                                           "level_grid", "namespaces", "lumps_of_note", "iwad",
-                                                           "compat", "warnings"}));
+  EXPECT_EQ(memberNames(record),
+            (std::vector<std::string>{"schema", "path", "size", "type", "lump_count", "directory_offset", "levels",
+                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "iwad",
+                                      "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
             (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
@@ -414,8 +414,8 @@ void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
 
 std::vector<ErrorCase> errorCases() {
   const std::vector<std::string> headerOnly = {"schema", "path", "size", "type", "error"};
-  const std::vector<std::string> walked = {"schema", "path", "size", "type", "lump_count", "directory_offset",
-                                           "levels", "warnings", "error"};
+  const std::vector<std::string> walked = {"schema",           "path",   "size",     "type", "lump_count",
+                                           "directory_offset", "levels", "warnings", "error"};
   return {
       {"five bytes", "PWAD\x01", "not-a-wad", headerOnly},
       {"empty file", "", "not-a-wad", headerOnly},
@@ -459,12 +459,11 @@ TEST_P(RecordErrors, KeepWhatWasReadAndEndWithTheirKind) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RecordErrors, testing::ValuesIn(errorCases()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, RecordErrors, testing::ValuesIn(errorCases()), [](const auto& info) {
+  std::string name;
+  for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
+});
 
 TEST(FileRecord, PathThatDoesNotExistHasOnlySchemaPathAndError) {
   const std::map<std::string, std::string> none;
@@ -473,8 +472,9 @@ TEST(FileRecord, PathThatDoesNotExistHasOnlySchemaPathAndError) {
   const auto error = probe::writeFileRecord("gone.wad", {}, memoryFiles(none), *writer);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->kind, probe::ErrorKind::NotFound);
-  EXPECT_EQ(sink.text, "{\"schema\":\"veldrun-probe/1\",\"path\":\"gone.wad\",\"error\":{\"kind\":\"not-found\","
-                       "\"message\":\"'gone.wad' does not exist\"}}\n");
+  EXPECT_EQ(sink.text,
+            "{\"schema\":\"veldrun-probe/1\",\"path\":\"gone.wad\",\"error\":{\"kind\":\"not-found\","
+            "\"message\":\"'gone.wad' does not exist\"}}\n");
 }
 
 TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
@@ -485,9 +485,10 @@ TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
   const auto& level = record["levels"][0];
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
   EXPECT_TRUE(level["modes"]["single"].GetBool());
-  EXPECT_EQ(warningsOf(level), (std::vector<std::string>{
-                                   "no exit", "the THINGS lump runs past the end of the file: the map's facts are "
-                                              "those read before it"}));
+  EXPECT_EQ(warningsOf(level),
+            (std::vector<std::string>{"no exit",
+                                      "the THINGS lump runs past the end of the file: the map's facts are "
+                                      "those read before it"}));
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
   EXPECT_FALSE(record.HasMember("contains"));
 }

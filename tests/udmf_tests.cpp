@@ -67,18 +67,21 @@ const Case cases[] = {
      " x = 1; /* x */ }\n@",
      {"global namespace = s:doom", "begin thing", "key x = i:1", "end",
       "error TEXTMAP line 7: unexpected character '@'"}},
-    {"CommentEdges", "a = 1; /**/ b = 2; /*/ c = 3; */ d = 4; /* ** */ e = 5; // f = 6;",
+    {"CommentEdges",
+     "a = 1; /**/ b = 2; /*/ c = 3; */ d = 4; /* ** */ e = 5; // f = 6;",
      {"global a = i:1", "global b = i:2", "global d = i:4", "global e = i:5"}},
     {"Escapes", R"(s = "say \"hi\" \\ \q"; e = "";)", {R"(global s = s:say "hi" \ q)", "global e = s:"}},
-    {"LineEndsInsideStrings", "m = \"one\ntwo\"; n = \"a\\\nb\";\n@",
+    {"LineEndsInsideStrings",
+     "m = \"one\ntwo\"; n = \"a\\\nb\";\n@",
      {"global m = s:one\ntwo", "global n = s:a\nb", "error TEXTMAP line 4: unexpected character '@'"}},
     {"Integers",
      "a = 10; b = 017; c = 0x1F; d = 0XfF; e = -0x10; f = +5; g = -0; h = 0; q = 00; "
      "o = 9223372036854775807; p = -9223372036854775808;",
-     {"global a = i:10", "global b = i:15", "global c = i:31", "global d = i:255", "global e = i:-16",
-      "global f = i:5", "global g = i:0", "global h = i:0", "global q = i:0",
-      "global o = i:9223372036854775807", "global p = i:-9223372036854775808"}},
-    {"Floats", "i = 1.5; j = -2.25; k = .5; l = 3.; m = 1e3; n = 2.5E-1; o = 1e+5; p = +0.125;",
+     {"global a = i:10", "global b = i:15", "global c = i:31", "global d = i:255", "global e = i:-16", "global f = i:5",
+      "global g = i:0", "global h = i:0", "global q = i:0", "global o = i:9223372036854775807",
+      "global p = i:-9223372036854775808"}},
+    {"Floats",
+     "i = 1.5; j = -2.25; k = .5; l = 3.; m = 1e3; n = 2.5E-1; o = 1e+5; p = +0.125;",
      {"global i = f:1.5", "global j = f:-2.25", "global k = f:0.5", "global l = f:3", "global m = f:1000",
       "global n = f:0.25", "global o = f:100000", "global p = f:0.125"}},
     {"BadNumbersAreErrorsNotSaturated",
@@ -89,45 +92,48 @@ const Case cases[] = {
       "error TEXTMAP line 3: bad number '0x': no digits",
       "error TEXTMAP line 4: bad number '1e999': beyond the range of a floating-point number",
       "error TEXTMAP line 5: bad number '12abc': a character that is not a digit",
-      "error TEXTMAP line 6: bad number '1.2.3': not a number",
-      "error TEXTMAP line 7: bad number '-': no digits",
+      "error TEXTMAP line 6: bad number '1.2.3': not a number", "error TEXTMAP line 7: bad number '-': no digits",
       "error TEXTMAP line 8: bad number '1e': not a number",
       "error TEXTMAP line 9: bad number '-9223372036854775809': beyond the 64-bit integer range",
-      "error TEXTMAP line 10: bad number '1e-400': beyond the range of a floating-point number",
-      "global ok = i:1"}},
-    {"HexTakesNoExponentSign", "x = 0x1e+5; y = 0x1e;",
+      "error TEXTMAP line 10: bad number '1e-400': beyond the range of a floating-point number", "global ok = i:1"}},
+    {"HexTakesNoExponentSign",
+     "x = 0x1e+5; y = 0x1e;",
      {"error TEXTMAP line 1: expected ';' after the value of 'x', found the number +5", "global y = i:30"}},
     {"NestedLookingJunk",
      "thing { x = 1; inner { y = 2; } z = 3; }\n}\n{ lost = 1; }\na = 1 b = 2; c = 3;\n= ;\nd = ;\ne 5;\n"
      "sector { light = 1 }\nlinedef { 5 = 6; v1 = 0; }",
      {"begin thing", "key x = i:1", "error TEXTMAP line 1: a block cannot hold another block ('inner' in 'thing')",
-      "key z = i:3", "end",
-      "error TEXTMAP line 2: expected a key or a block type, found '}'",
+      "key z = i:3", "end", "error TEXTMAP line 2: expected a key or a block type, found '}'",
       "error TEXTMAP line 3: expected a key or a block type, found '{'",
       "error TEXTMAP line 4: expected ';' after the value of 'a', found 'b'", "global c = i:3",
       "error TEXTMAP line 5: expected a key or a block type, found '='",
       "error TEXTMAP line 6: expected a value after 'd' =, found ';'",
-      "error TEXTMAP line 7: expected '=' or '{' after 'e', found the number 5",
-      "begin sector", "error TEXTMAP line 8: expected ';' after the value of 'light', found '}'", "end",
-      "begin linedef", "error TEXTMAP line 9: expected a key or '}' in the 'linedef' block, found the number 5",
-      "key v1 = i:0", "end"}},
-    {"SkippedGroupsNestDeeply", "a { b { c { = } } } d = 1; x = { { } } ; y = 2;",
-     {"begin a", "error TEXTMAP line 1: a block cannot hold another block ('b' in 'a')", "end",
-      "global d = i:1", "error TEXTMAP line 1: expected a value after 'x' =, found '{'",
+      "error TEXTMAP line 7: expected '=' or '{' after 'e', found the number 5", "begin sector",
+      "error TEXTMAP line 8: expected ';' after the value of 'light', found '}'", "end", "begin linedef",
+      "error TEXTMAP line 9: expected a key or '}' in the 'linedef' block, found the number 5", "key v1 = i:0", "end"}},
+    {"SkippedGroupsNestDeeply",
+     "a { b { c { = } } } d = 1; x = { { } } ; y = 2;",
+     {"begin a", "error TEXTMAP line 1: a block cannot hold another block ('b' in 'a')", "end", "global d = i:1",
+      "error TEXTMAP line 1: expected a value after 'x' =, found '{'",
       "error TEXTMAP line 1: expected a key or a block type, found ';'", "global y = i:2"}},
-    {"StrayMarksAndBytes", withNul("\x01x = 1; y\xC3\xA9 = 2; z = 1 / 2; w = \0;\nok = 1;"),
+    {"StrayMarksAndBytes",
+     withNul("\x01x = 1; y\xC3\xA9 = 2; z = 1 / 2; w = \0;\nok = 1;"),
      {"error TEXTMAP line 1: unexpected byte 0x01", "error TEXTMAP line 1: unexpected byte 0xC3",
       "error TEXTMAP line 1: unexpected character '/'", "error TEXTMAP line 1: unexpected byte 0x00",
       "global ok = i:1"}},
-    {"UnterminatedString", "thing {\n s = \"abc\n",
+    {"UnterminatedString",
+     "thing {\n s = \"abc\n",
      {"begin thing", "error TEXTMAP line 2: a string opened with '\"' has no closing quote",
       "error TEXTMAP line 1: the 'thing' block opened here has no closing '}'", "end"}},
     {"BackslashAtTheEnd", "s = \"abc\\", {"error TEXTMAP line 1: a string opened with '\"' has no closing quote"}},
-    {"UnterminatedComment", "x = 1; /* open\n\n",
+    {"UnterminatedComment",
+     "x = 1; /* open\n\n",
      {"global x = i:1", "error TEXTMAP line 1: a comment opened with '/*' has no closing '*/'"}},
-    {"UnterminatedBlock", "thing { x = 1;\n\n",
+    {"UnterminatedBlock",
+     "thing { x = 1;\n\n",
      {"begin thing", "key x = i:1", "error TEXTMAP line 1: the 'thing' block opened here has no closing '}'", "end"}},
-    {"TenErrorsThenOneLastMessage", "thing {\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\nx = 1; }",
+    {"TenErrorsThenOneLastMessage",
+     "thing {\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\nx = 1; }",
      {"begin thing", "error TEXTMAP line 2: unexpected character '@'", "error TEXTMAP line 3: unexpected character '@'",
       "error TEXTMAP line 4: unexpected character '@'", "error TEXTMAP line 5: unexpected character '@'",
       "error TEXTMAP line 6: unexpected character '@'", "error TEXTMAP line 7: unexpected character '@'",
@@ -155,8 +161,13 @@ INSTANTIATE_TEST_SUITE_P(Udmf, Textmaps, testing::ValuesIn(cases),
 // tokens, a comment, an escape and a line end is cut by the real buffer's end once.
 TEST(UdmfBufferEdge, TokensCutByTheRealBufferReadWhole) {
   const std::string tail = "thing /* c */ { texture = \"AB\\\"C\"; x = -12.5e1; id = 0x7f; on = TRUE; }\n@";
-  const Calls expected = {"begin thing", "key texture = s:AB\"C", "key x = f:-125", "key id = i:127",
-                          "key on = k:TRUE (true)", "end", "error TEXTMAP line 2: unexpected character '@'"};
+  const Calls expected = {"begin thing",
+                          "key texture = s:AB\"C",
+                          "key x = f:-125",
+                          "key id = i:127",
+                          "key on = k:TRUE (true)",
+                          "end",
+                          "error TEXTMAP line 2: unexpected character '@'"};
   ASSERT_EQ(udmf::textmapBufferSize, 65536u);
   for (std::size_t cut = 1; cut <= tail.size(); ++cut) {
     const std::string textmap = std::string(udmf::textmapBufferSize - cut, ' ') + tail;
@@ -167,8 +178,9 @@ TEST(UdmfBufferEdge, TokensCutByTheRealBufferReadWhole) {
 // Short decimals take a quicker path than the general conversion: it must give the same double,
 // up to the longest mantissa it takes and past it.
 TEST(UdmfNumbers, ShortDecimalsConvertAsTheGeneralConversionDoes) {
-  for (const std::string text : {"0.1", "1056.000", "-3232.125", "0.3", "2.675", "123456789012.345", "0.000000000000001",
-                                 "999999999999999.", "9007199254740.993", "90071992547409.93", "1.0000000000000002"}) {
+  for (const std::string text :
+       {"0.1", "1056.000", "-3232.125", "0.3", "2.675", "123456789012.345", "0.000000000000001", "999999999999999.",
+        "9007199254740.993", "90071992547409.93", "1.0000000000000002"}) {
     const std::string_view digits = text.front() == '-' ? std::string_view(text).substr(1) : std::string_view(text);
     double expected = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), expected);
@@ -226,7 +238,8 @@ TEST(UdmfLump, AFileEndingInsideTheLumpWithAOneByteBuffer) {
   test::UdmfRecorder recorder;
   udmf::parseTextmap(source, recorder);
   EXPECT_EQ(recorder.calls,
-            (Calls{"global a = i:1", "error TEXTMAP line 1: the file ends after 13 of the lump's 14 bytes; the rest is not read"}));
+            (Calls{"global a = i:1",
+                   "error TEXTMAP line 1: the file ends after 13 of the lump's 14 bytes; the rest is not read"}));
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "app/EndOnBadLevel.h"
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
 #include "support/MemoryFiles.h"
@@ -14,16 +19,11 @@
 #include "support/RunProgram.h"
 #include "support/TestConsole.h"
 #include "support/WadBuilder.h"
-#include "app/EndOnBadLevel.h"
 #include "survey/DirectoryWalk.h"
 #include "text/DirectoryListing.h"
 #include "text/FileSummary.h"
 #include "wad/LumpCatalogues.h"
-#include <array>
-#include <string>
-#include <vector>
 #include "wad/NameIndex.h"
-#include <cstdio>
 
 namespace veldrun {
 namespace {
@@ -47,9 +47,9 @@ std::vector<std::string> namesOf(NameCatalogue catalogue) {
 // ---- catalogues ---------------------------------------------------------------
 
 TEST(Catalogues, RowCountsAndNameLengths) {
-  const std::pair<NameCatalogue, std::size_t> catalogues[] = {
-      {demoCatalogue, 3},        {soundCatalogue, 2},       {graphicsCatalogue, 8},
-      {doomMusicCatalogue, 32},  {doom2MusicCatalogue, 35}, {wallPatchCatalogue, 467}};
+  const std::pair<NameCatalogue, std::size_t> catalogues[] = {{demoCatalogue, 3},        {soundCatalogue, 2},
+                                                              {graphicsCatalogue, 8},    {doomMusicCatalogue, 32},
+                                                              {doom2MusicCatalogue, 35}, {wallPatchCatalogue, 467}};
   for (const auto& [catalogue, rows] : catalogues) {
     ASSERT_EQ(catalogue.size(), rows);
     for (const CatalogueRow& row : catalogue) {
@@ -134,7 +134,8 @@ TEST(Catalogues, RowsAreTheLumpNamesOfFreedoom) {
   EXPECT_EQ(rows(doomMusicCatalogue), music(doom));
   EXPECT_EQ(rows(doom2MusicCatalogue), music(doom2));
   for (const std::string& patch : namesOf(wallPatchCatalogue)) EXPECT_TRUE(doom2.contains(patch)) << patch;
-  for (const std::string& demo : namesOf(demoCatalogue)) EXPECT_TRUE(doom.contains(demo) && doom2.contains(demo)) << demo;
+  for (const std::string& demo : namesOf(demoCatalogue))
+    EXPECT_TRUE(doom.contains(demo) && doom2.contains(demo)) << demo;
   for (const std::string& lump : namesOf(graphicsCatalogue)) {
     if (lump != "PP_START" && lump != "PP_END") {
       EXPECT_TRUE(doom.contains(lump)) << lump;
@@ -170,16 +171,16 @@ struct MatchCase {
 
 TEST(MatchesCatalogue, IsAPrefixTestOverAtMostEightBytes) {
   const MatchCase cases[] = {
-      {"DEMO4", demoCatalogue, true},        {"DEMOXYZ", demoCatalogue, true},
-      {"DEM", demoCatalogue, false},         {"demo1", demoCatalogue, false},
-      {"DSPISTOL", soundCatalogue, true},    {"DP", soundCatalogue, true},
-      {"D", soundCatalogue, false},          {"D_DOOM2", doom2MusicCatalogue, true},
+      {"DEMO4", demoCatalogue, true},         {"DEMOXYZ", demoCatalogue, true},
+      {"DEM", demoCatalogue, false},          {"demo1", demoCatalogue, false},
+      {"DSPISTOL", soundCatalogue, true},     {"DP", soundCatalogue, true},
+      {"D", soundCatalogue, false},           {"D_DOOM2", doom2MusicCatalogue, true},
       {"D_INTROA", doomMusicCatalogue, true}, {"D_E1M1X", doomMusicCatalogue, true},
-      {"D_E4M1", doomMusicCatalogue, false}, {"S_ENDX", graphicsCatalogue, true},
-      {"S_EN", graphicsCatalogue, false},    {"PNAMES", graphicsCatalogue, true},
+      {"D_E4M1", doomMusicCatalogue, false},  {"S_ENDX", graphicsCatalogue, true},
+      {"S_EN", graphicsCatalogue, false},     {"PNAMES", graphicsCatalogue, true},
       {"TEXTURE3", graphicsCatalogue, false}, {"WOLF1", wallPatchCatalogue, true},
       {"WOLF19", wallPatchCatalogue, true},  // begins with WOLF1
-      {"WOLF8", wallPatchCatalogue, false},  {"AG128_12", wallPatchCatalogue, true},
+      {"WOLF8", wallPatchCatalogue, false},   {"AG128_12", wallPatchCatalogue, true},
   };
   for (const auto& c : cases) EXPECT_EQ(matchesCatalogue(LumpName(c.lump).bytes, c.catalogue), c.matches) << c.lump;
 }
@@ -193,13 +194,20 @@ TEST(MatchesCatalogue, EightByteNameWithoutTerminatorIsComparedWhole) {
 }
 
 TEST(FindLevelIndex, PrefixesOverFourOrFiveCharacters) {
-  const std::pair<const char*, std::optional<std::size_t>> episodes[] = {
-      {"E1M1", 0}, {"E2M1", 9}, {"E3M1", 18}, {"E3M9", 26}, {"E1M10", 0}, {"E4M1", std::nullopt},
-      {"e1m1", std::nullopt}, {"E1M", std::nullopt}, {"E1M0", std::nullopt}};
-  for (const auto& [name, index] : episodes) EXPECT_EQ(findLevelIndex(LumpName(name).bytes, episodeLevelNames), index) << name;
+  const std::pair<const char*, std::optional<std::size_t>> episodes[] = {{"E1M1", 0},
+                                                                         {"E2M1", 9},
+                                                                         {"E3M1", 18},
+                                                                         {"E3M9", 26},
+                                                                         {"E1M10", 0},
+                                                                         {"E4M1", std::nullopt},
+                                                                         {"e1m1", std::nullopt},
+                                                                         {"E1M", std::nullopt},
+                                                                         {"E1M0", std::nullopt}};
+  for (const auto& [name, index] : episodes)
+    EXPECT_EQ(findLevelIndex(LumpName(name).bytes, episodeLevelNames), index) << name;
   const std::pair<const char*, std::optional<std::size_t>> maps[] = {
-      {"MAP01", 0}, {"MAP32", 31}, {"MAP010", 0}, {"MAP33", std::nullopt}, {"MAP1", std::nullopt},
-      {"map01", std::nullopt}, {"MAP00", std::nullopt}};
+      {"MAP01", 0},           {"MAP32", 31},           {"MAP010", 0},          {"MAP33", std::nullopt},
+      {"MAP1", std::nullopt}, {"map01", std::nullopt}, {"MAP00", std::nullopt}};
   for (const auto& [name, index] : maps) EXPECT_EQ(findLevelIndex(LumpName(name).bytes, mapLevelNames), index) << name;
 }
 
@@ -349,8 +357,12 @@ TEST(WadReader, ServesNearbyReadsFromItsBufferAndExactReadsOnly) {
 struct Recorder final : SurveyReports {
   std::vector<std::string> listed;
   std::vector<std::string> levels;
-  void listedEntry(const WadFile&, const ListedEntry& listed_) override { listed.push_back(lumpNameText(listed_.entry)); }
-  void countedLevel(const WadFile&, const CountedLevel& level) override { levels.emplace_back(level.levelName.value_or("")); }
+  void listedEntry(const WadFile&, const ListedEntry& listed_) override {
+    listed.push_back(lumpNameText(listed_.entry));
+  }
+  void countedLevel(const WadFile&, const CountedLevel& level) override {
+    levels.emplace_back(level.levelName.value_or(""));
+  }
   void finishedFile(const WadFile&) override {}
 };
 
@@ -408,7 +420,7 @@ TEST(Walk, ClassificationSetsTheFlagsOfTheFirstMatchingStep) {
       {{"PNAMES"}, ContainsGraphics},
       {{"S_START"}, ContainsGraphics},
       {{"WALL00_1"}, ContainsGraphics},
-      {{"THINGS"}, 0},  // without the level summary a THINGS lump is nothing
+      {{"THINGS"}, 0},                                         // without the level summary a THINGS lump is nothing
       {{"PLAYPAL", "COLORMAP", "ENDOOM2"}, ContainsGraphics},  // ENDOOM2 begins with ENDOOM
       {{"D"}, 0},
   };
@@ -422,14 +434,23 @@ TEST(Walk, ClassificationSetsTheFlagsOfTheFirstMatchingStep) {
 }
 
 TEST(Walk, WithoutFileSummaryOnlyLevelMarkersAreRecorded) {
-  const Walked w = walk(WadBuilder().lump("DEMO1").lump("DSPISTOL").lump("MAP05").lump("D_RUNNIN").lump("PNAMES").build(), {});
+  const Walked w =
+      walk(WadBuilder().lump("DEMO1").lump("DSPISTOL").lump("MAP05").lump("D_RUNNIN").lump("PNAMES").build(), {});
   EXPECT_EQ(w.wad.contentFlags, ContainsLevels | ContainsDoom2);
   EXPECT_TRUE(w.wad.mapLevelSeen[4]);
   EXPECT_EQ(w.level.levelName, "MAP05");  // still pending: nothing closed it
 }
 
 TEST(Walk, LevelSeenFlagsByIndex) {
-  const Walked w = walk(WadBuilder().lump("E1M10").lump("E2M1").lump("E3M9").lump("MAP32").lump("MAP010").lump("E4M1").lump("MAP33").build(),
+  const Walked w = walk(WadBuilder()
+                            .lump("E1M10")
+                            .lump("E2M1")
+                            .lump("E3M9")
+                            .lump("MAP32")
+                            .lump("MAP010")
+                            .lump("E4M1")
+                            .lump("MAP33")
+                            .build(),
                         withFileSummary());
   std::array<bool, episodeLevelCount> episodes{};
   episodes[0] = episodes[9] = episodes[26] = true;
@@ -507,7 +528,8 @@ TEST(Listing, LinesInBothForms) {
   const Case cases[] = {
       {{0x1234, 5678, {'T', 'H', 'I', 'N', 'G', 'S'}}, "  THINGS, 0x00001234,     5678\n", "THINGS\n"},
       {{0, 0xFFFFFFFF, {'A'}}, "       A, 0x00000000,       -1\n", "A\n"},
-      {{0xDEADBEEF, 0x80000000, {'S', 'U', 'P', 'P', 'O', 'R', 'T', '2'}}, "SUPPORT2, 0xdeadbeef, -2147483648\n",
+      {{0xDEADBEEF, 0x80000000, {'S', 'U', 'P', 'P', 'O', 'R', 'T', '2'}},
+       "SUPPORT2, 0xdeadbeef, -2147483648\n",
        "SUPPORT2\n"},
       {{12, 123456789, {'A', 'B', 'C', '\0', 'X', 'Y'}}, "     ABC, 0x0000000c, 123456789\n", "ABC\n"},
       {{1, 2, {'\x1b', '[', '2', 'J', '\x7f', '\x82'}}, "  ?[2J?\x82, 0x00000001,        2\n", "?[2J?\x82\n"},
@@ -610,8 +632,8 @@ ProbeName lumpName(const std::string& text) {
 // filled to eight characters without a NUL, and names that only share a prefix.
 std::vector<ProbeName> probeNames(const std::vector<std::string>& rowNames) {
   std::vector<ProbeName> probes;
-  for (const char* other : {"", "T", "THINGS", "THINGS2", "LINEDEFS", "SIDEDEFS", "BLOCKMAP", "E1M10", "E4M1",
-                            "MAP33", "MAP0", "D_", "DS", "DSPISTOL", "DP", "DEMO", "DEMO4", "S_STAR", "P_START"})
+  for (const char* other : {"", "T", "THINGS", "THINGS2", "LINEDEFS", "SIDEDEFS", "BLOCKMAP", "E1M10", "E4M1", "MAP33",
+                            "MAP0", "D_", "DS", "DSPISTOL", "DP", "DEMO", "DEMO4", "S_STAR", "P_START"})
     probes.push_back(lumpName(other));
   for (const std::string& row : rowNames) {
     probes.push_back(lumpName(row));
@@ -642,8 +664,8 @@ std::vector<std::string> rowNamesOf(const LevelNameList& list) {
 
 TEST(NameIndexTest, AnswersLikeTheLinearScanOfEveryCatalogue) {
   std::vector<std::string> everyRow;
-  for (NameCatalogue catalogue : {demoCatalogue, soundCatalogue, graphicsCatalogue, doomMusicCatalogue,
-                                  doom2MusicCatalogue, wallPatchCatalogue})
+  for (NameCatalogue catalogue :
+       {demoCatalogue, soundCatalogue, graphicsCatalogue, doomMusicCatalogue, doom2MusicCatalogue, wallPatchCatalogue})
     for (const std::string& row : rowNamesOf(catalogue)) everyRow.push_back(row);
   const std::vector<ProbeName> probes = probeNames(everyRow);
   for (NameCatalogue catalogue : {demoCatalogue, soundCatalogue, graphicsCatalogue, doomMusicCatalogue,
@@ -725,12 +747,17 @@ TEST(ListingLineTest, MatchesTheCLibraryFormatting) {
     std::size_t nameBytes;
     const char* shown;  // the name as the line shows it
   } names[] = {
-      {"", 0, ""},           {"A", 1, "A"},           {"THINGS", 6, "THINGS"}, {"LINEDEFS", 8, "LINEDEFS"},
-      {"ABC\0DEF", 7, "ABC"}, {"X\x01Y", 3, "X?Y"},   {"\x7F", 1, "?"},
+      {"", 0, ""},
+      {"A", 1, "A"},
+      {"THINGS", 6, "THINGS"},
+      {"LINEDEFS", 8, "LINEDEFS"},
+      {"ABC\0DEF", 7, "ABC"},
+      {"X\x01Y", 3, "X?Y"},
+      {"\x7F", 1, "?"},
   };
   const std::uint32_t positions[] = {0, 0xC, 0x1234, 0xABCDEF01, 0xFFFFFFFF};
-  const std::uint32_t sizes[] = {0, 7, 5678, 9999999, 99999999, 100000000, 2147483647, 0xFFFFFFFF, 0xFFFFFF9C,
-                                 0x80000000, 0xFFF0BDC0};
+  const std::uint32_t sizes[] = {0,          7,          5678,       9999999,    99999999,  100000000,
+                                 2147483647, 0xFFFFFFFF, 0xFFFFFF9C, 0x80000000, 0xFFF0BDC0};
   for (const auto& name : names)
     for (const std::uint32_t position : positions)
       for (const std::uint32_t size : sizes) {
@@ -744,8 +771,7 @@ TEST(ListingLineTest, ShowsTheExampleEntries) {
   EXPECT_EQ(printedBy(entryOf("THINGS", 6, 0x1234, 5678), false), "  THINGS, 0x00001234,     5678\n");
   EXPECT_EQ(printedBy(entryOf("THINGS", 6, 0x1234, 5678), true), "THINGS\n");
   EXPECT_EQ(printedBy(entryOf("BIGLUMP", 7, 0, 0xFFFFFFFF), false), " BIGLUMP, 0x00000000,       -1\n");
-  EXPECT_EQ(printedBy(entryOf("ABCDEFGH", 8, 0xFFFFFFFF, 0x80000000), false),
-            "ABCDEFGH, 0xffffffff, -2147483648\n");
+  EXPECT_EQ(printedBy(entryOf("ABCDEFGH", 8, 0xFFFFFFFF, 0x80000000), false), "ABCDEFGH, 0xffffffff, -2147483648\n");
 }
 
 }  // namespace

@@ -146,10 +146,15 @@ TEST_F(WindowsProgram, OpensTheFileWhereThePatternFoundIt) {
 }
 
 TEST_F(WindowsProgram, NamesAndArgumentsBeyondAsciiReachTheSearchAndTheDisplay) {
-  writeFile(folder / "\xC3\x9C" "ber.wad", "not a WAD file");              // "Über.wad"
+  writeFile(folder /
+                "\xC3\x9C"
+                "ber.wad",
+            "not a WAD file");                                           // "Über.wad"
   writeFile(folder / "\xE6\x97\xA5\xE6\x9C\xAC.wad", "not a WAD file");  // two CJK characters
   const ProgramResult umlaut = run({"-f", "-y", "\xC3\x9C*.wad"});
-  EXPECT_EQ(umlaut.error, "\nError: '\xC3\x9C" "ber.wad' is not a WAD");
+  EXPECT_EQ(umlaut.error,
+            "\nError: '\xC3\x9C"
+            "ber.wad' is not a WAD");
   const ProgramResult cjk = run({"-f", "-y", "\xE6\x97\xA5*.wad"});
   EXPECT_EQ(cjk.error, "\nError: '??.wad' is not a WAD");  // code page 437 lacks them
 
@@ -224,7 +229,7 @@ TEST_F(WindowsConsole, TheBoxesReachTheConsoleAsTheirCharacters) {
   WadBuilder().level("MAP01", {{1, 7}, {3004, 7}}).writeTo(folder / "one.wad");
   const TerminalResult result = runOnConsole({"-f", "-l", "-y", "one.wad"});
   // Wine draws the console on this terminal in UTF-8.
-  EXPECT_NE(result.text.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << result.text;  // "╔═"
+  EXPECT_NE(result.text.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << result.text;     // "╔═"
   EXPECT_NE(result.text.find("Single Player: \xE2\x88\x9A"), std::string::npos) << result.text;  // "√"
   EXPECT_EQ(result.text.find('\xC9'), std::string::npos) << "a code page 437 byte reached the terminal";
   EXPECT_EQ(result.exitStatus, 0);

@@ -1,9 +1,8 @@
 // The Windows platform layer: the path split with drives and both separators, the search
 // that skips hidden, system and directory entries, UTF-16 names, and the standard streams
 // when they are files: CR LF line ends, code page 437 bytes, the NUL device as input.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,11 +55,15 @@ TEST(WindowsWideText, RoundTripsEveryNameWindowsAllows) {
   };
   const Case cases[] = {
       {L"E1M1.WAD", "E1M1.WAD"},
-      {L"\u00DCber.wad", "\xC3\x9C" "ber.wad"},
+      {L"\u00DCber.wad",
+       "\xC3\x9C"
+       "ber.wad"},
       {L"\u65E5\u672C.wad", "\xE6\x97\xA5\xE6\x9C\xAC.wad"},
       {L"\U0001F600.wad", "\xF0\x9F\x98\x80.wad"},
       // Unpaired surrogates keep their own three-byte forms.
-      {std::wstring(L"a") + wchar_t(0xD800) + L"b", "a\xED\xA0\x80" "b"},
+      {std::wstring(L"a") + wchar_t(0xD800) + L"b",
+       "a\xED\xA0\x80"
+       "b"},
       {std::wstring(1, wchar_t(0xDC00)), "\xED\xB0\x80"},
       {std::wstring(L"x") + wchar_t(0xDBFF), "x\xED\xAF\xBF"},
   };
@@ -71,7 +74,9 @@ TEST(WindowsWideText, RoundTripsEveryNameWindowsAllows) {
 }
 
 TEST(WindowsWideText, ABrokenByteBecomesTheReplacementCharacter) {
-  EXPECT_EQ(toWide("a\xFF" "b"), L"a\uFFFDb");
+  EXPECT_EQ(toWide("a\xFF"
+                   "b"),
+            L"a\uFFFDb");
   EXPECT_EQ(toWide("\xC3"), L"\uFFFD");
   EXPECT_EQ(toWide("\xC0\x80"), L"\uFFFD\uFFFD");  // an overlong NUL
 }
@@ -147,7 +152,8 @@ TEST(WindowsSearch, NamesAreFoundAsUtf8AndOpenedFromThere) {
     }
   }
   EXPECT_EQ(platform::findMatchingFiles(patternFolder(folder.path(), L'\\') + "\xC3\x9C*"),
-            std::vector<std::string>{"\xC3\x9C" "ber.wad"});
+            std::vector<std::string>{"\xC3\x9C"
+                                     "ber.wad"});
 }
 
 TEST(WindowsFile, ReadsAtSixtyFourBitPositions) {

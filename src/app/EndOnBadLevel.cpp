@@ -10,7 +10,8 @@ void EndOnBadLevel::countedLevel(const WadFile& wad, const CountedLevel& level) 
   if (!level.levelName) fatalError("misplaced things lump in '%s'", name);
   // Counting stops at the first record that is not in the file, so an unknown type that
   // was found came before it.
-  if (const auto& unknown = level.statistics.firstUnknown) fatalError("unknown thing %d in file %s", unknown->type, name);
+  if (const auto& unknown = level.statistics.firstUnknown)
+    fatalError("unknown thing %d in file %s", unknown->type, name);
   if (level.statistics.readFailedAtRecord) fatalError("unable to read file '%s'", name);
   frontEnd_.countedLevel(wad, level);
 }

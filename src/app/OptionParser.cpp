@@ -11,10 +11,8 @@ namespace veldrun {
 namespace {
 
 constexpr OptionSpec optionRows[] = {
-    {"f", OptionKind::Flag, &Options::fileSummary},
-    {"l", OptionKind::Flag, &Options::levelSummary},
-    {"d", OptionKind::Flag, &Options::listDirectory},
-    {"n", OptionKind::Flag, &Options::namesOnly},
+    {"f", OptionKind::Flag, &Options::fileSummary},   {"l", OptionKind::Flag, &Options::levelSummary},
+    {"d", OptionKind::Flag, &Options::listDirectory}, {"n", OptionKind::Flag, &Options::namesOnly},
     {"y", OptionKind::Flag, &Options::noPause},
 };
 

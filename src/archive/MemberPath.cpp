@@ -26,7 +26,8 @@ MemberPath splitMemberPath(std::string_view name) {
 
 bool isMapWad(std::string_view memberName) {
   const MemberPath path = splitMemberPath(memberName);
-  return equalsIgnoringAsciiCase(path.folder, "maps") && equalsIgnoringAsciiCase(path.extension, "wad") && !path.stem.empty();
+  return equalsIgnoringAsciiCase(path.folder, "maps") && equalsIgnoringAsciiCase(path.extension, "wad") &&
+         !path.stem.empty();
 }
 
 bool isRootMember(std::string_view memberName, std::string_view stem) {

@@ -11,10 +11,10 @@ namespace veldrun::archive {
 // zip writers store the latter. A name ending in a separator (a folder entry) has an empty
 // stem. A leading dot belongs to the stem (".wad" has no extension).
 struct MemberPath {
-  std::string_view folder;      // everything before the last separator, without it
-  std::string_view topFolder;   // the first component when there is a folder, else empty
+  std::string_view folder;     // everything before the last separator, without it
+  std::string_view topFolder;  // the first component when there is a folder, else empty
   std::string_view stem;
-  std::string_view extension;   // after the stem's last dot, without the dot
+  std::string_view extension;  // after the stem's last dot, without the dot
 };
 
 MemberPath splitMemberPath(std::string_view name);

@@ -42,7 +42,8 @@ std::optional<std::uint64_t> findEndRecord(const std::vector<unsigned char>& tai
 // points at.
 Located readZip64End(platform::ReadableFile& file, std::uint64_t locatorPosition) {
   unsigned char locator[zip64LocatorSize];
-  if (!readExactly(file, locatorPosition, locator, sizeof locator)) return std::string("the Zip64 locator cannot be read");
+  if (!readExactly(file, locatorPosition, locator, sizeof locator))
+    return std::string("the Zip64 locator cannot be read");
   const std::uint64_t recordOffset = little64(locator + 8);
   if (little32(locator + 16) > 1) return std::string("the archive spans several disks");
   if (recordOffset > locatorPosition || zip64EndSize > locatorPosition - recordOffset)
@@ -63,7 +64,8 @@ Located locateDirectory(platform::ReadableFile& file, std::uint64_t fileSize) {
   const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, endOfCentralDirectorySize + maximumCommentSize);
   const std::uint64_t tailStart = fileSize - tailSize;
   std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
-  if (!readExactly(file, tailStart, tail.data(), tail.size())) return std::string("the end of the archive cannot be read");
+  if (!readExactly(file, tailStart, tail.data(), tail.size()))
+    return std::string("the end of the archive cannot be read");
   const std::optional<std::uint64_t> endPosition = findEndRecord(tail, tailStart);
   if (!endPosition) return std::string("no end of central directory record");
   const unsigned char* end = tail.data() + (*endPosition - tailStart);
@@ -96,9 +98,9 @@ std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<
     if (id == zip64ExtraId) {
       const unsigned char* field = extra.data() + at;
       std::size_t left = size;
-      for (auto [wanted, value] : {std::pair{wantsUncompressed, &member.uncompressedSize},
-                                   std::pair{wantsCompressed, &member.compressedSize},
-                                   std::pair{wantsOffset, &member.localHeaderOffset}}) {
+      for (auto [wanted, value] :
+           {std::pair{wantsUncompressed, &member.uncompressedSize}, std::pair{wantsCompressed, &member.compressedSize},
+            std::pair{wantsOffset, &member.localHeaderOffset}}) {
         if (!wanted) continue;
         if (left < 8) return std::string("its Zip64 extra field is too short");
         *value = little64(field);
@@ -112,7 +114,8 @@ std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<
   return std::string("it marks a size or offset as Zip64 but has no Zip64 extra field");
 }
 
-std::variant<std::vector<ZipMember>, std::string> readEntries(platform::ReadableFile& file, const DirectoryLocation& where) {
+std::variant<std::vector<ZipMember>, std::string> readEntries(platform::ReadableFile& file,
+                                                              const DirectoryLocation& where) {
   // Each entry takes at least its fixed part, so a count beyond that lies.
   if (where.entryCount > where.size / centralEntrySize)
     return "the end of central directory claims " + std::to_string(where.entryCount) +
@@ -145,7 +148,8 @@ std::variant<std::vector<ZipMember>, std::string> readEntries(platform::Readable
     if (!reader.take(member.name.data(), nameSize) || !reader.take(extra.data(), extraSize) ||
         !reader.skip(commentSize))
       return which + " cannot be read";
-    if (auto problem = applyZip64Extra(member, extra)) return which + " (" + printableName(member.name) + "): " + *problem;
+    if (auto problem = applyZip64Extra(member, extra))
+      return which + " (" + printableName(member.name) + "): " + *problem;
     members.push_back(std::move(member));
   }
   return members;

@@ -90,7 +90,8 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
   unsigned char header[localHeaderSize];
   if (member.localHeaderOffset > fileSize_ || localHeaderSize > fileSize_ - member.localHeaderOffset)
     return warn("its local header at offset " + std::to_string(member.localHeaderOffset) + " is out of range");
-  if (!readExactly(*file_, member.localHeaderOffset, header, sizeof header)) return warn("its local header cannot be read");
+  if (!readExactly(*file_, member.localHeaderOffset, header, sizeof header))
+    return warn("its local header cannot be read");
   if (little32(header) != localHeaderSignature)
     return warn("no local header at offset " + std::to_string(member.localHeaderOffset));
   const std::uint64_t afterHeader = member.localHeaderOffset + localHeaderSize;
@@ -98,8 +99,8 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
   if (variableSize > fileSize_ - afterHeader) return warn("its local header runs past the end of the archive");
   const std::uint64_t dataStart = afterHeader + variableSize;
   if (member.compressedSize > fileSize_ - dataStart)
-    return warn("its " + std::to_string(member.compressedSize) + " bytes of data at offset " + std::to_string(dataStart) +
-                " run past the end of the archive");
+    return warn("its " + std::to_string(member.compressedSize) + " bytes of data at offset " +
+                std::to_string(dataStart) + " run past the end of the archive");
 
   RangeReader input(*file_, dataStart, dataStart + member.compressedSize);
   if (member.method == storedMethod) {

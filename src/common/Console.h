@@ -22,7 +22,6 @@ class Console {
   Console& operator=(Console&&) = default;
 
  public:
-
   // Code page 437 text to standard output, converted as the platform's text output wants it.
   virtual void write(std::string_view cp437Text) = 0;
   // Code page 437 text to the error stream.

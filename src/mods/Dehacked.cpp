@@ -5,14 +5,14 @@
 #include <charconv>
 #include <cstdio>
 
-#include "mods/Warnings.h"
 #include "mods/LumpText.h"
+#include "mods/Warnings.h"
 
 namespace veldrun::mods {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> bexSections = {"STRINGS", "PARS", "CODEPTR", "HELPER",
+constexpr std::array<std::string_view, 7> bexSections = {"STRINGS", "PARS",   "CODEPTR", "HELPER",
                                                          "SPRITES", "SOUNDS", "MUSIC"};
 
 // Reads the text a line at a time, counting lines, and steps over raw characters.
@@ -106,7 +106,8 @@ class DehackedReader {
   // A "[NAME]" line; whether it opens the strings.
   bool enterSection(std::string_view line) {
     const std::size_t close = line.find(']');
-    const std::string name = asciiUpperCased(trimmed(line.substr(1, close == std::string_view::npos ? close : close - 1)));
+    const std::string name =
+        asciiUpperCased(trimmed(line.substr(1, close == std::string_view::npos ? close : close - 1)));
     for (const std::string_view known : bexSections)
       if (name == known) return name == "STRINGS";
     warn("unknown section " + quotedForMessage(line) + " skipped");
@@ -150,8 +151,7 @@ class DehackedReader {
       const std::string_view lengths = trimmed(line.substr(4));
       const std::size_t gap = lengths.find_first_of(" \t");
       const auto oldLength = parseInteger(lengths.substr(0, gap));
-      const auto newLength =
-          gap == std::string_view::npos ? std::nullopt : parseInteger(trimmed(lengths.substr(gap)));
+      const auto newLength = gap == std::string_view::npos ? std::nullopt : parseInteger(trimmed(lengths.substr(gap)));
       if (!oldLength || !newLength || *oldLength < 0 || *newLength < 0) {
         warn("Text block " + quotedForMessage(line) + " without two lengths; skipped");
         return;

@@ -1,8 +1,8 @@
 // The GAMEINFO reader.
 #include "mods/Gameinfo.h"
 
-#include "mods/ScriptScanner.h"
 #include "mods/LumpText.h"
+#include "mods/ScriptScanner.h"
 
 namespace veldrun::mods {
 

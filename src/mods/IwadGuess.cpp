@@ -24,7 +24,8 @@ IwadGuess guessIwad(const std::optional<std::string>& gameinfoIwad, std::span<co
   IwadGuess result;
   if (gameinfoIwad) {
     const std::size_t slash = gameinfoIwad->find_last_of("/\\");
-    const std::string file = asciiLowerCased(slash == std::string::npos ? *gameinfoIwad : gameinfoIwad->substr(slash + 1));
+    const std::string file =
+        asciiLowerCased(slash == std::string::npos ? *gameinfoIwad : gameinfoIwad->substr(slash + 1));
     for (const std::string_view f : doomFiles)
       if (file == f) result.guess = Game::Doom;
     for (const std::string_view f : doom2Files)

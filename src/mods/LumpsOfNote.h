@@ -13,9 +13,9 @@ namespace veldrun::mods {
 
 // In the order the record lists them.
 inline constexpr std::array<std::string_view, 25> lumpsOfNote = {
-    "DEHACKED", "COMPLVL",  "UMAPINFO", "MAPINFO", "ZMAPINFO", "EMAPINFO", "GAMEINFO", "DECORATE", "ZSCRIPT",
-    "LANGUAGE", "SNDINFO",  "ANIMDEFS", "TEXTURES", "GLDEFS",  "MUSINFO",  "SBARINFO", "SWITCHES", "ANIMATED",
-    "GAMECONF", "SBARDEF",  "SKYDEFS",  "DEMOLOOP", "PLAYPAL", "COLORMAP", "ENDOOM",
+    "DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO",  "ZMAPINFO", "EMAPINFO", "GAMEINFO", "DECORATE", "ZSCRIPT",
+    "LANGUAGE", "SNDINFO", "ANIMDEFS", "TEXTURES", "GLDEFS",   "MUSINFO",  "SBARINFO", "SWITCHES", "ANIMATED",
+    "GAMECONF", "SBARDEF", "SKYDEFS",  "DEMOLOOP", "PLAYPAL",  "COLORMAP", "ENDOOM",
 };
 
 // The index in lumpsOfNote of a lump name (any letter case), if it is one.

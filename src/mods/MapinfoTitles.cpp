@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "mods/ScriptScanner.h"
 #include "mods/LumpText.h"
+#include "mods/ScriptScanner.h"
 
 namespace veldrun::mods {
 

@@ -21,7 +21,7 @@ namespace veldrun::mods {
 
 struct ModFacts {
   NamespaceCounts namespaces;
-  std::vector<std::string> lumpsOfNote;        // the ones held, in the order of lumpsOfNote
+  std::vector<std::string> lumpsOfNote;  // the ones held, in the order of lumpsOfNote
   IwadGuess iwad;
   // The file's own evidence, in directory order, each string once: "COMPLVL boom" (the
   // last COMPLVL's value), "DEHACKED Doom version 2021", "SWITCHES lump", "DECORATE lump".

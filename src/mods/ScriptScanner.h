@@ -13,8 +13,8 @@ namespace veldrun::mods {
 
 struct ScriptToken {
   enum class Kind { Word, String, Punctuation, End } kind = Kind::End;
-  std::string text;       // a word as written, a string with \" and \\ resolved, or the punctuation
-  std::size_t line = 0;   // 1 for the first line
+  std::string text;      // a word as written, a string with \" and \\ resolved, or the punctuation
+  std::size_t line = 0;  // 1 for the first line
   bool is(char punctuation) const { return kind == Kind::Punctuation && text.size() == 1 && text[0] == punctuation; }
   bool isWord(std::string_view word) const;  // without regard to case
 };

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "mods/ScriptScanner.h"
 #include "mods/LumpText.h"
+#include "mods/ScriptScanner.h"
 
 namespace veldrun::mods {
 

@@ -22,7 +22,8 @@ class Warnings {
 
   // The warnings, and "N more warnings left out" last when there were more.
   std::vector<std::string> take() {
-    if (more_ > 0) kept_.push_back(std::to_string(more_) + (more_ == 1 ? " more warning" : " more warnings") + " left out");
+    if (more_ > 0)
+      kept_.push_back(std::to_string(more_) + (more_ == 1 ? " more warning" : " more warnings") + " left out");
     more_ = 0;
     return std::move(kept_);
   }

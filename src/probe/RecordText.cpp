@@ -32,7 +32,9 @@ std::string lumpNameUtf8(std::string_view bytes) {
   return cp437ToUtf8(bytes.substr(0, std::min(bytes.find('\0'), lumpNameSize)));
 }
 
-std::string lumpNameUtf8(const char (&name)[lumpNameSize]) { return lumpNameUtf8(std::string_view(name, lumpNameSize)); }
+std::string lumpNameUtf8(const char (&name)[lumpNameSize]) {
+  return lumpNameUtf8(std::string_view(name, lumpNameSize));
+}
 
 std::string textUtf8(std::string_view bytes) {
   std::string out;

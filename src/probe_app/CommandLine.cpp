@@ -2,7 +2,6 @@
 #include "probe_app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 
 namespace veldrun::probe {
@@ -13,12 +12,14 @@ constexpr const char* programName = "veldrun-probe";
 
 }  // namespace
 
-std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::string>& arguments, unsigned defaultJobs) {
+std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::string>& arguments,
+                                                       unsigned defaultJobs) {
   ProbeSettings settings;
   settings.jobs = std::max(1u, defaultJobs);
-  CLI::App app{"Writes the levels, thing counts and contents of DOOM WAD files as JSON Lines, JSON or CSV, one "
-               "record per file.",
-               programName};
+  CLI::App app{
+      "Writes the levels, thing counts and contents of DOOM WAD files as JSON Lines, JSON or CSV, one "
+      "record per file.",
+      programName};
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string(programName) + " " + VELDRUN_VERSION, "Print the version and exit");
   std::string format = "jsonl";
@@ -31,8 +32,8 @@ std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::st
   app.add_option("-j,--jobs", settings.jobs, "Files probed in parallel (default: the hardware threads)")
       ->check(CLI::Range(1u, 1024u));
   bool progress = false;
-  CLI::Option* progressOption = app.add_flag(
-      "--progress,!--no-progress", progress, "Show a meter on standard error (default: when it is a terminal)");
+  CLI::Option* progressOption = app.add_flag("--progress,!--no-progress", progress,
+                                             "Show a meter on standard error (default: when it is a terminal)");
   app.add_option("PATH", settings.paths, "WAD files, folders, or patterns with * and ?")->required();
 
   // CLI11 takes the words in reverse order, the last first.

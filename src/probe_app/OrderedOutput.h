@@ -4,8 +4,8 @@
 // memory stays bounded however far ahead the workers get.
 #pragma once
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>

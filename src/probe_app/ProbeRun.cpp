@@ -12,8 +12,8 @@
 
 #include "picture/PictureNames.h"
 #include "probe/MapPictureFiles.h"
-#include "probe/ReportRows.h"
 #include "probe/RecordText.h"
+#include "probe/ReportRows.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
@@ -125,8 +125,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
       if (!item) break;
       auto job = std::make_shared<Job>(std::move(*item), toOutput, kept);
       if (job->item.kind == InputItem::Kind::Note) {
-        job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) + "'" +
-                                          " holds no file ending in .wad, .pk3 or .ipk3"));
+        job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) +
+                                          "'" + " holds no file ending in .wad, .pk3 or .ipk3"));
       } else {
         if (pictures && job->item.kind == InputItem::Kind::File)
           job->pictureFolder = pictures->folderFor(pathFileName(job->item.path));

@@ -37,8 +37,8 @@ struct CatalogueIndexes {
   bool anyShortRows = false;
 
   CatalogueIndexes() {
-    for (const NameIndex* list : {&demos, &sounds, &episodeLevels, &mapLevels, &doomMusic, &doom2Music, &graphics,
-                                  &wallPatches}) {
+    for (const NameIndex* list :
+         {&demos, &sounds, &episodeLevels, &mapLevels, &doomMusic, &doom2Music, &graphics, &wallPatches}) {
       anyLeadingPair |= list->leadingPairs();
       anyShortRows = anyShortRows || list->hasShortRows();
     }
@@ -90,8 +90,7 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
       return false;
     }
   }
-  if (survey && !hasFlag(wad, ContainsGraphics) &&
-      (index.graphics.matches(name) || index.wallPatches.matches(name))) {
+  if (survey && !hasFlag(wad, ContainsGraphics) && (index.graphics.matches(name) || index.wallPatches.matches(name))) {
     setFlags(wad, ContainsGraphics);
   }
   return false;

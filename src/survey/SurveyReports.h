@@ -21,7 +21,6 @@ class SurveyReports {
   SurveyReports& operator=(SurveyReports&&) = default;
 
  public:
-
   // A directory entry, in listing mode.
   virtual void listedEntry(const WadFile& wad, const ListedEntry& entry) = 0;
   // A level whose THINGS lump has been counted.

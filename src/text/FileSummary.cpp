@@ -9,7 +9,9 @@ namespace veldrun {
 void printFileSummary(Console& console, const WadFile& wad) {
   const auto content = [&](int bit) { return flagMark(((wad.contentFlags >> bit) & 1u) != 0); };
   // Level marks by name: E(e)M(m) and MAP(n), counted from 1.
-  const auto e = [&](int episode, int mission) { return flagMark(wad.episodeLevelSeen[(episode - 1) * 9 + (mission - 1)]); };
+  const auto e = [&](int episode, int mission) {
+    return flagMark(wad.episodeLevelSeen[(episode - 1) * 9 + (mission - 1)]);
+  };
   const auto map = [&](int number) { return flagMark(wad.mapLevelSeen[number - 1]); };
 
   VELDRUN_PRINT(console, "╔══════════════╗\n");

@@ -23,18 +23,14 @@ void printLevelSummary(Console& console, const WadFile& wad, const CountedLevel&
   VELDRUN_PRINT(console, "╔╧════════════════════╧═══╧═════╤═══════════════════════════════╗           │\n");
   VELDRUN_PRINT(console, "║ Things     S12   S3  S45  Mul │ Things     S12   S3  S45  Mul ╟───────────┘\n");
   VELDRUN_PRINT(console, "╠═══════════════════════════════╪═══════════════════════════════╣\n");
-  VELDRUN_PRINT(console, "║ Bosses  : %4d %4d %4d %4d │ Weapons : %4d %4d %4d %4d ║\n",
-                c(S12, Boss), c(S3, Boss), c(S45, Boss), c(Mul, Boss),
-                c(S12, Weapon), c(S3, Weapon), c(S45, Weapon), c(Mul, Weapon));
-  VELDRUN_PRINT(console, "║ Monster : %4d %4d %4d %4d │ Ammo    : %4d %4d %4d %4d ║\n",
-                c(S12, Monster), c(S3, Monster), c(S45, Monster), c(Mul, Monster),
-                c(S12, Ammo), c(S3, Ammo), c(S45, Ammo), c(Mul, Ammo));
-  VELDRUN_PRINT(console, "║ Keys    : %4d %4d %4d %4d │ Misc    : %4d %4d %4d %4d ║\n",
-                c(S12, Key), c(S3, Key), c(S45, Key), c(Mul, Key),
-                c(S12, Misc), c(S3, Misc), c(S45, Misc), c(Mul, Misc));
-  VELDRUN_PRINT(console, "║ Bonus   : %4d %4d %4d %4d │ Total   : %4d %4d %4d %4d ║\n",
-                c(S12, Bonus), c(S3, Bonus), c(S45, Bonus), c(Mul, Bonus),
-                total(S12), total(S3), total(S45), total(Mul));
+  VELDRUN_PRINT(console, "║ Bosses  : %4d %4d %4d %4d │ Weapons : %4d %4d %4d %4d ║\n", c(S12, Boss), c(S3, Boss),
+                c(S45, Boss), c(Mul, Boss), c(S12, Weapon), c(S3, Weapon), c(S45, Weapon), c(Mul, Weapon));
+  VELDRUN_PRINT(console, "║ Monster : %4d %4d %4d %4d │ Ammo    : %4d %4d %4d %4d ║\n", c(S12, Monster), c(S3, Monster),
+                c(S45, Monster), c(Mul, Monster), c(S12, Ammo), c(S3, Ammo), c(S45, Ammo), c(Mul, Ammo));
+  VELDRUN_PRINT(console, "║ Keys    : %4d %4d %4d %4d │ Misc    : %4d %4d %4d %4d ║\n", c(S12, Key), c(S3, Key),
+                c(S45, Key), c(Mul, Key), c(S12, Misc), c(S3, Misc), c(S45, Misc), c(Mul, Misc));
+  VELDRUN_PRINT(console, "║ Bonus   : %4d %4d %4d %4d │ Total   : %4d %4d %4d %4d ║\n", c(S12, Bonus), c(S3, Bonus),
+                c(S45, Bonus), c(Mul, Bonus), total(S12), total(S3), total(S45), total(Mul));
   VELDRUN_PRINT(console, "╚═══════════════════════════════╧═══════════════════════════════╝\n");
 }
 

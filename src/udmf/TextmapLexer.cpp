@@ -56,9 +56,7 @@ void TextmapLexer::error(Token& token, std::string_view message) {
   view_ = text_;
 }
 
-void TextmapLexer::endOfInput(Token& token) {
-  token.kind = source_.failed() ? TokenKind::ReadFailed : TokenKind::End;
-}
+void TextmapLexer::endOfInput(Token& token) { token.kind = source_.failed() ? TokenKind::ReadFailed : TokenKind::End; }
 
 void TextmapLexer::skipLineComment() {
   for (;;) {
@@ -127,12 +125,26 @@ void TextmapLexer::scan(Token& token) {
   token.line = line_;
   const int c = static_cast<unsigned char>(*source_.next);
   switch (c) {
-    case '{': ++source_.next; token.kind = TokenKind::OpenBrace; return;
-    case '}': ++source_.next; token.kind = TokenKind::CloseBrace; return;
-    case '=': ++source_.next; token.kind = TokenKind::Equals; return;
-    case ';': ++source_.next; token.kind = TokenKind::Semicolon; return;
+    case '{':
+      ++source_.next;
+      token.kind = TokenKind::OpenBrace;
+      return;
+    case '}':
+      ++source_.next;
+      token.kind = TokenKind::CloseBrace;
+      return;
+    case '=':
+      ++source_.next;
+      token.kind = TokenKind::Equals;
+      return;
+    case ';':
+      ++source_.next;
+      token.kind = TokenKind::Semicolon;
+      return;
     case '"': return string(token);
-    case '+': case '-': case '.': return number(token);
+    case '+':
+    case '-':
+    case '.': return number(token);
     default: break;
   }
   if (is(c, Digit)) return number(token);
@@ -204,8 +216,7 @@ void TextmapLexer::number(Token& token) {
   if (view_.size() > longestToken) return error(token, "a number longer than 65536 bytes");
   const NumberText parsed = parseNumber(view_);
   if (parsed.kind == NumberText::Kind::Bad) {
-    const std::string shown =
-        view_.size() > 40 ? std::string(view_.substr(0, 40)) + "..." : std::string(view_);
+    const std::string shown = view_.size() > 40 ? std::string(view_.substr(0, 40)) + "..." : std::string(view_);
     return error(token, "bad number '" + shown + "': " + std::string(parsed.problem));
   }
   token.kind = parsed.kind == NumberText::Kind::Integer ? TokenKind::Integer : TokenKind::Float;

@@ -9,8 +9,8 @@ namespace veldrun::udmf {
 struct NumberText {
   enum class Kind { Integer, Float, Bad } kind = Kind::Bad;
   std::int64_t integer = 0;
-  double number = 0;               // also set for an Integer
-  std::string_view problem;        // for Bad: what is wrong, in a few words
+  double number = 0;         // also set for an Integer
+  std::string_view problem;  // for Bad: what is wrong, in a few words
 };
 
 // Reads a whole number token: an optional sign, then digits (a leading 0 makes them octal),

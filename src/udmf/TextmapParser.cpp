@@ -155,9 +155,7 @@ class Parser {
             return;
           }
           break;
-        case TokenKind::OpenBrace:
-          ++depth;
-          break;
+        case TokenKind::OpenBrace: ++depth; break;
         case TokenKind::CloseBrace:
           if (depth > 0) {
             if (--depth == 0) {
@@ -168,8 +166,7 @@ class Parser {
           }
           if (!inBlock) advance();  // a '}' outside any block is dropped; inside, it ends the block
           return;
-        default:
-          break;
+        default: break;
       }
     }
   }

@@ -8,7 +8,9 @@ namespace veldrun::udmf {
 
 TextmapSource::TextmapSource(platform::ReadableFile& file, std::uint64_t offset, std::uint64_t size,
                              std::size_t bufferSize)
-    : file_(file), offset_(offset), size_(size),
+    : file_(file),
+      offset_(offset),
+      size_(size),
       // A small lump needs no more than its own size.
       bufferSize_(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, std::max<std::size_t>(bufferSize, 1)))),
       buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {

@@ -26,10 +26,10 @@ class Handler {
   Handler(const Handler&) = delete;  // a base, never copied: a copy would slice
   Handler& operator=(const Handler&) = delete;
   virtual void globalAssignment(std::string_view key, const Value& value) = 0;  // key lower-cased ("namespace")
-  virtual void beginBlock(std::string_view type) = 0;                          // lower-cased ("thing", "linedef", ...)
+  virtual void beginBlock(std::string_view type) = 0;                           // lower-cased ("thing", "linedef", ...)
   virtual void blockAssignment(std::string_view key, const Value& value) = 0;   // lower-cased key
   virtual void endBlock() = 0;
-  virtual void syntaxError(const std::string& message) = 0;                     // one line of English with the line number
+  virtual void syntaxError(const std::string& message) = 0;  // one line of English with the line number
 
  protected:
   Handler() = default;

@@ -8,14 +8,12 @@
 namespace veldrun {
 
 NameIndex::NameIndex(NameCatalogue catalogue) {
-  for (std::size_t i = 0; i < catalogue.size(); ++i)
-    add(catalogue[i].name, catalogue[i].compareLength, i);
+  for (std::size_t i = 0; i < catalogue.size(); ++i) add(catalogue[i].name, catalogue[i].compareLength, i);
   sortRows();
 }
 
 NameIndex::NameIndex(const LevelNameList& list) {
-  for (std::size_t i = 0; i < list.names.size(); ++i)
-    add(list.names[i], list.compareLength, i);
+  for (std::size_t i = 0; i < list.names.size(); ++i) add(list.names[i], list.compareLength, i);
   sortRows();
 }
 
@@ -32,7 +30,8 @@ void NameIndex::add(const char* name, std::size_t compareLength, std::size_t pos
 }
 
 void NameIndex::sortRows() {
-  std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.leadingPair < b.leadingPair; });
+  std::stable_sort(rows_.begin(), rows_.end(),
+                   [](const Row& a, const Row& b) { return a.leadingPair < b.leadingPair; });
 }
 
 std::optional<std::size_t> NameIndex::findAmongRows(const char* lumpName) const {

@@ -88,9 +88,10 @@ Boxes readBoxes(const std::string& utf8Report) {
       file = &boxes.files.back();
     }
     if (file != nullptr) {
-      for (const char* label : {"DOOM    : ", "DOOM ][ : ", "Levels  : ", "Grafic  : ", "Music   : ", "Sound   : ",
-                                "Demos   : "})
-        if (line.find(label) != std::string::npos) file->contents[trimmed(std::string(label).substr(0, 8))] = markAfter(line, label);
+      for (const char* label :
+           {"DOOM    : ", "DOOM ][ : ", "Levels  : ", "Grafic  : ", "Music   : ", "Sound   : ", "Demos   : "})
+        if (line.find(label) != std::string::npos)
+          file->contents[trimmed(std::string(label).substr(0, 8))] = markAfter(line, label);
       std::istringstream words(line);
       std::string word, previous;
       while (words >> word) {

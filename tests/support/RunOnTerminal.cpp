@@ -35,7 +35,8 @@ std::string withoutTerminalControls(std::string_view screen) {
   for (std::size_t at = 0; at < screen.size(); ++at) {
     if (screen[at] == '\x1b' && at + 1 < screen.size() && screen[at + 1] == '[') {
       at += 2;
-      while (at < screen.size() && !((screen[at] >= 'A' && screen[at] <= 'Z') || (screen[at] >= 'a' && screen[at] <= 'z')))
+      while (at < screen.size() &&
+             !((screen[at] >= 'A' && screen[at] <= 'Z') || (screen[at] >= 'a' && screen[at] <= 'z')))
         ++at;
       continue;
     }
@@ -66,7 +67,8 @@ TerminalResult runOnTerminal(const TerminalRun& run) {
   std::size_t keysTyped = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       kill(child, SIGKILL);

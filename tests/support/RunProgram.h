@@ -13,7 +13,7 @@ namespace veldrun::test {
 
 struct ProgramRun {
   std::vector<std::string> arguments;
-  std::optional<std::string> input;          // standard input; /dev/null when absent
+  std::optional<std::string> input;  // standard input; /dev/null when absent
   std::map<std::string, std::string> environment = {{"LANG", "C.UTF-8"}};
   std::filesystem::path workingFolder = {};  // the test's own when empty
   std::string executable = {};               // veldrun when empty

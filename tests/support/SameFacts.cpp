@@ -12,12 +12,12 @@ namespace {
 
 // The record's members and the boxes' labels for the same facts.
 constexpr std::pair<const char*, const char*> containsMembers[] = {
-    {"doom", "DOOM"},      {"doom2", "DOOM ]["}, {"levels", "Levels"}, {"graphics", "Grafic"},
-    {"music", "Music"},    {"sound", "Sound"},   {"demos", "Demos"}};
+    {"doom", "DOOM"},   {"doom2", "DOOM ]["}, {"levels", "Levels"}, {"graphics", "Grafic"},
+    {"music", "Music"}, {"sound", "Sound"},   {"demos", "Demos"}};
 constexpr const char* columnMembers[] = {"skill_1_2", "skill_3", "skill_4_5", "multiplayer"};
 constexpr std::pair<const char*, const char*> categoryMembers[] = {
-    {"bosses", "Bosses"}, {"monsters", "Monster"}, {"keys", "Keys"}, {"bonus", "Bonus"},
-    {"weapons", "Weapons"}, {"ammo", "Ammo"},      {"misc", "Misc"}, {"total", "Total"}};
+    {"bosses", "Bosses"},   {"monsters", "Monster"}, {"keys", "Keys"}, {"bonus", "Bonus"},
+    {"weapons", "Weapons"}, {"ammo", "Ammo"},        {"misc", "Misc"}, {"total", "Total"}};
 constexpr std::uint64_t wrap = 65536;
 
 std::string compareLevel(const LevelBox& box, const rapidjson::Value& level, std::size_t index) {

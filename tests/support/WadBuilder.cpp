@@ -7,9 +7,7 @@
 
 namespace veldrun::test {
 
-std::string little16(std::uint16_t value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-}
+std::string little16(std::uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
 std::string little32(std::uint32_t value) {
   return little16(static_cast<std::uint16_t>(value & 0xFFFF)) + little16(static_cast<std::uint16_t>(value >> 16));
@@ -51,7 +49,8 @@ std::string hexenLinedefsLump(const std::vector<Linedef>& lines) {
 
 std::string vertexesLump(const std::vector<Vertex>& vertices) {
   std::string bytes;
-  for (const Vertex& v : vertices) bytes += little16(static_cast<std::uint16_t>(v.x)) + little16(static_cast<std::uint16_t>(v.y));
+  for (const Vertex& v : vertices)
+    bytes += little16(static_cast<std::uint16_t>(v.x)) + little16(static_cast<std::uint16_t>(v.y));
   return bytes;
 }
 

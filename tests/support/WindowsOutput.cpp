@@ -31,8 +31,7 @@ std::string posixFormOfWindowsOutput(std::string_view written, const std::map<st
     return found == environment.end() ? nullptr : found->second.c_str();
   };
   // The POSIX rule for the output character set (the platform layer of this build is POSIX's).
-  if (platform::localeWantsUtf8(variable("LC_ALL"), variable("LC_CTYPE"), variable("LANG")))
-    return cp437ToUtf8(lines);
+  if (platform::localeWantsUtf8(variable("LC_ALL"), variable("LC_CTYPE"), variable("LANG"))) return cp437ToUtf8(lines);
   return lines;
 }
 

@@ -15,14 +15,14 @@ std::uint32_t crc32Of(const std::string& bytes);
 
 struct ZipEntry {
   std::string name;
-  std::string data;                 // the bytes as the archive holds them (already deflated for method 8)
+  std::string data;  // the bytes as the archive holds them (already deflated for method 8)
   std::uint16_t method = 0;
   std::uint16_t flags = 0;
   std::uint32_t crc32 = 0;
   std::uint64_t compressedSize = 0;
   std::uint64_t uncompressedSize = 0;
   std::optional<std::uint64_t> localHeaderOffset;  // the true one when absent
-  bool zip64 = false;               // sizes and offset as 0xFFFFFFFF plus a Zip64 extra field
+  bool zip64 = false;                              // sizes and offset as 0xFFFFFFFF plus a Zip64 extra field
 };
 
 class ZipBuilder {

@@ -15,8 +15,8 @@ std::vector<Thing> firstLevelThings() {
   for (int i = 0; i < 4; ++i) things.push_back({11, allSkills});
   things.push_back({3004, allSkills});  // zombieman
   things.push_back({3004, 0x06});
-  things.push_back({3001, 0x04});  // imp, hard only
-  things.push_back({9, 0x03});     // shotgun guy
+  things.push_back({3001, 0x04});       // imp, hard only
+  things.push_back({9, 0x03});          // shotgun guy
   things.push_back({2001, allSkills});  // shotgun
   things.push_back({2002, 0x10});       // chaingun for multiplayer
   things.push_back({2008, allSkills});  // shells

@@ -97,7 +97,7 @@ class RawModeForOneKey {
 
  private:
   bool active_ = false;
-  struct sigaction previous_[std::size(signalsThatEndTheRun)] {};
+  struct sigaction previous_[std::size(signalsThatEndTheRun)]{};
 };
 
 int readOneByte() {
@@ -112,7 +112,9 @@ int readOneByte() {
 
 // Drops what has arrived of an escape sequence after its first byte.
 void dropRestOfEscapeSequence() {
-  struct pollfd input {STDIN_FILENO, POLLIN, 0};
+  struct pollfd input {
+    STDIN_FILENO, POLLIN, 0
+  };
   int wait = escapeSequenceMilliseconds;
   while (::poll(&input, 1, wait) > 0 && (input.revents & POLLIN) != 0) {
     unsigned char buffer[64];

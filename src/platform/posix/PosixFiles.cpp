@@ -115,8 +115,7 @@ std::vector<std::string> FolderSearch::findMatchingFiles(const std::string& patt
   }
   if (!seen->second) {
     FolderListing listing;
-    if (!forEachVisibleName(folder, [&](std::string_view name) { listing.names.emplace_back(name); }))
-      return {};
+    if (!forEachVisibleName(folder, [&](std::string_view name) { listing.names.emplace_back(name); })) return {};
     std::sort(listing.names.begin(), listing.names.end());
     for (std::size_t i = 0; i < listing.names.size(); ++i)
       listing.byFoldedName.emplace_back(asciiUpperCased(listing.names[i]), i);
@@ -131,7 +130,8 @@ std::vector<std::string> FolderSearch::findMatchingFiles(const std::string& patt
       if (matchesWildcard(namePattern, listing.names[i])) candidates.push_back(i);
   } else {
     const std::string key = asciiUpperCased(namePattern);
-    auto at = std::lower_bound(listing.byFoldedName.begin(), listing.byFoldedName.end(), std::make_pair(key, std::size_t{0}));
+    auto at =
+        std::lower_bound(listing.byFoldedName.begin(), listing.byFoldedName.end(), std::make_pair(key, std::size_t{0}));
     for (; at != listing.byFoldedName.end() && at->first == key; ++at) candidates.push_back(at->second);
     std::sort(candidates.begin(), candidates.end());
   }

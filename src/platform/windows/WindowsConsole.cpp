@@ -120,7 +120,8 @@ class RawModeForOneKey {
   explicit RawModeForOneKey(HANDLE input) : input_(input) {
     ::SetConsoleCtrlHandler(takeCtrlCAsKey, TRUE);
     if (!::GetConsoleMode(input_, &saved_)) return;
-    ::SetConsoleMode(input_, saved_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    ::SetConsoleMode(input_,
+                     saved_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
     active_ = true;
   }
   ~RawModeForOneKey() {
@@ -138,11 +139,15 @@ class RawModeForOneKey {
 
 bool isModifierKey(WORD virtualKey) {
   switch (virtualKey) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-    case VK_LWIN: case VK_RWIN:
-      return true;
-    default:
-      return false;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN: return true;
+    default: return false;
   }
 }
 

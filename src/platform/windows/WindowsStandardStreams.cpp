@@ -34,8 +34,7 @@ void writeErrorText(std::string_view utf8) {
   if (!isConsole(handle)) return writeAll(handle, utf8);
   const std::wstring wide = windows::toWide(utf8);
   DWORD written = 0;
-  if (!::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
-    writeAll(handle, utf8);
+  if (!::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) writeAll(handle, utf8);
 }
 
 bool errorStreamIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }
