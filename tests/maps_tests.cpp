@@ -732,6 +732,9 @@ std::string readWholeFile(const fs::path& path) {
 }
 
 TEST(MapDetector, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the node builders are programs of the Linux build's machine";
+#endif
   struct Builder {
     const char* program;
     const char* command;  // %s the input, %o the output
