@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "support/CaseNames.h"
 #include "support/RunProgram.h"
@@ -147,6 +148,24 @@ TEST(ReadableFile, ReadsUpToTheEndAndNoFurther) {
   EXPECT_EQ(file->readUpTo(10, buffer, 1), 0u);
   EXPECT_EQ(file->readUpTo(0xFFFFFFFFFFFFFFF0ull, buffer, 16), 0u);  // no wrap to the start
   EXPECT_FALSE(openForReading((folder / "missing").string()));
+}
+
+// Opened with its status, a path tells the same as pathStatus: a file its size and its bytes,
+// a folder and a missing path their kind (a folder opens on POSIX only; it is no file to read).
+TEST(ReadableFile, OpenedWithStatusTellsWhatThePathIs) {
+  TemporaryFolder folder;
+  writeFile(folder / "f.wad", "0123456789");
+  std::filesystem::create_directories(folder / "sub");
+  OpenedPath file = openWithStatus((folder / "f.wad").string());
+  ASSERT_TRUE(file.file);
+  EXPECT_EQ(file.status.kind, PathKind::File);
+  EXPECT_EQ(file.status.size, 10u);
+  char buffer[4] = {};
+  EXPECT_EQ(file.file->readUpTo(8, buffer, 4), 2u);
+  EXPECT_EQ(openWithStatus((folder / "sub").string()).status.kind, PathKind::Folder);
+  const OpenedPath missing = openWithStatus((folder / "missing.wad").string());
+  EXPECT_FALSE(missing.file);
+  EXPECT_EQ(missing.status.kind, PathKind::Missing);
 }
 
 #ifndef _WIN32

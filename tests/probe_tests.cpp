@@ -43,7 +43,8 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
             const auto found = files.find(path);
             if (found == files.end()) return nullptr;
             return std::make_unique<platform::MemoryFile>(found->second);
-          }};
+          },
+          nullptr};
 }
 
 struct Probed {
@@ -108,8 +109,7 @@ void writeSample(RecordWriter& writer) {
   writer.beginObject();
   writer.key("a");
   writer.string("x\x1b");
-  writer.key("b");
-  writer.unsignedInteger(70000);
+  writer.unsignedMember("b", 70000);
   writer.key("c");
   writer.signedInteger(-5);
   writer.key("d");
@@ -119,6 +119,12 @@ void writeSample(RecordWriter& writer) {
   writer.endArray();
   writer.key("e");
   writer.string("\x7f\xc3\xa9\"\x1b");
+  writer.key("f");
+  writer.beginObject();
+  writer.unsignedMember("g", 0);
+  writer.unsignedMember("h", 18446744073709551615u);
+  writer.endObject();
+  writer.unsignedMember("i", 9);
   writer.endObject();
   writer.endRecord();
 }
@@ -127,7 +133,8 @@ TEST(JsonWriters, JsonLinesWritesOneObjectALineWithEveryControlByteEscaped) {
   StringSink sink;
   writeSample(*probe::makeJsonLinesWriter(sink));
   EXPECT_EQ(sink.text,
-            "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\"}\n");
+            "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\","
+            "\"f\":{\"g\":0,\"h\":18446744073709551615},\"i\":9}\n");
 }
 
 // Text longer than the writer's block, and text that needs escapes, read back as written.
@@ -165,10 +172,10 @@ TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
     const auto writer = probe::makeJsonArrayWriter(sink, first);
     writer->beginRecord();
     writer->beginObject();
-    writer->key(first ? "a" : "b");
     if (first) {
-      writer->unsignedInteger(1);
+      writer->unsignedMember("a", 1);
     } else {
+      writer->key("b");
       writer->beginArray();
       writer->endArray();
     }

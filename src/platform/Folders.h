@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Platform.h"
 
 namespace veldrun::platform {
 
@@ -19,6 +22,15 @@ struct PathStatus {
 
 // What a path names, following symbolic links.
 PathStatus pathStatus(const std::string& path);
+
+// A path opened for reading, with what it names told by the open file itself: a file to
+// probe costs one lookup of its path, not one to tell what it is and one to open it. When
+// it cannot be opened, no file and the path's status.
+struct OpenedPath {
+  std::unique_ptr<ReadableFile> file;
+  PathStatus status;
+};
+OpenedPath openWithStatus(const std::string& path);
 
 struct FolderEntry {
   std::string name;

@@ -152,7 +152,9 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
                                         RecordWriter& writer) {
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
-  const platform::PathStatus status = files.status(path);
+  platform::OpenedPath opened =
+      files.openWithStatus ? files.openWithStatus(path) : platform::OpenedPath{nullptr, files.status(path)};
+  const platform::PathStatus status = opened.status;
   if (status.kind == platform::PathKind::Missing)
     return writeError(writer, ErrorKind::NotFound, shownPath(path) + " does not exist");
   if (status.kind != platform::PathKind::File)
@@ -160,8 +162,8 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   writeUnsigned(writer, "size", status.size);
   // The maps are read through the file itself, beside the directory's reader, which borrows it.
   std::unique_ptr<platform::ReadableFile> file;
-  const FileOpener openShared = [&](const std::string& opened) -> std::unique_ptr<platform::ReadableFile> {
-    file = files.open(opened);
+  const FileOpener openShared = [&](const std::string& named) -> std::unique_ptr<platform::ReadableFile> {
+    file = opened.file ? std::move(opened.file) : files.open(named);
     if (!file) return nullptr;
     return std::make_unique<maps::BorrowedFile>(*file);
   };
@@ -196,7 +198,7 @@ RecordError writePathError(const std::string& path, ErrorKind kind, std::string 
 
 }  // namespace
 
-ProbeFiles platformProbeFiles() { return {platform::pathStatus, platform::openForReading}; }
+ProbeFiles platformProbeFiles() { return {platform::pathStatus, platform::openForReading, platform::openWithStatus}; }
 
 std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,
                                            const ProbeFiles& files, RecordWriter& writer) {

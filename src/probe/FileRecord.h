@@ -25,6 +25,9 @@ struct ProbeOptions {
 struct ProbeFiles {
   std::function<platform::PathStatus(const std::string& path)> status;
   std::function<std::unique_ptr<platform::ReadableFile>(const std::string& path)> open;
+  // Both at once, where the platform can tell them from the open file; without it, status
+  // and then open.
+  std::function<platform::OpenedPath(const std::string& path)> openWithStatus;
 };
 ProbeFiles platformProbeFiles();
 

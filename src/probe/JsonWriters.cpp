@@ -151,6 +151,30 @@ class BlockWriter : public Base {
     this->os_->putBytes({digits, static_cast<std::size_t>(end - digits)});
     this->EndValue(true);
   }
+  // A member of an object with a whole number: the key, its colon and the digits with one
+  // check of room. Only the compact writer, whose punctuation is a comma before every member
+  // but the first; the member counts as the key and the value it is to the writer.
+  bool unsignedMember(std::string_view name, std::uint64_t value) {
+    if constexpr (requires { this->PrettyPrefix(rapidjson::kNumberType); }) {
+      return false;
+    } else {
+      if (this->level_stack_.Empty()) return false;
+      auto* level = this->level_stack_.template Top<typename Base::Level>();
+      if (level->inArray || level->valueCount % 2 != 0) return false;
+      char digits[20];
+      const char* end = rapidjson::internal::u64toa(value, digits);
+      SinkStream& stream = *this->os_;
+      stream.reserve(name.size() + 4 + 20);
+      if (level->valueCount > 0) stream.putReserved(',');
+      stream.putReserved('"');
+      stream.putReservedBytes(name);
+      stream.putReserved('"');
+      stream.putReserved(':');
+      stream.putReservedBytes({digits, static_cast<std::size_t>(end - digits)});
+      level->valueCount += 2;
+      return true;
+    }
+  }
   void signedInteger(std::int64_t value) {
     prefix(rapidjson::kNumberType);
     char digits[21];
@@ -202,6 +226,9 @@ class JsonRecordWriter final : public RecordWriter {
     }
   }
   void unsignedInteger(std::uint64_t value) override { writer_.unsignedInteger(value); }
+  void unsignedMember(std::string_view name, std::uint64_t value) override {
+    if (!writer_.unsignedMember(name, value)) RecordWriter::unsignedMember(name, value);
+  }
   void signedInteger(std::int64_t value) override { writer_.signedInteger(value); }
   void number(double value) override {
     // A whole number as an integer (128, not 128.0); RapidJSON writes nothing for a value

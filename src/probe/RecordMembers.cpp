@@ -13,8 +13,7 @@ void writeString(RecordWriter& writer, std::string_view key, std::string_view va
 }
 
 void writeUnsigned(RecordWriter& writer, std::string_view key, std::uint64_t value) {
-  writer.key(key);
-  writer.unsignedInteger(value);
+  writer.unsignedMember(key, value);
 }
 
 RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message) {

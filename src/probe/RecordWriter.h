@@ -34,6 +34,11 @@ class RecordWriter {
   virtual void number(double value) = 0;
   virtual void boolean(bool value) = 0;
   virtual void null() = 0;
+  // A member with a whole number, the most common of a record: a format may write it at once.
+  virtual void unsignedMember(std::string_view name, std::uint64_t value) {
+    key(name);
+    unsignedInteger(value);
+  }
 
   // A flat format writes the file's error kind on every row, before the error member comes:
   // such a writer asks for it ahead, and the assembly tells it at the start of the record.

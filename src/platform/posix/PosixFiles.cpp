@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/AsciiCase.h"
+#include "platform/Folders.h"
 #include "platform/Platform.h"
 
 namespace veldrun::platform {
@@ -22,6 +23,8 @@ class PosixFile final : public ReadableFile {
   ~PosixFile() override { ::close(descriptor_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
+
+  int descriptor() const { return descriptor_; }
 
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
     auto* out = static_cast<unsigned char*>(buffer);
@@ -49,6 +52,15 @@ std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return nullptr;
   return std::make_unique<PosixFile>(descriptor);
+}
+
+OpenedPath openWithStatus(const std::string& path) {
+  std::unique_ptr<ReadableFile> file = openForReading(path);
+  if (!file) return {nullptr, pathStatus(path)};
+  struct stat status {};
+  if (::fstat(static_cast<PosixFile&>(*file).descriptor(), &status) != 0) return {nullptr, pathStatus(path)};
+  if (S_ISREG(status.st_mode)) return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(status.st_size)}};
+  return {std::move(file), {S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other, 0}};
 }
 
 std::string folderPart(std::string_view pattern) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "platform/windows/WideText.h"
 
@@ -24,6 +25,8 @@ class WindowsFile final : public ReadableFile {
   ~WindowsFile() override { ::CloseHandle(handle_); }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
+
+  HANDLE handle() const { return handle_; }
 
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
     auto* out = static_cast<unsigned char*>(buffer);
@@ -56,6 +59,16 @@ std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<WindowsFile>(handle);
+}
+
+OpenedPath openWithStatus(const std::string& path) {
+  std::unique_ptr<ReadableFile> file = openForReading(path);
+  if (!file) return {nullptr, pathStatus(path)};  // a folder is not opened without backup semantics
+  const HANDLE handle = static_cast<WindowsFile&>(*file).handle();
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return {std::move(file), {PathKind::Other, 0}};
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(handle, &size)) return {nullptr, pathStatus(path)};
+  return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(size.QuadPart)}};
 }
 
 // A drive letter and colon, then everything up to and including the last "\" or "/":
