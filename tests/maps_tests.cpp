@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "maps/HeldSpan.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapDetector.h"
 #include "maps/MapDrawing.h"
@@ -520,6 +521,49 @@ TEST(MapAnalysis, ALumpPastTheEndOfTheFileIsAReadFailureKeepingWhatWasRead) {
                                        .build());
   ASSERT_TRUE(textmap.readFailure);
   EXPECT_EQ(textmap.readFailure->lumpName, "TEXTMAP");
+}
+
+// A map's records come through one held stretch of the file; what lies outside it, or
+// past the file's end, comes from the file as before.
+TEST(HeldSpan, ServesReadsInsideTheSpanFromOneReadAndTheRestFromTheFile) {
+  class CountingFile final : public platform::ReadableFile {
+   public:
+    explicit CountingFile(std::string bytes) : file_(std::move(bytes)) {}
+    std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
+      ++reads;
+      return file_.readUpTo(position, buffer, size);
+    }
+    int reads = 0;
+
+   private:
+    platform::MemoryFile file_;
+  };
+  CountingFile file("0123456789abcdefghij");
+  maps::HeldSpan span(file);
+  span.hold(4, 12);
+  EXPECT_EQ(file.reads, 1);
+  const auto read = [&](std::uint64_t position, std::size_t size) {
+    std::string out(size, '.');
+    out.resize(span.readUpTo(position, out.data(), size));
+    return out;
+  };
+  EXPECT_EQ(read(4, 3), "456");
+  EXPECT_EQ(read(9, 3), "9ab");  // the span's last bytes
+  EXPECT_EQ(read(11, 0), "");
+  EXPECT_EQ(file.reads, 1);
+  EXPECT_EQ(read(10, 4), "abcd");  // reaches past the span: the file's
+  EXPECT_EQ(read(2, 3), "234");    // begins before it
+  EXPECT_EQ(file.reads, 3);
+
+  // A span the file ends inside holds nothing: the read there tells where the file ends.
+  span.hold(16, 30);
+  EXPECT_EQ(read(16, 8), "ghij");
+  // Too long a span is not read at all.
+  const int before = file.reads;
+  span.hold(0, maps::HeldSpan::largestSpan + 1);
+  EXPECT_EQ(file.reads, before);
+  EXPECT_EQ(read(0, 2), "01");
+  EXPECT_EQ(file.reads, before + 1);
 }
 
 // ---- UDMF semantics, through the handler's calls, then through the reader --------------------

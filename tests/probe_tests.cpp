@@ -130,6 +130,35 @@ TEST(JsonWriters, JsonLinesWritesOneObjectALineWithEveryControlByteEscaped) {
             "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\"}\n");
 }
 
+// Text longer than the writer's block, and text that needs escapes, read back as written.
+TEST(JsonWriters, LongAndEscapedStringsReadBackAsWritten) {
+  const std::string longPlain(70000, 'w');
+  std::string longEscaped;
+  for (int i = 0; i < 20000; ++i) longEscaped += "\"\\\x01\xc3\xa9";
+  for (const bool lines : {true, false}) {
+    StringSink sink;
+    const auto writer = lines ? probe::makeJsonLinesWriter(sink) : probe::makeJsonArrayWriter(sink, true);
+    writer->beginRecord();
+    writer->beginObject();
+    writer->key("plain");
+    writer->string(longPlain);
+    writer->key("escaped");
+    writer->string(longEscaped);
+    writer->key("n");
+    writer->unsignedInteger(18446744073709551615u);
+    writer->endObject();
+    writer->endRecord();
+    if (!lines) sink.text += probe::jsonArrayClosing(true);
+    rapidjson::Document parsed;
+    parsed.Parse(sink.text.c_str());
+    ASSERT_FALSE(parsed.HasParseError()) << lines;
+    const rapidjson::Value& record = lines ? parsed : parsed[0];
+    EXPECT_EQ(record["plain"].GetString(), longPlain);
+    EXPECT_EQ(std::string(record["escaped"].GetString(), record["escaped"].GetStringLength()), longEscaped);
+    EXPECT_EQ(record["n"].GetUint64(), 18446744073709551615u);
+  }
+}
+
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
   StringSink sink;
   for (const bool first : {true, false}) {

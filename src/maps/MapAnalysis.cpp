@@ -1,6 +1,11 @@
 // Reading a map's lumps in their own format into its facts.
 #include "maps/MapAnalysis.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "maps/HeldSpan.h"
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
 #include "maps/MapTally.h"
@@ -71,6 +76,17 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
   });
 }
 
+// The stretch of the file from the first byte the analysis reads to the last.
+std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
+  std::uint64_t first = UINT64_MAX, end = 0;
+  for (const auto* lump : {&map.things, &map.linedefs, &map.sidedefs, &map.vertexes, &map.sectors}) {
+    if (!*lump || (*lump)->entry.size == 0) continue;
+    first = std::min<std::uint64_t>(first, (*lump)->entry.filePos);
+    end = std::max(end, std::uint64_t{(*lump)->entry.filePos} + (*lump)->entry.size);
+  }
+  return {first, end};
+}
+
 }  // namespace
 
 MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
@@ -83,7 +99,10 @@ MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
       udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);
     }
   } else {
-    readBinaryMap(file, map, tally);
+    HeldSpan span(file);
+    const auto [first, end] = readSpan(map);
+    span.hold(first, end);
+    readBinaryMap(span, map, tally);
   }
   return tally.finish();
 }

@@ -81,9 +81,9 @@ std::optional<ThingCategory> catalogueCategory(std::int32_t type) {
 
 }  // namespace
 
-const char* playCounterName(PlayCounter counter) {
+std::string_view playCounterName(PlayCounter counter) {
   // clang-format off
-  static constexpr std::array<const char*, playCounterCount> names = {
+  static constexpr std::array<std::string_view, playCounterCount> names = {
       "monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc",
       "friends", "engine", "unknown", "monster_hp", "health", "armor"};
   // clang-format on

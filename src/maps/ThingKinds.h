@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace veldrun::maps {
 
@@ -25,7 +26,7 @@ enum class PlayCounter : std::size_t {
 };
 inline constexpr std::size_t playCounterCount = static_cast<std::size_t>(PlayCounter::Count);
 // "monsters", "bosses", ... "armor"
-const char* playCounterName(PlayCounter counter);
+std::string_view playCounterName(PlayCounter counter);
 
 struct ThingKind {
   enum class Role { Counted, PlayerStart, DeathmatchStart } role = Role::Counted;

@@ -2,6 +2,7 @@
 #include "mods/LumpsOfNote.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "mods/LumpText.h"
@@ -10,24 +11,32 @@ namespace veldrun::mods {
 
 namespace {
 
-// Per byte, whether some lump of note begins with it, in either letter case.
-constexpr std::array<bool, 256> firstLetters = [] {
-  std::array<bool, 256> letters{};
-  for (const std::string_view lump : lumpsOfNote) {
-    letters[static_cast<unsigned char>(asciiLower(lump[0]))] = true;
-    letters[static_cast<unsigned char>(lump[0])] = true;
+// A name of at most eight letters as one number, upper-cased: asked of every lump of a
+// directory, the lookup is then a row of integer comparisons.
+constexpr std::uint64_t packedName(std::string_view name) {
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    packed |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
   }
-  return letters;
+  return packed;
+}
+
+constexpr std::array<std::uint64_t, lumpsOfNote.size()> packedLumpsOfNote = [] {
+  std::array<std::uint64_t, lumpsOfNote.size()> packed{};
+  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i) packed[i] = packedName(lumpsOfNote[i]);
+  return packed;
 }();
 
 }  // namespace
 
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
-  // Asked of every lump of a directory: the length (all are 6 to 8 letters) and the first
-  // letter settle most names before any whole comparison.
-  if (name.size() < 6 || name.size() > 8 || !firstLetters[static_cast<unsigned char>(name[0])]) return std::nullopt;
-  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i)
-    if (equalsIgnoringAsciiCase(name, lumpsOfNote[i])) return i;
+  // All are 6 to 8 letters; a name with a NUL byte inside is none of them.
+  if (name.size() < 6 || name.size() > 8 || name.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::uint64_t packed = packedName(name);
+  for (std::size_t i = 0; i < packedLumpsOfNote.size(); ++i)
+    if (packed == packedLumpsOfNote[i]) return i;
   return std::nullopt;
 }
 

@@ -4,9 +4,10 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>
 
-#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace veldrun::probe {
 
@@ -16,23 +17,25 @@ constexpr std::size_t flushSize = std::size_t{8} * 1024;
 constexpr double wholeNumberLimit = 9007199254740992.0;  // 2^53: every whole double below it is exact
 
 // RapidJSON's output stream over a sink, in blocks. Inside the JSON array a record is one
-// level deep: after each line end the stream adds that level's indent.
+// level deep: each line end the writer puts gets that level's indent right after it.
+//
+// Every byte of the output passes here, so the writer's reserved puts (the rapidjson
+// specialisations below) are plain stores into room made ahead: a number, a key or a string
+// costs one capacity check, not one a byte.
 class SinkStream {
  public:
   using Ch = char;
-  SinkStream(OutputSink& sink, bool indentLines) : sink_(sink), indentLines_(indentLines) {}
+  SinkStream(OutputSink& sink, bool indentLines) : sink_(sink), indentLines_(indentLines), buffer_(flushSize * 2) {}
   SinkStream(const SinkStream&) = delete;
   SinkStream& operator=(const SinkStream&) = delete;
 
-  // Every byte of the output passes here: a plain array, no check of a string's capacity.
   void Put(char c) {
-    if (indentPending_) {
-      buffer_[length_++] = ' ';
-      buffer_[length_++] = ' ';
-      indentPending_ = false;
-    }
+    reserve(3);
     buffer_[length_++] = c;
-    indentPending_ = indentLines_ && c == '\n';
+    if (indentLines_ && c == '\n') {
+      buffer_[length_++] = ' ';
+      buffer_[length_++] = ' ';
+    }
     if (length_ >= flushSize) Flush();
   }
   void Flush() {
@@ -43,13 +46,50 @@ class SinkStream {
     for (const char c : text) Put(c);
   }
 
+  // Room for count more bytes put without a check; never a line end of the writer's own.
+  void reserve(std::size_t count) {
+    if (buffer_.size() - length_ >= count) return;
+    Flush();
+    if (buffer_.size() < count) buffer_.resize(count);
+  }
+  void putReserved(char c) { buffer_[length_++] = c; }
+  void putBytes(std::string_view bytes) {
+    reserve(bytes.size());
+    putReservedBytes(bytes);
+  }
+  void putReservedBytes(std::string_view bytes) {
+    char* to = buffer_.data() + length_;
+    if (bytes.size() <= 16) {  // keys and numbers: shorter than a call to memcpy is worth
+      for (const char c : bytes) *to++ = c;
+    } else {
+      std::memcpy(to, bytes.data(), bytes.size());
+    }
+    length_ += bytes.size();
+  }
+
  private:
   OutputSink& sink_;
   bool indentLines_;
-  bool indentPending_ = false;
-  std::array<char, flushSize + 2> buffer_{};  // a block, and an indent before one more byte
+  std::vector<char> buffer_;
   std::size_t length_ = 0;
 };
+
+}  // namespace
+}  // namespace veldrun::probe
+
+namespace rapidjson {
+template <>
+inline void PutReserve(veldrun::probe::SinkStream& stream, size_t count) {
+  stream.reserve(count);
+}
+template <>
+inline void PutUnsafe(veldrun::probe::SinkStream& stream, char c) {
+  stream.putReserved(c);
+}
+}  // namespace rapidjson
+
+namespace veldrun::probe {
+namespace {
 
 // RapidJSON escapes the bytes below 0x20; DEL gets its escape too, so that no control byte
 // of a lump name reaches a terminal that shows the output.
@@ -79,6 +119,55 @@ std::string quotedWithEscapes(std::string_view utf8) {
   return out + "\"";
 }
 
+// A string that needs no escape: no control byte, no quote, no backslash. Most of a record's
+// text is such (every key, most names), and RapidJSON's escaping goes a byte at a time.
+bool isPlainText(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
+// RapidJSON's writer with whole-block puts for plain strings and integers. The value's
+// punctuation (comma, colon, indent) is the writer's own, through its prefix.
+template <class Base>
+class BlockWriter : public Base {
+ public:
+  explicit BlockWriter(SinkStream& stream) : Base(stream) {}
+
+  void plainString(std::string_view text) {
+    prefix(rapidjson::kStringType);
+    this->os_->reserve(text.size() + 2);
+    this->os_->putReserved('"');
+    this->os_->putReservedBytes(text);
+    this->os_->putReserved('"');
+    this->EndValue(true);
+  }
+  void unsignedInteger(std::uint64_t value) {
+    prefix(rapidjson::kNumberType);
+    char digits[20];
+    const char* end = rapidjson::internal::u64toa(value, digits);
+    this->os_->putBytes({digits, static_cast<std::size_t>(end - digits)});
+    this->EndValue(true);
+  }
+  void signedInteger(std::int64_t value) {
+    prefix(rapidjson::kNumberType);
+    char digits[21];
+    const char* end = rapidjson::internal::i64toa(value, digits);
+    this->os_->putBytes({digits, static_cast<std::size_t>(end - digits)});
+    this->EndValue(true);
+  }
+
+ private:
+  void prefix(rapidjson::Type type) {
+    if constexpr (requires { this->PrettyPrefix(type); })
+      this->PrettyPrefix(type);
+    else
+      this->Prefix(type);
+  }
+};
+
 template <class Writer>
 class JsonRecordWriter final : public RecordWriter {
  public:
@@ -100,24 +189,27 @@ class JsonRecordWriter final : public RecordWriter {
   void endObject() override { writer_.EndObject(); }
   void beginArray() override { writer_.StartArray(); }
   void endArray() override { writer_.EndArray(); }
-  void key(std::string_view name) override { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
+  // The keys are the record's own member names: plain ASCII, never escaped.
+  void key(std::string_view name) override { writer_.plainString(name); }
   void string(std::string_view utf8) override {
-    if (utf8.find('\x7F') == std::string_view::npos) {
+    if (isPlainText(utf8)) {
+      writer_.plainString(utf8);
+    } else if (utf8.find('\x7F') == std::string_view::npos) {
       writer_.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
     } else {
       const std::string quoted = quotedWithEscapes(utf8);
       writer_.RawValue(quoted.data(), quoted.size(), rapidjson::kStringType);
     }
   }
-  void unsignedInteger(std::uint64_t value) override { writer_.Uint64(value); }
-  void signedInteger(std::int64_t value) override { writer_.Int64(value); }
+  void unsignedInteger(std::uint64_t value) override { writer_.unsignedInteger(value); }
+  void signedInteger(std::int64_t value) override { writer_.signedInteger(value); }
   void number(double value) override {
     // A whole number as an integer (128, not 128.0); RapidJSON writes nothing for a value
     // that is not finite, so such a value is a null rather than a broken document.
     if (!std::isfinite(value))
       writer_.Null();
     else if (value == std::trunc(value) && std::fabs(value) < wholeNumberLimit)
-      writer_.Int64(static_cast<std::int64_t>(value));
+      writer_.signedInteger(static_cast<std::int64_t>(value));
     else
       writer_.Double(value);
   }
@@ -130,8 +222,8 @@ class JsonRecordWriter final : public RecordWriter {
   std::string separator_, ending_;
 };
 
-using CompactWriter = rapidjson::Writer<SinkStream>;
-using IndentingWriter = rapidjson::PrettyWriter<SinkStream>;
+using CompactWriter = BlockWriter<rapidjson::Writer<SinkStream>>;
+using IndentingWriter = BlockWriter<rapidjson::PrettyWriter<SinkStream>>;
 
 }  // namespace
 

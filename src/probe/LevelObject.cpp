@@ -7,6 +7,7 @@
 
 #include "level/ThingCatalogue.h"
 #include "probe/FileCompat.h"
+#include "probe/RecordMembers.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -15,7 +16,7 @@ namespace {
 
 // The category rows of a column in the record's order, then the total.
 struct CategoryMember {
-  const char* name;
+  std::string_view name;
   int row;
 };
 constexpr CategoryMember categoryMembers[] = {
@@ -26,23 +27,18 @@ constexpr CategoryMember categoryMembers[] = {
 };
 
 struct ColumnMember {
-  const char* name;
+  std::string_view name;
   CountColumn column;
 };
 constexpr ColumnMember columnMembers[] = {
     {"skill_1_2", S12}, {"skill_3", S3}, {"skill_4_5", S45}, {"multiplayer", Mul}};
 
 struct ModeMember {
-  const char* name;
+  std::string_view name;
   maps::PlayMode mode;
 };
 constexpr ModeMember modeMembers[] = {
     {"single", maps::PlayMode::Single}, {"coop", maps::PlayMode::Coop}, {"deathmatch", maps::PlayMode::Deathmatch}};
-
-void writeUnsigned(RecordWriter& writer, const char* key, std::uint64_t value) {
-  writer.key(key);
-  writer.unsignedInteger(value);
-}
 
 void writeModes(RecordWriter& writer, std::uint16_t playModes) {
   writer.key("modes");

@@ -37,9 +37,12 @@ std::string lumpNameUtf8(const char (&name)[lumpNameSize]) {
 }
 
 std::string textUtf8(std::string_view bytes) {
-  std::string out;
+  // Most text is ASCII: that much is valid UTF-8 as it stands.
+  const auto ascii = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+  std::string out(bytes.begin(), ascii);
+  if (ascii == bytes.end()) return out;
   out.reserve(bytes.size());
-  forEachCharacter(bytes, [&](std::string_view sequence, char32_t) { out += sequence; });
+  forEachCharacter(bytes.substr(out.size()), [&](std::string_view sequence, char32_t) { out += sequence; });
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include "probe_app/ProbeRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
+#include "probe_app/SpinWait.h"
 
 namespace veldrun::probe {
 
@@ -39,34 +41,57 @@ struct Job {
   OrderedOutput output;
 };
 
-// The jobs the workers have yet to start, in input order.
+// The jobs the workers have yet to start, in input order: one thread pushes, the workers
+// claim. A job is claimed with one atomic step, with no lock for the workers to queue on;
+// a worker sleeps only when it has spun a while and found nothing.
 class JobQueue {
  public:
+  // capacity: the most jobs in flight at once (pushed and not yet done).
+  explicit JobQueue(std::size_t capacity) : slots_(capacity) {}
+
   void push(std::shared_ptr<Job> job) {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    changed_.notify_one();
+    // The slot's last job is done (it left the window), so its worker has long claimed it.
+    const std::size_t at = pushed_.load(std::memory_order_relaxed);
+    slots_[at % slots_.size()] = std::move(job);
+    pushed_.store(at + 1);
+    wakeSleepers(false);
   }
   void close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    changed_.notify_all();
+    closed_.store(true);
+    wakeSleepers(true);
   }
   // The next job, or nothing once the queue is closed and empty.
   std::shared_ptr<Job> take() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
-    if (jobs_.empty()) return nullptr;
-    std::shared_ptr<Job> job = std::move(jobs_.front());
-    jobs_.pop_front();
-    return job;
+    for (;;) {
+      std::size_t claimed = claimed_.load();
+      while (claimed < pushed_.load())
+        if (claimed_.compare_exchange_weak(claimed, claimed + 1)) return std::move(slots_[claimed % slots_.size()]);
+      if (closed_.load()) return nullptr;
+      if (spinUntil([&] { return claimed_.load() < pushed_.load() || closed_.load(); })) continue;
+      std::unique_lock lock(mutex_);
+      ++sleepers_;
+      changed_.wait(lock, [&] { return claimed_.load() < pushed_.load() || closed_.load(); });
+      --sleepers_;
+    }
   }
 
  private:
+  // After the store a sleeper waits on: one that counted itself before it looked is woken.
+  void wakeSleepers(bool all) {
+    if (sleepers_.load() == 0) return;
+    std::lock_guard lock(mutex_);
+    if (all)
+      changed_.notify_all();
+    else
+      changed_.notify_one();
+  }
+
+  std::vector<std::shared_ptr<Job>> slots_;
+  std::atomic<std::size_t> pushed_ = 0, claimed_ = 0;
+  std::atomic<bool> closed_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::shared_ptr<Job>> jobs_;
-  bool closed_ = false;
+  std::atomic<int> sleepers_ = 0;
 };
 
 std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
@@ -100,7 +125,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
   // One job at a time is probed where it is found, as the head, without a worker to hand it to.
   const bool probeHere = settings.jobs == 1;
-  JobQueue queue;
+  const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
+  JobQueue queue(window);
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
     workers.emplace_back([&] {
@@ -112,7 +138,6 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   output.write(runOpening(settings.format));
   InputWalk inputs(settings.paths, settings.recursive);
   std::deque<std::shared_ptr<Job>> inFlight;
-  const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
   KeptBytes kept(keptBytesLimit);
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);

@@ -1,0 +1,32 @@
+// One stretch of a file held in memory: a map's lumps lie side by side, so one read can
+// bring in every record the analysis visits instead of a read a lump.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace veldrun::maps {
+
+class HeldSpan final : public platform::ReadableFile {
+ public:
+  // The most a span holds: a few files are in flight on every worker at once.
+  static constexpr std::uint64_t largestSpan = std::uint64_t{64} * 1024;
+
+  explicit HeldSpan(platform::ReadableFile& file) : file_(file) {}
+
+  // Reads the stretch [first, end) when it is no longer than largestSpan; otherwise (or
+  // when the file ends inside it) every read goes to the file as before.
+  void hold(std::uint64_t first, std::uint64_t end);
+
+  // From memory when the whole request lies in the held stretch, from the file otherwise.
+  std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override;
+
+ private:
+  platform::ReadableFile& file_;
+  std::vector<unsigned char> bytes_;
+  std::uint64_t first_ = 0;
+};
+
+}  // namespace veldrun::maps
