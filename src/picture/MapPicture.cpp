@@ -16,7 +16,7 @@ namespace veldrun::picture {
 namespace {
 
 // The elements are written to the stream in pieces of about this size, a bounded buffer.
-constexpr std::size_t flushSize = 16384;
+constexpr std::size_t flushSize = 65536;
 
 struct LineStyle {
   const char* className;  // empty for the one-sided line, the default
@@ -36,7 +36,7 @@ constexpr std::array<LineStyle, 4> lineStyles = {{
 enum class Shape { Circle, Square, Diamond };
 
 struct MarkStyle {
-  const char* className;
+  std::string_view className;
   const char* label;
   const char* fill;
   const char* stroke;  // empty: none
@@ -183,9 +183,9 @@ class Element {
   std::size_t size_ = 0;
 };
 
-template <typename Out>
-void writeAttribute(Out& out, const char* name, double value) {
-  out << ' ' << std::string_view(name) << "='" << value << '\'';
+template <typename Out, std::size_t Size>
+void writeAttribute(Out& out, const char (&name)[Size], double value) {
+  out << ' ' << name << "='" << value << '\'';
 }
 
 void writeStyleSheet(Text& out) {
