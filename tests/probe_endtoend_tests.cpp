@@ -785,15 +785,17 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
   const std::vector<std::string> inputs = layOutMixedSet(folder.path());
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, {"--lumps"}, {"--format", "json"}, {"--format", "csv", "--lumps"}}) {
-    std::vector<std::string> one = {"-j", "1"}, eight = {"-j", "8"}, three = {"--jobs", "3"};
-    for (auto* arguments : {&one, &eight, &three}) {
+    // With two workers the jobs grow past one file before the run ends: the missing path,
+    // the note and the pattern's files share jobs.
+    std::vector<std::string> one = {"-j", "1"}, eight = {"-j", "8"}, three = {"--jobs", "3"}, two = {"-j", "2"};
+    for (auto* arguments : {&one, &eight, &three, &two}) {
       arguments->insert(arguments->end(), options.begin(), options.end());
       arguments->insert(arguments->end(), inputs.begin(), inputs.end());
     }
     const ProgramResult reference = runProbe(one, folder.path());
     EXPECT_EQ(reference.exitStatus, 1);
     EXPECT_NE(reference.error.find("note: the folder 'nothing'"), std::string::npos);
-    for (auto* arguments : {&eight, &three}) {
+    for (auto* arguments : {&eight, &three, &two}) {
       const ProgramResult other = runProbe(*arguments, folder.path());
       EXPECT_EQ(other.output, reference.output) << testing::PrintToString(*arguments);
       EXPECT_EQ(other.error, reference.error);

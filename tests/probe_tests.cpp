@@ -536,33 +536,42 @@ TEST(FileRecord, ALumpCutByTheEndOfTheFileBeyondItsFirstChunkKeepsEveryWholeReco
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
 }
 
-TEST(OrderedOutput, TheHeadWritesThroughAndAFileBehindWaitsWhenTheBudgetIsSpent) {
+TEST(OrderedOutput, TheHeadWritesThroughAndAJobBehindWaitsWhenTheBudgetIsSpent) {
   std::string written;
   std::mutex writing;
   const probe::OrderedOutput::Destination destination = [&](std::string_view bytes) {
     std::lock_guard lock(writing);
     written.append(bytes);
   };
+  // Messages go to the same text here, marked, to show where they fall among the bytes.
+  const probe::OrderedOutput::Destination messages = [&](std::string_view text) {
+    std::lock_guard lock(writing);
+    written += "<" + std::string(text) + ">";
+  };
   probe::KeptBytes kept(8);
-  probe::OrderedOutput first(destination, kept), second(destination, kept);
+  probe::OrderedOutput first(destination, messages, kept), second(destination, messages, kept);
+  second.message("m0");
   second.write("later-");  // 6 of the 8 bytes: kept
+  second.message("m1");
   first.becomeHead();
   first.write("head-");  // the head: straight out
+  first.message("h");
   std::thread behind([&] {
     second.write("more-bytes");  // would pass the budget: waits for its turn
-    second.finish("");
+    second.message("m2");
+    second.finish();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   {
     std::lock_guard lock(writing);
-    EXPECT_EQ(written, "head-");
+    EXPECT_EQ(written, "head-<h>");
   }
   EXPECT_EQ(kept.used.load(), 6u);
   EXPECT_FALSE(second.waitUntilDone(std::chrono::steady_clock::now()));
-  first.finish("");
+  first.finish();
   second.becomeHead();
   behind.join();
-  EXPECT_EQ(written, "head-later-more-bytes");
+  EXPECT_EQ(written, "head-<h><m0>later-<m1>more-bytes<m2>");
   EXPECT_EQ(kept.used.load(), 0u);
   EXPECT_TRUE(second.waitUntilDone(std::chrono::steady_clock::now()));
 }

@@ -22,18 +22,32 @@ void OrderedOutput::write(std::string_view bytes) {
   }
 }
 
-void OrderedOutput::finish(std::string errorText) {
+void OrderedOutput::message(std::string text) {
   std::lock_guard lock(mutex_);
-  errorText_ = std::move(errorText);
+  if (head_)
+    messages_(text);
+  else
+    keptMessages_.emplace_back(kept_.size(), std::move(text));
+}
+
+void OrderedOutput::finish() {
+  std::lock_guard lock(mutex_);
   done_ = true;
   changed_.notify_all();
 }
 
 void OrderedOutput::becomeHead() {
   std::lock_guard lock(mutex_);
-  if (!kept_.empty()) destination_(kept_);
+  std::size_t written = 0;
+  for (const auto& [before, text] : keptMessages_) {
+    if (before != written) destination_(std::string_view(kept_).substr(written, before - written));
+    messages_(text);
+    written = before;
+  }
+  if (written != kept_.size()) destination_(std::string_view(kept_).substr(written));
   budget_.used -= kept_.size();
   std::string().swap(kept_);
+  decltype(keptMessages_)().swap(keptMessages_);
   head_ = true;
   changed_.notify_all();
 }

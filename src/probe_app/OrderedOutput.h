@@ -1,7 +1,8 @@
-// The output of one file of a parallel run. The file at the head of the input order writes
-// straight to standard output; a file further back keeps its bytes until its turn, and when
-// the files kept together would pass the run's budget its worker waits for its turn, so
-// memory stays bounded however far ahead the workers get.
+// The output of one job of a parallel run: a few files in input order, their records and
+// their messages. The job at the head of the input order writes straight out; a job further
+// back keeps its bytes until its turn, and when the jobs kept together would pass the run's
+// budget its worker waits for its turn, so memory stays bounded however far ahead the
+// workers get. A message keeps its place after the bytes written before it.
 #pragma once
 
 #include <atomic>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "probe/RecordWriter.h"
 
@@ -26,31 +29,32 @@ struct KeptBytes {
 class OrderedOutput final : public OutputSink {
  public:
   using Destination = std::function<void(std::string_view)>;
-  OrderedOutput(Destination destination, KeptBytes& kept) : destination_(std::move(destination)), budget_(kept) {}
+  OrderedOutput(Destination destination, Destination messages, KeptBytes& kept)
+      : destination_(std::move(destination)), messages_(std::move(messages)), budget_(kept) {}
   OrderedOutput(const OrderedOutput&) = delete;
   OrderedOutput& operator=(const OrderedOutput&) = delete;
 
   // From the worker: the bytes go out, or are kept, or the worker waits for its turn.
   void write(std::string_view bytes) override;
-  // From the worker: the file is done; its message for the error stream, if any.
-  void finish(std::string errorText);
+  // From the worker: a message for the error stream, after the bytes written so far.
+  void message(std::string text);
+  // From the worker: the job is done.
+  void finish();
 
   // From the run: this file is now the head; what it kept goes out, the rest follows as written.
   void becomeHead();
   // From the run: waits until the file is done, at most until the deadline; true when done.
   bool waitUntilDone(std::chrono::steady_clock::time_point deadline);
-  // After waitUntilDone returned true.
-  const std::string& errorText() const { return errorText_; }
 
  private:
-  Destination destination_;
+  Destination destination_, messages_;
   KeptBytes& budget_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string kept_;
+  std::vector<std::pair<std::size_t, std::string>> keptMessages_;  // each after that many kept bytes
   bool head_ = false;
   bool done_ = false;
-  std::string errorText_;
 };
 
 }  // namespace veldrun::probe

@@ -19,31 +19,50 @@
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
-#include "probe_app/SpinWait.h"
 
 namespace veldrun::probe {
 
 namespace {
 
-// The bytes the files behind the head may keep together, and the files in flight per worker:
-// enough that the workers rarely wait for each other or for the writing. More files in flight
-// only spread the freed buffers of finished files over more of the heap.
-constexpr std::size_t keptBytesLimit = std::size_t{256} * 1024;
-constexpr std::size_t filesInFlightPerWorker = 2;
+// The bytes the jobs behind the head may keep together, and the jobs in flight per worker:
+// enough that the workers rarely wait for each other or for the writing. More jobs in flight
+// only spread the freed buffers of finished jobs over more of the heap.
+constexpr std::size_t keptBytesLimit = std::size_t{512} * 1024;
+constexpr std::size_t jobsInFlightPerWorker = 2;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 
-struct Job {
-  Job(InputItem input, OrderedOutput::Destination destination, KeptBytes& kept)
-      : item(std::move(input)), output(std::move(destination), kept) {}
+// The most files of a job. A small WAD takes tens of microseconds, as long as handing it to
+// a worker and its output back: a job of several files pays that once. Jobs begin with one
+// file and grow as the run goes on, so that a short run of big files still spreads over
+// every worker; and they stay small enough that the jobs in flight can keep their records
+// within the budget, by the size of the records so far.
+constexpr std::size_t largestJob = 8;
+std::size_t jobSize(std::size_t filesFound, std::size_t filesDone, std::uint64_t bytesWritten, unsigned workers) {
+  const std::size_t byCount = filesFound / (std::size_t{16} * workers);
+  if (filesDone == 0) return 1;
+  const std::uint64_t recordBytes = std::max<std::uint64_t>(1, bytesWritten / filesDone);
+  const std::uint64_t byBytes = keptBytesLimit / (jobsInFlightPerWorker * workers * recordBytes);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(std::min<std::uint64_t>(byCount, byBytes), 1, largestJob));
+}
+
+struct JobItem {
   InputItem item;
   bool firstRecord = false;
   std::optional<std::filesystem::path> pictureFolder;  // with --svg: named in input order
+};
+
+struct Job {
+  Job(OrderedOutput::Destination destination, OrderedOutput::Destination messages, KeptBytes& kept)
+      : output(std::move(destination), std::move(messages), kept) {}
+  std::vector<JobItem> items;
   OrderedOutput output;
+  std::size_t files = 0;               // the items that are no note
+  std::atomic<bool> anyError = false;  // a file of the job has an error message
 };
 
 // The jobs the workers have yet to start, in input order: one thread pushes, the workers
 // claim. A job is claimed with one atomic step, with no lock for the workers to queue on;
-// a worker sleeps only when it has spun a while and found nothing.
+// a worker sleeps only when it finds nothing.
 class JobQueue {
  public:
   // capacity: the most jobs in flight at once (pushed and not yet done).
@@ -67,7 +86,6 @@ class JobQueue {
       while (claimed < pushed_.load())
         if (claimed_.compare_exchange_weak(claimed, claimed + 1)) return std::move(slots_[claimed % slots_.size()]);
       if (closed_.load()) return nullptr;
-      if (spinUntil([&] { return claimed_.load() < pushed_.load() || closed_.load(); })) continue;
       std::unique_lock lock(mutex_);
       ++sleepers_;
       changed_.wait(lock, [&] { return claimed_.load() < pushed_.load() || closed_.load(); });
@@ -96,13 +114,14 @@ class JobQueue {
 
 std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
 
-void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) {
-  const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, job.output, job.firstRecord);
+// One item: its record, then its report rows and its pictures; returns its error messages.
+std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files) {
+  const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, output, job.firstRecord);
   const bool html = settings.format == OutputFormat::Html;
   // The pictures and the page's rows are drawn from the record's own reading of each map.
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
-    drawn.emplace(job.item.path, job.pictureFolder, html ? &job.output : nullptr);
+    drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr);
   const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr};
   std::optional<RecordError> error;
   switch (job.item.kind) {
@@ -112,20 +131,39 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) 
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
-  if (html && error) writeErrorRow(job.output, job.item.path, *error);
+  if (html && error) writeErrorRow(output, job.item.path, *error);
   if (drawn)
     for (const std::string& message : drawn->messages())
       messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
-  job.output.finish(messages);
+  return messages;
+}
+
+std::string folderNote(const std::string& path) {
+  return programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(path)) + "'" +
+                        " holds no file ending in .wad, .pk3 or .ipk3");
+}
+
+void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) {
+  for (const JobItem& item : job.items) {
+    if (item.item.kind == InputItem::Kind::Note) {
+      job.output.message(folderNote(item.item.path));
+      continue;
+    }
+    std::string messages = probeItem(item, job.output, settings, files);
+    if (messages.empty()) continue;
+    job.anyError = true;
+    job.output.message(std::move(messages));
+  }
+  job.output.finish();
 }
 
 }  // namespace
 
 int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
-  // One job at a time is probed where it is found, as the head, without a worker to hand it to.
+  // One file at a time is probed where it is found, as the head, without a worker to hand it to.
   const bool probeHere = settings.jobs == 1;
-  const std::size_t window = probeHere ? 1 : filesInFlightPerWorker * settings.jobs;
+  const std::size_t window = probeHere ? 1 : jobsInFlightPerWorker * settings.jobs;
   JobQueue queue(window);
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
@@ -134,7 +172,15 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     });
 
   OutputBuffer output(streams.output);
+  // The head's worker writes its messages; the run draws the meter on the same stream.
+  std::mutex errorStream;
   const OrderedOutput::Destination toOutput = [&output](std::string_view bytes) { output.write(bytes); };
+  const OrderedOutput::Destination toErrors = [&](std::string_view text) {
+    std::lock_guard lock(errorStream);
+    output.flush();  // the message follows the records before it
+    meter.clear();
+    streams.error(text);
+  };
   output.write(runOpening(settings.format));
   InputWalk inputs(settings.paths, settings.recursive);
   std::deque<std::shared_ptr<Job>> inFlight;
@@ -142,42 +188,46 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
   std::size_t found = 0, done = 0;
-  bool anyRecord = false, anyError = false;
+  bool anyRecord = false, anyError = false, inputsLeft = true;
+  const auto showMeter = [&] {
+    std::lock_guard lock(errorStream);
+    meter.show(done, found);
+  };
   for (;;) {
-    while (inFlight.size() < window) {
-      std::optional<InputItem> item = inputs.next();
-      if (!item) break;
-      auto job = std::make_shared<Job>(std::move(*item), toOutput, kept);
-      if (job->item.kind == InputItem::Kind::Note) {
-        job->output.finish(programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(job->item.path)) +
-                                          "'" + " holds no file ending in .wad, .pk3 or .ipk3"));
-      } else {
-        if (pictures && job->item.kind == InputItem::Kind::File)
-          job->pictureFolder = pictures->folderFor(pathFileName(job->item.path));
-        job->firstRecord = !anyRecord;
+    while (inputsLeft && inFlight.size() < window) {
+      auto job = std::make_shared<Job>(toOutput, toErrors, kept);
+      const std::size_t size = probeHere ? 1 : jobSize(found, done, output.bytesWritten(), settings.jobs);
+      while (job->items.size() < size) {
+        std::optional<InputItem> item = inputs.next();
+        if (!item) {
+          inputsLeft = false;
+          break;
+        }
+        JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
+        if (added.item.kind == InputItem::Kind::Note) continue;
+        if (pictures && added.item.kind == InputItem::Kind::File)
+          added.pictureFolder = pictures->folderFor(pathFileName(added.item.path));
+        added.firstRecord = !anyRecord;
         anyRecord = true;
         ++found;
-        if (!probeHere) queue.push(job);
+        ++job->files;
       }
+      if (job->items.empty()) break;
+      if (!probeHere) queue.push(job);
       inFlight.push_back(std::move(job));
     }
     if (inFlight.empty()) break;
     Job& head = *inFlight.front();
     head.output.becomeHead();
-    if (probeHere && head.item.kind != InputItem::Kind::Note) probeJob(head, settings, files);
+    if (probeHere) probeJob(head, settings, files);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
-      while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) meter.show(done, found);
+      while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();
     }
-    if (!head.output.errorText().empty()) {
-      output.flush();  // the message follows the records before it
-      meter.clear();
-      streams.error(head.output.errorText());
-      anyError = anyError || head.item.kind != InputItem::Kind::Note;
-    }
-    if (head.item.kind != InputItem::Kind::Note) ++done;
+    anyError = anyError || head.anyError;
+    done += head.files;
     inFlight.pop_front();
-    meter.show(done, found);
+    showMeter();
   }
   queue.close();
   for (std::thread& worker : workers) worker.join();
