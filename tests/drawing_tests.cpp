@@ -14,10 +14,12 @@
 #include "drawing/MapPictures.h"
 #include "maps/MapAnalysis.h"
 #include "platform/MemoryFile.h"
+#include "support/PackedPictures.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
 #include "support/WadMaps.h"
 #include "support/XmlTools.h"
+#include "support/ZipBuilder.h"
 
 namespace veldrun {
 namespace {
@@ -250,6 +252,104 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
       "not-a-wad: '" + (scratch / "text.wad").string() + "' is not a WAD: it does not begin with IWAD, PWAD or DWAD");
   EXPECT_EQ(xpath(page, "count(//tbody/tr[2]//img)", true), "0");
   EXPECT_EQ(xpath(page, "string(//tbody/tr[3]/td[3])", true), "MAP01");
+}
+
+// A PK3's maps: a picture and a row each, from the members directly under maps/, under the
+// archive's name and each named by its member's stem, whatever the stem holds.
+TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder scratch;
+  const fs::path inputs = scratch / "in";
+  fs::create_directory(inputs);
+  // A 64 x 64 square of four one-sided walls around sector 0; a player 1 start, an imp and a stimpack.
+  const auto square = [](const std::string& header) {
+    test::WadBuilder wad;
+    wad.lump(header).lump("THINGS", test::thingsLump({{1, 7, 32, 16}, {3001, 7, 16, 16}, {2011, 7, 48, 48}}));
+    wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 0, 3}}));
+    wad.lump("SIDEDEFS", test::sidedefsLump({0, 0, 0, 0}));
+    wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}));
+    wad.lump("SECTORS", test::sectorsLump({0}));
+    return wad.build();
+  };
+  const std::string pk3 = test::ZipBuilder()
+                              .stored("UMAPINFO", "MAP MAP01 { levelname = \"The Square\" }\n")
+                              .deflated("maps/MAP01.wad", square("MAP01"))
+                              .stored("maps/e1m1.wad", square("MAP07"))  // named otherwise inside
+                              .stored("maps/CON.wad", square("CON"))
+                              .stored("maps/..x.wad", square("X"))
+                              .stored(
+                                  "maps/a\x01"
+                                  "b c.wad",
+                                  square("A"))
+                              .stored("maps/" + std::string(200, 'y') + ".wad", square("Y"))
+                              .stored("maps/map01.WAD", square("MAP01"))      // MAP01 again, but for case
+                              .stored("maps/sub/MAP02.wad", square("MAP02"))  // no map of the archive
+                              .stored("readme.txt", "hello")
+                              .build();
+  const fs::path archive = inputs / "my mod.pk3";
+  test::writeFile(archive, pk3);
+  const fs::path out = scratch / "out";
+  test::ProgramRun plain;
+  plain.executable = test::probeExecutable();
+  plain.arguments = {archive.string()};
+  test::ProgramRun drawn = plain;
+  drawn.arguments.insert(drawn.arguments.begin(), {"--svg", out.string()});
+  const auto without = test::runProgram(plain);
+  const auto with = test::runProgram(drawn);
+  EXPECT_EQ(with.exitStatus, 0) << with.error;
+  EXPECT_EQ(with.output, without.output);
+  EXPECT_EQ(with.error, "");
+
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(out))
+    if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), out).generic_string());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> expected = {"my_mod.pk3/MAP01.svg",
+                                       "my_mod.pk3/_CON.svg",
+                                       "my_mod.pk3/_.x.svg",
+                                       "my_mod.pk3/a_b_c.svg",
+                                       "my_mod.pk3/e1m1.svg",
+                                       "my_mod.pk3/map01-2.svg",
+                                       "my_mod.pk3/" + std::string(100, 'y') + ".svg"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(found, expected);
+  for (const auto& name : found) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(test::xmllint({"--noout", (out / name).string()}).error, "");
+  }
+  const fs::path map01 = out / "my_mod.pk3/MAP01.svg";
+  EXPECT_EQ(xpath(map01, countOf("line")), "4");  // the square's four linedefs
+  EXPECT_EQ(xpath(map01, markCount), "3");
+  EXPECT_EQ(xpath(map01, "string(/*/@viewBox)"), "0 0 1024 1150");  // 976 pixels a side under the name
+  EXPECT_EQ(xpath(map01, "string(//*[local-name()='tspan'])"), "The Square");
+  EXPECT_EQ(xpath(out / "my_mod.pk3/e1m1.svg", "string(//*[local-name()='text'][@class='n'])"), "e1m1");
+  // Nothing beside the inputs and the pictures' folder, and in it only the archive's folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+
+  // The page, with the pictures written beside it: a row per map, each picture the one in its file.
+  test::ProgramRun page = drawn;
+  page.arguments = {"--format", "html", "--svg", (scratch / "both").string(), archive.string()};
+  const auto both = test::runProgram(page);
+  EXPECT_EQ(both.exitStatus, 0) << both.error;
+  page.arguments = {"--format", "html", archive.string()};
+  EXPECT_EQ(test::runProgram(page).output, both.output);  // the rows whether or not pictures are written
+  const fs::path html = scratch / "page.html";
+  test::writeFile(html, both.output);
+  EXPECT_EQ(test::xmllint({"--html", "--noout", html.string()}).error, "");
+  EXPECT_EQ(xpath(html, "count(//tbody/tr)", true), "7");
+  const std::string first = "//tbody/tr[1]/td";
+  EXPECT_EQ(xpath(html, "string(" + first + "[2])", true), archive.string());
+  EXPECT_EQ(xpath(html, "string(" + first + "[3])", true), "MAP01");
+  EXPECT_EQ(xpath(html, "string(" + first + "[4])", true), "The Square");
+  EXPECT_EQ(xpath(html, "string(" + first + "[7])", true), "1");   // the imp at skill 3
+  EXPECT_EQ(xpath(html, "string(" + first + "[9])", true), "60");  // its hit points
+  EXPECT_EQ(xpath(html, "string(" + first + "[13])", true), "no exit");
+  EXPECT_EQ(test::unpackedPicture(xpath(html, "string(//tbody/tr[1]//img/@data-svg)", true)),
+            test::readFile(scratch / "both/my_mod.pk3/MAP01.svg"));
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "e1m1");
+  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[13])", true).find("is named MAP07 inside, not e1m1"),
+            std::string::npos);
 }
 
 std::string installedWad(const char* name) {

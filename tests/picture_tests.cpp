@@ -1,7 +1,6 @@
 // Tests of the pictures and the report page: the SVG as XML and as geometry, the text they carry,
 // the names of the picture files, and the page as HTML.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "picture/PictureNames.h"
 #include "picture/ReportPage.h"
 #include "picture/XmlText.h"
+#include "support/PackedPictures.h"
 #include "support/RunProgram.h"
 #include "support/SampleMaps.h"
 #include "support/WadBuilder.h"
@@ -353,41 +353,6 @@ TEST(PictureNames, HostileNamesNeverWriteOutsideTheFolder) {
 
 // ---- the report page -----------------------------------------------------------
 
-// What a browser does with the page's packed picture: base64, then gzip, undone.
-std::string unpacked(std::string_view base64) {
-  static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string packed;
-  unsigned value = 0;
-  int bits = 0;
-  for (const char c : base64) {
-    if (c == '=') break;
-    const auto digit = alphabet.find(c);
-    if (digit == std::string::npos) throw std::runtime_error("not base64");
-    value = (value << 6) | static_cast<unsigned>(digit);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      packed += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  z_stream stream{};
-  if (inflateInit2(&stream, 15 + 16) != Z_OK) throw std::runtime_error("no zlib");
-  stream.next_in = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_in = static_cast<uInt>(packed.size());
-  std::string text;
-  int result = Z_OK;
-  while (result == Z_OK) {
-    char buffer[4096];
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    result = inflate(&stream, Z_NO_FLUSH);
-    text.append(buffer, sizeof buffer - stream.avail_out);
-  }
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::runtime_error("not a whole gzip stream");
-  return text;
-}
-
 TEST(PackedPicture, Base64OfGzipThatUnpacksToTheBytesWritten) {
   std::string noise;
   unsigned state = 1;
@@ -418,7 +383,7 @@ TEST(PackedPicture, Base64OfGzipThatUnpacksToTheBytesWritten) {
       EXPECT_EQ(text.size() % 4, 0u);
       EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
                 std::string::npos);
-      EXPECT_EQ(unpacked(text), c.bytes);
+      EXPECT_EQ(test::unpackedPicture(text), c.bytes);
     }
   }
 }
@@ -470,7 +435,7 @@ TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
   EXPECT_EQ(xpath(html, "count(//tbody//img[@data-svg])", true), "1");
 
   // The picture in the page is the drawing itself, and still an SVG document.
-  const std::string decoded = unpacked(xpath(html, "string(//tbody//img/@data-svg)", true));
+  const std::string decoded = test::unpackedPicture(xpath(html, "string(//tbody//img/@data-svg)", true));
   EXPECT_EQ(decoded, roomPicture);
   const fs::path svg = folder / "from-page.svg";
   test::writeFile(svg, decoded);

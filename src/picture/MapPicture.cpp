@@ -1,10 +1,12 @@
 // Draws one map as an SVG 1.1 picture while the caller walks its linedefs and things.
 #include "picture/MapPicture.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "picture/XmlText.h"
@@ -14,7 +16,7 @@ namespace veldrun::picture {
 namespace {
 
 // The elements are written to the stream in pieces of about this size, a bounded buffer.
-constexpr std::size_t flushSize = 16384;
+constexpr std::size_t flushSize = 65536;
 
 struct LineStyle {
   const char* className;  // empty for the one-sided line, the default
@@ -34,7 +36,7 @@ constexpr std::array<LineStyle, 4> lineStyles = {{
 enum class Shape { Circle, Square, Diamond };
 
 struct MarkStyle {
-  const char* className;
+  std::string_view className;
   const char* label;
   const char* fill;
   const char* stroke;  // empty: none
@@ -62,6 +64,62 @@ const MarkStyle& styleOf(MarkKind kind) {
   return markStyles[index < markStyles.size() ? index : static_cast<std::size_t>(MarkKind::Unknown)];
 }
 
+// A number of the canvas to a tenth of a pixel, without a trailing ".0" or a negative zero,
+// written at `at` (in at most coordinateSize bytes); returns the end of the number.
+constexpr std::size_t coordinateSize = 16;
+
+char* writeTenths(char* at, long long tenths) {
+  at = std::to_chars(at, at + 13, tenths / 10).ptr;  // below 1e13: at most 13 digits
+  if (tenths % 10 != 0) {
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + tenths % 10);
+  }
+  return at;
+}
+
+// The texts of the tenths that the points of a canvas take (0 to 1638.3, beyond the tallest
+// picture), made once: the many coordinates of a large map are then each a copy.
+class TenthsTexts {
+ public:
+  static constexpr long long count = 16384;
+  static constexpr std::size_t width = 8;
+
+  TenthsTexts() {
+    for (long long tenths = 0; tenths < count; ++tenths) {
+      char* text = texts_[static_cast<std::size_t>(tenths)].data();
+      sizes_[static_cast<std::size_t>(tenths)] = static_cast<unsigned char>(writeTenths(text, tenths) - text);
+    }
+  }
+  // Copies the text of tenths (0 to count - 1), and `width` bytes in all, to `at`; returns its end.
+  char* write(char* at, long long tenths) const {
+    const auto index = static_cast<std::size_t>(tenths);
+    std::memcpy(at, texts_[index].data(), width);
+    return at + sizes_[index];
+  }
+
+ private:
+  std::array<std::array<char, width>, count> texts_{};
+  std::array<unsigned char, count> sizes_{};
+};
+
+char* writeCoordinate(char* at, double value) {
+  if (!(std::fabs(value) < 1e12)) {  // not a number of the canvas
+    *at = '0';
+    return at + 1;
+  }
+  const double scaled = value * 10;
+  // Rounded half away from zero, as llround does; the fraction left after the cut is exact.
+  auto tenths = static_cast<long long>(scaled);
+  const double rest = scaled - static_cast<double>(tenths);
+  tenths += static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
+  if (tenths < 0) {
+    *at++ = '-';
+    tenths = -tenths;
+  }
+  static const TenthsTexts texts;
+  return tenths < TenthsTexts::count ? texts.write(at, tenths) : writeTenths(at, tenths);
+}
+
 // The text of elements, gathered so that the stream is written once an element.
 class Text {
  public:
@@ -81,17 +139,9 @@ class Text {
     text_.append(digits.data(), result.ptr);
     return *this;
   }
-  // A coordinate to a tenth of a pixel, without a trailing ".0" or a negative zero. The
-  // canvas's numbers are small: they are written as whole tenths, which is quick.
   Text& operator<<(double value) {
-    if (!(std::fabs(value) < 1e12)) return *this << '0';  // not a number of the canvas
-    long long tenths = std::llround(value * 10);
-    if (tenths < 0) {
-      *this << '-';
-      tenths = -tenths;
-    }
-    *this << static_cast<long long>(tenths / 10);
-    if (tenths % 10 != 0) *this << '.' << static_cast<char>('0' + tenths % 10);
+    char number[coordinateSize];
+    text_.append(number, writeCoordinate(number, value));
     return *this;
   }
 
@@ -99,7 +149,44 @@ class Text {
   std::string& text_;
 };
 
-void writeAttribute(Text& out, const char* name, double value) { out << ' ' << name << "='" << value << '\''; }
+// One line or mark put together in place and then added to the text at once: the quick way
+// for the many elements of a large map. Its pieces are short and few; a piece that would
+// not fit is left out.
+class Element {
+ public:
+  Element& operator<<(std::string_view piece) {
+    if (piece.size() <= capacity - size_) {
+      std::memcpy(bytes_ + size_, piece.data(), piece.size());
+      size_ += piece.size();
+    }
+    return *this;
+  }
+  template <std::size_t Size>
+  Element& operator<<(const char (&piece)[Size]) {  // a literal: its length is known
+    return *this << std::string_view(piece, Size - 1);
+  }
+  Element& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  Element& operator<<(int value) {
+    char digits[12];
+    return *this << std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  }
+  Element& operator<<(double value) {
+    if (capacity - size_ >= coordinateSize)
+      size_ = static_cast<std::size_t>(writeCoordinate(bytes_ + size_, value) - bytes_);
+    return *this;
+  }
+  std::string_view text() const { return {bytes_, size_}; }
+
+ private:
+  static constexpr std::size_t capacity = 256;
+  char bytes_[capacity];
+  std::size_t size_ = 0;
+};
+
+template <typename Out, std::size_t Size>
+void writeAttribute(Out& out, const char (&name)[Size], double value) {
+  out << ' ' << name << "='" << value << '\'';
+}
 
 void writeStyleSheet(Text& out) {
   out << "<style type='text/css'>"
@@ -119,7 +206,8 @@ void writeStyleSheet(Text& out) {
   out << "</style>\n";
 }
 
-void writeMark(Text& out, const MarkStyle& style, CanvasPoint at) {
+template <typename Out>
+void writeMark(Out& out, const MarkStyle& style, CanvasPoint at) {
   const double s = style.size;
   switch (style.shape) {
     case Shape::Circle:
@@ -219,7 +307,7 @@ void MapPictureWriter::line(const PictureLine& line) {
   enter(Group::Lines);
   const CanvasPoint from = frame_.place(line.x1, line.y1);
   const CanvasPoint to = frame_.place(line.x2, line.y2);
-  Text out(text_);
+  Element out;
   out << "<line";
   if (line.secret)
     out << " class='x'";
@@ -228,16 +316,18 @@ void MapPictureWriter::line(const PictureLine& line) {
   else if (line.twoSided)
     out << " class='b'";
   out << " x1='" << from.x << "' y1='" << from.y << "' x2='" << to.x << "' y2='" << to.y << "'/>\n";
+  text_.append(out.text());
   if (text_.size() >= flushSize) flush();
 }
 
 void MapPictureWriter::thing(const PictureThing& thing) {
   enter(Group::Things);
   const CanvasPoint at = frame_.place(thing.x, thing.y);
-  Text out(text_);
+  Element out;
   writeMark(out, styleOf(thing.kind), at);
   if (thing.kind == MarkKind::PlayerStart && thing.player >= 1 && thing.player <= 4)
     out << "<text class='pn' x='" << at.x + 7 << "' y='" << at.y - 5 << "'>" << thing.player << "</text>\n";
+  text_.append(out.text());
   if (text_.size() >= flushSize) flush();
 }
 

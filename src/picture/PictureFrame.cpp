@@ -36,15 +36,4 @@ PictureFrame::PictureFrame(const std::optional<MapBounds>& bounds) {
   height_ = top_ + drawingHeight_ + margin + legendBand;
 }
 
-CanvasPoint PictureFrame::place(double x, double y) const {
-  double cx = left_ + (x - originX_) * scale_;
-  double cy = top_ + (originY_ - y) * scale_;  // north up: the map's y grows upwards
-  if (!std::isfinite(cx)) cx = left_;
-  if (!std::isfinite(cy)) cy = top_;
-  const double edge = margin / 2;
-  cx = std::clamp(cx, left_ - edge, left_ + drawingWidth_ + edge);
-  cy = std::clamp(cy, top_ - edge, top_ + drawingHeight_ + edge);
-  return {cx, cy};
-}
-
 }  // namespace veldrun::picture

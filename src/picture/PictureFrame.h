@@ -1,6 +1,8 @@
 // Where a map lands on its picture: the scale, north up, and the bands for the name and the legend.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace veldrun::picture {
@@ -35,7 +37,15 @@ class PictureFrame {
   double legendTop() const { return height_ - legendBand; }
   // A map point on the canvas, kept inside the drawing and its margins so that a point
   // outside the bounds (or not a finite number) still shows, at the edge.
-  CanvasPoint place(double x, double y) const;
+  CanvasPoint place(double x, double y) const {
+    double cx = left_ + (x - originX_) * scale_;
+    double cy = top_ + (originY_ - y) * scale_;  // north up: the map's y grows upwards
+    if (!std::isfinite(cx)) cx = left_;
+    if (!std::isfinite(cy)) cy = top_;
+    const double edge = margin / 2;
+    return {std::clamp(cx, left_ - edge, left_ + drawingWidth_ + edge),
+            std::clamp(cy, top_ - edge, top_ + drawingHeight_ + edge)};
+  }
 
  private:
   double scale_ = 1;

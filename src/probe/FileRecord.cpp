@@ -126,7 +126,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
 
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read = writeLevels(wad, file, writer, pass);
+  const LevelsRead read = writeLevels(wad, file, writer, pass, options.views);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;
 
@@ -173,7 +173,7 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " cannot be read");
   if (*problem == OpenProblem::NotAWad && file && startsLikeZip(*file))
-    return writePk3Members(path, status.size, *file, writer);
+    return writePk3Members(path, status.size, *file, writer, options.views);
   writer.key("type");
   writer.null();
   if (*problem == OpenProblem::TooShort)

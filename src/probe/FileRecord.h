@@ -17,8 +17,11 @@ namespace veldrun::probe {
 
 inline constexpr std::string_view schemaTag = "veldrun-probe/1";
 
+class MapViews;
+
 struct ProbeOptions {
-  bool lumps = false;  // list the directory entries in the record
+  bool lumps = false;         // list the directory entries in the record
+  MapViews* views = nullptr;  // shown each map after its level object: its picture, its row
 };
 
 // The file system the records are read from: the platform's, or files in memory in tests.

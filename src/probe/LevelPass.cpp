@@ -56,13 +56,16 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
   return entry.size == 0 || (entry.filePos <= fileSize && entry.size <= fileSize - entry.filePos);
 }
 
-LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass) {
+LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
+                       MapViews* views) {
   LevelsRead read;
   read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
     const maps::MapFacts facts = maps::analyseMap(file, map);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
     writeLevelObject(writer, map, facts, context);
+    if (views)
+      views->view(file, {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt});
     pass.addLevel(map.header ? std::optional<std::string>(map.name) : std::nullopt, mapIndex(map), facts.compat);
     if (!facts.readFailure) return true;
     forEachReadLump(map, [&](const maps::MapLump& lump) {

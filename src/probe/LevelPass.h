@@ -9,6 +9,7 @@
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
 #include "platform/Platform.h"
+#include "probe/MapViews.h"
 #include "probe/ModPass.h"
 #include "probe/RecordWriter.h"
 #include "wad/WadFile.h"
@@ -29,7 +30,9 @@ struct LevelsRead {
 // Writes one level object per map, in directory order, each with its title from the mod
 // pass, and tells the mod pass each map (its name and compat). The file is the WAD's own,
 // read beside its directory reader. A directory cut short ends the pass with the map open there.
-LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass);
+// Each map written is then shown to the views, if there are any.
+LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
+                       MapViews* views = nullptr);
 
 // Where the map begins in the directory: its header, or its first lump without one.
 std::uint64_t mapIndex(const maps::FoundMap& map);

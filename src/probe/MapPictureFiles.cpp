@@ -1,50 +1,9 @@
-// The pictures of --svg DIR: every map of a WAD, found by its structure, drawn into DIR/<file>/<map>.svg.
+// The pictures of --svg DIR: each map of a probed file in its own file, DIR/<file>/<map>.svg.
 #include "probe/MapPictureFiles.h"
 
-#include <fstream>
 #include <system_error>
 
-#include "drawing/MapPictures.h"
-#include "maps/MapAnalysis.h"
-#include "picture/PictureNames.h"
-#include "probe/WadMaps.h"
-
 namespace veldrun::probe {
-
-namespace {
-
-class PictureWriting {
- public:
-  PictureWriting(platform::ReadableFile& file, std::filesystem::path folder)
-      : file_(file), folder_(std::move(folder)), names_(folder_) {}
-
-  void draw(const maps::FoundMap& map) {
-    // Named first, so that a map keeps its name whatever became of the one before it.
-    const std::filesystem::path path =
-        names_.pictureFor(map.header ? std::optional<std::string_view>(map.name) : std::nullopt);
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error) {
-      messages.push_back("cannot make the folder '" + folder_.string() + "': " + error.message());
-      return;
-    }
-    const maps::MapFacts facts = maps::analyseMap(file_, map);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string shown = map.header ? maps::mapDisplayName(map) : "unnamed";
-    drawing::writeMapPicture(file_, map, facts.geometry.bounds, shown, std::nullopt, out);
-    out.close();
-    if (!out) messages.push_back("cannot write the picture '" + path.string() + "'");
-  }
-
-  std::vector<std::string> messages;
-
- private:
-  platform::ReadableFile& file_;
-  std::filesystem::path folder_;
-  picture::PictureFileNames names_;
-};
-
-}  // namespace
 
 std::string pathFileName(std::string_view path) {
 #ifdef _WIN32
@@ -55,10 +14,32 @@ std::string pathFileName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::vector<std::string> writeMapPictures(platform::ReadableFile& file, const std::filesystem::path& folder) {
-  PictureWriting writing(file, folder);
-  forEachMap(file, [&](const maps::FoundMap& map) { writing.draw(map); });
-  return std::move(writing.messages);
+std::optional<OpenedPicture> MapPictureFiles::open(const ViewedMap& viewed) {
+  OpenedPicture picture;
+  picture.path = names_.pictureFor(viewed.nameBytes);
+  if (!folderMade_) {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error) {
+      messages_.push_back("cannot make the folder '" + folder_.string() + "': " + error.message());
+      return std::nullopt;
+    }
+    folderMade_ = true;
+  }
+  // A picture of an earlier run is removed, not cut to nothing and written again: ext4 writes
+  // a file cut that way back to the disk as soon as it is closed, which costs more than the
+  // drawing. What is not a file (a folder, say) stays, and the opening fails.
+  std::error_code ignored;
+  const auto status = std::filesystem::symlink_status(picture.path, ignored);
+  if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+    std::filesystem::remove(picture.path, ignored);
+  picture.out.open(picture.path, std::ios::binary | std::ios::trunc);
+  return picture;
+}
+
+void MapPictureFiles::close(OpenedPicture& picture) {
+  picture.out.close();
+  if (!picture.out) messages_.push_back("cannot write the picture '" + picture.path.string() + "'");
 }
 
 }  // namespace veldrun::probe

@@ -1,21 +1,48 @@
-// The pictures of --svg DIR: every map of a WAD, found by its structure, drawn into DIR/<file>/<map>.svg.
+// The pictures of --svg DIR: each map of a probed file in its own file, DIR/<file>/<map>.svg.
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "picture/PictureNames.h"
+#include "probe/MapViews.h"
 
 namespace veldrun::probe {
 
 // A path's last component, the name its folder of pictures takes ("a/b.wad" gives "b.wad").
 std::string pathFileName(std::string_view path);
 
-// Draws each map of the WAD into its picture in the folder, created once a map is found,
-// reading each map's lumps record by record. Returns a one-line message for each picture it
-// could not write; a file that is no WAD, or whose directory cannot be read, has no pictures.
-std::vector<std::string> writeMapPictures(platform::ReadableFile& file, const std::filesystem::path& folder);
+// A picture being written.
+struct OpenedPicture {
+  std::filesystem::path path;
+  std::ofstream out;
+};
+
+// The picture files of one probed file's maps in its folder, which is made once a map comes.
+class MapPictureFiles {
+ public:
+  explicit MapPictureFiles(std::filesystem::path folder) : folder_(std::move(folder)), names_(folder_) {}
+  MapPictureFiles(const MapPictureFiles&) = delete;
+  MapPictureFiles& operator=(const MapPictureFiles&) = delete;
+
+  // The map's picture, named in the order of the maps (named first, so that a map keeps its
+  // name whatever became of the one before it) and opened; none when its folder cannot be made.
+  std::optional<OpenedPicture> open(const ViewedMap& viewed);
+  // Closes the picture once it is drawn.
+  void close(OpenedPicture& picture);
+
+  // A one-line message for each picture that could not be written.
+  const std::vector<std::string>& messages() const { return messages_; }
+
+ private:
+  std::filesystem::path folder_;
+  picture::PictureFileNames names_;
+  bool folderMade_ = false;
+  std::vector<std::string> messages_;
+};
 
 }  // namespace veldrun::probe

@@ -68,7 +68,7 @@ MemberMaps findMemberMaps(WadFile& wad) {
 }
 
 void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const archive::ZipMember& member,
-                    ModPass& pass, RecordWriter& writer) {
+                    ModPass& pass, RecordWriter& writer, MapViews* views) {
   archive::MemberRead read = readMember(zip, member, memberWadBound);
   if (!read.ok()) {
     pass.addWarning(read.warning + "; its map is not read");
@@ -105,6 +105,7 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     context.warnings.push_back("member " + shown + " holds " + std::to_string(found.count) +
                                " maps; only the first is read");
   writeLevelObject(writer, map, facts, context);
+  if (views) views->view(bytes, {map, facts, context, stem});
   pass.addLevel(std::string(stem), index, facts.compat);
 }
 
@@ -117,7 +118,7 @@ bool startsLikeZip(platform::ReadableFile& file) {
 }
 
 std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_t fileSize,
-                                           platform::ReadableFile& file, RecordWriter& writer) {
+                                           platform::ReadableFile& file, RecordWriter& writer, MapViews* views) {
   writeString(writer, "type", "PK3");
   auto opened = archive::ZipArchive::open(file, fileSize);
   if (const auto* message = std::get_if<std::string>(&opened)) {
@@ -149,7 +150,7 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   writer.key("levels");
   writer.beginArray();
   for (std::size_t i = 0; i < members.size(); ++i)
-    if (archive::isMapWad(members[i].name)) writeMemberMap(zip, i, members[i], pass, writer);
+    if (archive::isMapWad(members[i].name)) writeMemberMap(zip, i, members[i], pass, writer, views);
   writer.endArray();
 
   pass.writeFileMembers(writer);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "probe/MapViews.h"
 #include "probe/RecordMembers.h"
 #include "probe/RecordWriter.h"
 
@@ -21,8 +22,10 @@ inline constexpr std::uint64_t memberWadBound = 64u << 20;
 bool startsLikeZip(platform::ReadableFile& file);
 
 // Writes the members after `size` of a PK3 of fileSize bytes: type, entries, levels, the
-// whole-mod members and warnings; a broken container ends in a bad-archive error.
+// whole-mod members and warnings; a broken container ends in a bad-archive error. Each map
+// written is then shown to the views, if there are any, read from its member's bytes.
 std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_t fileSize,
-                                           platform::ReadableFile& file, RecordWriter& writer);
+                                           platform::ReadableFile& file, RecordWriter& writer,
+                                           MapViews* views = nullptr);
 
 }  // namespace veldrun::probe

@@ -2,12 +2,9 @@
 #include "probe/ReportRows.h"
 
 #include <sstream>
+#include <vector>
 
-#include "drawing/MapPictures.h"
-#include "maps/MapAnalysis.h"
-#include "picture/ReportPage.h"
 #include "probe/RecordText.h"
-#include "probe/WadMaps.h"
 
 namespace veldrun::probe {
 
@@ -37,44 +34,43 @@ std::string reportPageClosing() {
   return pageText([](picture::ReportPageWriter& page) { page.end(); });
 }
 
-void writeReportRows(platform::ReadableFile* file, const std::string& path, const std::optional<RecordError>& error,
-                     OutputSink& sink) {
+void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
+                 const picture::PictureSource& picture) {
+  const maps::MapFacts& facts = viewed.facts;
+  const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
+    return facts.play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
+  };
   const std::string shownPath = pathUtf8(path);
-  if (file) {
-    forEachMap(*file, [&](const maps::FoundMap& map) {
-      const maps::MapFacts facts = maps::analyseMap(*file, map);
-      const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
-        return facts
-            .play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
-      };
-      const std::string name = map.header ? maps::mapDisplayName(map) : std::string();
-      picture::ReportRow row;
-      row.file = shownPath;
-      if (map.header) row.map = name;
-      row.format = maps::mapFormatName(facts.format);
-      row.compat = compatLevelName(facts.compat.level);
-      row.monstersSkill3 = single(3, maps::PlayCounter::Monsters);
-      row.monstersSkill4 = single(4, maps::PlayCounter::Monsters);
-      row.monsterHpSkill3 = single(3, maps::PlayCounter::MonsterHp);
-      row.monsterHpSkill4 = single(4, maps::PlayCounter::MonsterHp);
-      row.secrets = facts.secrets;
-      row.exit = facts.exit;
-      row.warnings = facts.warnings;
-      const std::string shownName = map.header ? name : "unnamed";
-      writeThrough(sink, [&](picture::ReportPageWriter& page) {
-        page.row(row, [&](std::ostream& out) {
-          drawing::writeMapPicture(*file, map, facts.geometry.bounds, shownName, std::nullopt, out);
-        });
-      });
-    });
-  }
-  if (error) {
-    const std::string text = std::string(errorKindName(error->kind)) + ": " + error->message;
-    picture::ReportRow row;
-    row.file = shownPath;
-    row.error = text;
-    writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row); });
-  }
+  const std::string name = shownMapName(viewed);
+  const std::optional<std::string> title = shownMapTitle(viewed);
+  // The warnings of the level object, in its order.
+  std::vector<std::string> warnings;
+  for (const std::string& warning : facts.warnings) warnings.push_back(textUtf8(warning));
+  if (facts.readFailure) warnings.push_back(readFailureWarning(*facts.readFailure));
+  for (const std::string& warning : viewed.context.warnings) warnings.push_back(textUtf8(warning));
+  picture::ReportRow row;
+  row.file = shownPath;
+  if (viewed.nameBytes) row.map = name;
+  row.title = title;
+  row.format = maps::mapFormatName(facts.format);
+  row.compat = compatLevelName(facts.compat.level);
+  row.monstersSkill3 = single(3, maps::PlayCounter::Monsters);
+  row.monstersSkill4 = single(4, maps::PlayCounter::Monsters);
+  row.monsterHpSkill3 = single(3, maps::PlayCounter::MonsterHp);
+  row.monsterHpSkill4 = single(4, maps::PlayCounter::MonsterHp);
+  row.secrets = facts.secrets;
+  row.exit = facts.exit;
+  row.warnings = warnings;
+  writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row, picture); });
+}
+
+void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error) {
+  const std::string shownPath = pathUtf8(path);
+  const std::string text = std::string(errorKindName(error.kind)) + ": " + error.message;
+  picture::ReportRow row;
+  row.file = shownPath;
+  row.error = text;
+  writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row); });
 }
 
 }  // namespace veldrun::probe

@@ -1,11 +1,11 @@
 // The rows of --format html: each map of a file with its picture, and the file's error as a row.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "platform/Platform.h"
+#include "picture/ReportPage.h"
 #include "probe/FileRecord.h"
+#include "probe/MapViews.h"
 #include "probe/RecordWriter.h"
 
 namespace veldrun::probe {
@@ -14,9 +14,12 @@ namespace veldrun::probe {
 std::string reportPageOpening();
 std::string reportPageClosing();
 
-// Writes a row per map of the WAD (file: none when it could not be opened), analysed and
-// drawn as the map analysis reads it, then a row for the record's error, if it has one.
-void writeReportRows(platform::ReadableFile* file, const std::string& path, const std::optional<RecordError>& error,
-                     OutputSink& sink);
+// Writes the map's row: its facts as its level object has them, and its picture, which the
+// source draws into the stream it is given. path: the probed file's, as found.
+void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
+                 const picture::PictureSource& picture);
+
+// Writes the row of a record's error.
+void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error);
 
 }  // namespace veldrun::probe

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "picture/PictureNames.h"
-#include "probe/MapPictureFiles.h"
+#include "probe/DrawnMaps.h"
 #include "probe/RecordText.h"
 #include "probe/ReportRows.h"
 #include "probe_app/InputWalk.h"
@@ -117,25 +117,24 @@ std::string programMessage(std::string_view text) { return "veldrun-probe: " + s
 // One item: its record, then its report rows and its pictures; returns its error messages.
 std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files) {
   const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, output, job.firstRecord);
+  const bool html = settings.format == OutputFormat::Html;
+  // The pictures and the page's rows are drawn from the record's own reading of each map.
+  std::optional<DrawnMaps> drawn;
+  if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
+    drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr);
+  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr};
   std::optional<RecordError> error;
   switch (job.item.kind) {
-    case InputItem::Kind::File: error = writeFileRecord(job.item.path, {settings.lumps}, files, *writer); break;
+    case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
     case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
     case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, *writer); break;
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
-  const bool file = job.item.kind == InputItem::Kind::File;
-  if (settings.format == OutputFormat::Html && job.item.kind != InputItem::Kind::Note) {
-    const auto opened = file ? files.open(job.item.path) : nullptr;
-    writeReportRows(opened.get(), job.item.path, error, output);
-  }
-  if (job.pictureFolder && file) {
-    if (const auto opened = files.open(job.item.path)) {
-      for (const std::string& message : writeMapPictures(*opened, *job.pictureFolder))
-        messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
-    }
-  }
+  if (html && error) writeErrorRow(output, job.item.path, *error);
+  if (drawn)
+    for (const std::string& message : drawn->messages())
+      messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
   return messages;
 }
 

@@ -1,0 +1,45 @@
+// What is made of each map beside its record, from the record's own reading of it: its
+// picture under --svg, its row of the report page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "maps/MapDetector.h"
+#include "maps/MapFacts.h"
+#include "platform/Platform.h"
+#include "probe/LevelObject.h"
+
+namespace veldrun::probe {
+
+// One map as its level object was written: the map found, its facts and what the record
+// added to them.
+struct ViewedMap {
+  const maps::FoundMap& map;
+  const maps::MapFacts& facts;
+  const LevelContext& context;
+  // The bytes the map is named by: its header's name, or a PK3 member's file stem; none for
+  // a THINGS lump without a header.
+  std::optional<std::string_view> nameBytes;
+};
+
+// The map's name as the picture and the page show it: the record's name, or "unnamed".
+std::string shownMapName(const ViewedMap& viewed);
+// Its title as the record shows it, if the file's title lumps give it one.
+std::optional<std::string> shownMapTitle(const ViewedMap& viewed);
+
+class MapViews {
+ public:
+  virtual ~MapViews() = default;
+  MapViews(const MapViews&) = delete;  // a base, never copied: a copy would slice
+  MapViews& operator=(const MapViews&) = delete;
+  // Called once per map, in the record's order, after its level object. file: where the
+  // map's lumps are read from (the WAD itself, or a PK3 member's bytes), valid during the call.
+  virtual void view(platform::ReadableFile& file, const ViewedMap& viewed) = 0;
+
+ protected:
+  MapViews() = default;
+};
+
+}  // namespace veldrun::probe
