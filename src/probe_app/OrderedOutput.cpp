@@ -36,6 +36,16 @@ void OrderedOutput::finish() {
   changed_.notify_all();
 }
 
+void OrderedOutput::reset() {
+  // The output of a few small files stays for the next job; more would stay for good.
+  constexpr std::size_t keptForReuse = std::size_t{16} * 1024;
+  std::lock_guard lock(mutex_);
+  head_ = false;
+  done_ = false;
+  if (kept_.capacity() > keptForReuse) std::string().swap(kept_);
+  keptMessages_.clear();
+}
+
 void OrderedOutput::becomeHead() {
   std::lock_guard lock(mutex_);
   std::size_t written = 0;
@@ -46,8 +56,8 @@ void OrderedOutput::becomeHead() {
   }
   if (written != kept_.size()) destination_(std::string_view(kept_).substr(written));
   budget_.used -= kept_.size();
-  std::string().swap(kept_);
-  decltype(keptMessages_)().swap(keptMessages_);
+  kept_.clear();
+  keptMessages_.clear();
   head_ = true;
   changed_.notify_all();
 }

@@ -51,9 +51,18 @@ struct JobItem {
   std::optional<std::filesystem::path> pictureFolder;  // with --svg: named in input order
 };
 
+// A job's place in the window, used again by every job that takes the place: what it holds
+// (its items, its kept output) is allocated once, by the threads that use it.
 struct Job {
   Job(OrderedOutput::Destination destination, OrderedOutput::Destination messages, KeptBytes& kept)
       : output(std::move(destination), std::move(messages), kept) {}
+  // For the next job in this place, once the last one is out.
+  void reset() {
+    items.clear();
+    files = 0;
+    anyError = false;
+    output.reset();
+  }
   std::vector<JobItem> items;
   OrderedOutput output;
   std::size_t files = 0;               // the items that are no note
@@ -68,10 +77,10 @@ class JobQueue {
   // capacity: the most jobs in flight at once (pushed and not yet done).
   explicit JobQueue(std::size_t capacity) : slots_(capacity) {}
 
-  void push(std::shared_ptr<Job> job) {
+  void push(Job* job) {
     // The slot's last job is done (it left the window), so its worker has long claimed it.
     const std::size_t at = pushed_.load(std::memory_order_relaxed);
-    slots_[at % slots_.size()] = std::move(job);
+    slots_[at % slots_.size()] = job;
     pushed_.store(at + 1);
     wakeSleepers(false);
   }
@@ -80,11 +89,11 @@ class JobQueue {
     wakeSleepers(true);
   }
   // The next job, or nothing once the queue is closed and empty.
-  std::shared_ptr<Job> take() {
+  Job* take() {
     for (;;) {
       std::size_t claimed = claimed_.load();
       while (claimed < pushed_.load())
-        if (claimed_.compare_exchange_weak(claimed, claimed + 1)) return std::move(slots_[claimed % slots_.size()]);
+        if (claimed_.compare_exchange_weak(claimed, claimed + 1)) return slots_[claimed % slots_.size()];
       if (closed_.load()) return nullptr;
       std::unique_lock lock(mutex_);
       ++sleepers_;
@@ -104,7 +113,7 @@ class JobQueue {
       changed_.notify_one();
   }
 
-  std::vector<std::shared_ptr<Job>> slots_;
+  std::vector<Job*> slots_;
   std::atomic<std::size_t> pushed_ = 0, claimed_ = 0;
   std::atomic<bool> closed_ = false;
   std::mutex mutex_;
@@ -168,7 +177,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
     workers.emplace_back([&] {
-      while (const std::shared_ptr<Job> job = queue.take()) probeJob(*job, settings, files);
+      while (Job* job = queue.take()) probeJob(*job, settings, files);  // nothing of the job after it is done
     });
 
   OutputBuffer output(streams.output);
@@ -183,8 +192,11 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   };
   output.write(runOpening(settings.format));
   InputWalk inputs(settings.paths, settings.recursive);
-  std::deque<std::shared_ptr<Job>> inFlight;
   KeptBytes kept(keptBytesLimit);
+  std::vector<std::unique_ptr<Job>> places;
+  for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
+  std::deque<Job*> inFlight;
+  std::size_t started = 0;
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
   std::size_t found = 0, done = 0;
@@ -195,7 +207,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   };
   for (;;) {
     while (inputsLeft && inFlight.size() < window) {
-      auto job = std::make_shared<Job>(toOutput, toErrors, kept);
+      Job* job = places[started % window].get();  // its last job left the window
+      job->reset();
       const std::size_t size = probeHere ? 1 : jobSize(found, done, output.bytesWritten(), settings.jobs);
       while (job->items.size() < size) {
         std::optional<InputItem> item = inputs.next();
@@ -213,8 +226,9 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         ++job->files;
       }
       if (job->items.empty()) break;
+      ++started;
       if (!probeHere) queue.push(job);
-      inFlight.push_back(std::move(job));
+      inFlight.push_back(job);
     }
     if (inFlight.empty()) break;
     Job& head = *inFlight.front();
