@@ -86,8 +86,7 @@ void MapTally::hexenThing(std::int16_t type, std::uint16_t flags) { tallyThing(s
 
 void MapTally::spawnedThing(const SpawnedThing& thing) { tallyThing(thing); }
 
-void MapTally::linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
-  ++facts_.geometry.linedefs;
+void MapTally::linedefOfNote(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
   if (linedefExits(rules_, special)) exits_ = true;
   if (!rules_.boomFamily) return;
   if (boomLinedefSpecial(special)) evidence(CompatLevel::Boom, "linedef special " + std::to_string(special));
@@ -103,21 +102,7 @@ void MapTally::linedef(std::int64_t special, std::optional<std::uint16_t> doomFl
   }
 }
 
-void MapTally::vertex(double x, double y) {
-  Geometry& geometry = facts_.geometry;
-  if (geometry.vertices++ == 0) {
-    geometry.bounds = Bounds{x, y, x, y};
-    return;
-  }
-  Bounds& bounds = *geometry.bounds;
-  bounds.minX = std::min(bounds.minX, x);
-  bounds.minY = std::min(bounds.minY, y);
-  bounds.maxX = std::max(bounds.maxX, x);
-  bounds.maxY = std::max(bounds.maxY, y);
-}
-
-void MapTally::sector(std::int64_t special, bool secretKey) {
-  ++facts_.geometry.sectors;
+void MapTally::sectorOfNote(std::int64_t special, bool secretKey) {
   if (secretKey || sectorIsSecret(rules_, special)) ++facts_.secrets;
   if (sectorExits(rules_, special)) exits_ = true;
   if (!rules_.boomFamily) return;

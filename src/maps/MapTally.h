@@ -1,6 +1,7 @@
 // Gathers a map's facts from its records, whichever format they were decoded from.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -27,10 +28,29 @@ class MapTally {
   void spawnedThing(const SpawnedThing& thing);
 
   // flags: the binary flags word of a Doom-format line (UDMF and Hexen lines pass none).
-  void linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags);
+  // Called for every line, vertex and sector of a map: most lines and sectors have no
+  // special and no flag of note, and are only counted here.
+  void linedef(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
+    ++facts_.geometry.linedefs;
+    if (special != 0 || (doomFlags && (*doomFlags & linedefFlagsOfNote) != 0)) linedefOfNote(special, doomFlags);
+  }
   void sidedefs(std::uint64_t count) { facts_.geometry.sidedefs += count; }
-  void vertex(double x, double y);
-  void sector(std::int64_t special, bool secretKey);
+  void vertex(double x, double y) {
+    Geometry& geometry = facts_.geometry;
+    if (geometry.vertices++ == 0) {
+      geometry.bounds = Bounds{x, y, x, y};
+      return;
+    }
+    Bounds& bounds = *geometry.bounds;
+    bounds.minX = std::min(bounds.minX, x);
+    bounds.minY = std::min(bounds.minY, y);
+    bounds.maxX = std::max(bounds.maxX, x);
+    bounds.maxY = std::max(bounds.maxY, y);
+  }
+  void sector(std::int64_t special, bool secretKey) {
+    ++facts_.geometry.sectors;
+    if (special != 0 || secretKey) sectorOfNote(special, secretKey);
+  }
 
   void warn(std::string text) { facts_.warnings.push_back(std::move(text)); }
   void readFailed(const MapLump& lump);
@@ -39,6 +59,10 @@ class MapTally {
   MapFacts finish();
 
  private:
+  // Boom's pass-through (512) and MBF21's block-land-monsters and block-players (4096, 8192).
+  static constexpr std::uint16_t linedefFlagsOfNote = 512 | 4096 | 8192;
+  void linedefOfNote(std::int64_t special, std::optional<std::uint16_t> doomFlags);
+  void sectorOfNote(std::int64_t special, bool secretKey);
   void evidence(CompatLevel level, const std::string& what);
   // classifyThing through a small cache: a map holds few types, each many times.
   const ThingKind& kindOf(std::int32_t type);
