@@ -29,11 +29,23 @@ constexpr std::array<std::uint64_t, lumpsOfNote.size()> packedLumpsOfNote = [] {
   return packed;
 }();
 
+// Per byte, whether some lump of note begins with it, in either letter case.
+constexpr std::array<bool, 256> firstLetters = [] {
+  std::array<bool, 256> letters{};
+  for (const std::string_view lump : lumpsOfNote) {
+    letters[static_cast<unsigned char>(lump[0])] = true;
+    letters[static_cast<unsigned char>(lump[0] - 'A' + 'a')] = true;
+  }
+  return letters;
+}();
+
 }  // namespace
 
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
-  // All are 6 to 8 letters; a name with a NUL byte inside is none of them.
-  if (name.size() < 6 || name.size() > 8 || name.find('\0') != std::string_view::npos) return std::nullopt;
+  // All are 6 to 8 letters, none with a NUL byte inside; the length and the first letter
+  // settle most names of a directory.
+  if (name.size() < 6 || name.size() > 8 || !firstLetters[static_cast<unsigned char>(name[0])]) return std::nullopt;
+  if (std::char_traits<char>::find(name.data(), name.size(), '\0') != nullptr) return std::nullopt;
   const std::uint64_t packed = packedName(name);
   for (std::size_t i = 0; i < packedLumpsOfNote.size(); ++i)
     if (packed == packedLumpsOfNote[i]) return i;
