@@ -3,6 +3,7 @@
 // Freedoom WADs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
 #include "mods/IwadGuess.h"
+#include "mods/LumpsOfNote.h"
 #include "mods/MapinfoTitles.h"
 #include "mods/ModSurvey.h"
 #include "mods/Namespaces.h"
@@ -54,6 +56,21 @@ void checkTitleCases(const std::vector<TitleCase>& cases, TitleFindings (*read)(
     EXPECT_EQ(found.maps, c.maps);
     EXPECT_EQ(warningLines(found.warnings), c.warningLines);
   }
+}
+
+// Every lump of note is found at its place in the list, in either letter case; a name that
+// only looks like one is not.
+TEST(LumpsOfNote, EachIsFoundInAnyCaseAndNearMissesAreNot) {
+  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i) {
+    std::string lower(lumpsOfNote[i]);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(findLumpOfNote(lumpsOfNote[i]), i) << lumpsOfNote[i];
+    EXPECT_EQ(findLumpOfNote(lower), i) << lower;
+  }
+  using namespace std::string_literals;
+  for (const std::string& name : {"DEHACKE"s, "DEHACKEDX"s, "THINGS"s, "SECTORS"s, "DEHACK\0D"s, "ENDOOM\0\0"s,
+                                  "ENDOOM\0"s, "PLAYPA"s, ""s, "COLORMA\xD0"s})
+    EXPECT_FALSE(findLumpOfNote(name)) << name;
 }
 
 TEST(Umapinfo, ReadsLevelnamesAndSkipsEverythingElse) {

@@ -114,12 +114,11 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
     const bool hasName = current_.header.has_value();
     // A longer name has GL_LEVEL (glBSP) or GL_ and its first five characters (ZDBSP).
     const std::string_view glPrefix = "GL_";
-    const bool glMarker =
-        state_ == State::MapLumps && hasName && name.size() > glPrefix.size() &&
-        equalsIgnoringAsciiCase(std::string_view(name).substr(0, glPrefix.size()), glPrefix) &&
-        (equalsIgnoringAsciiCase(std::string_view(name).substr(glPrefix.size()),
-                                 std::string_view(current_.name).substr(0, glMarkerNameLimit)) ||
-         (current_.name.size() > glMarkerNameLimit && name == "GL_LEVEL"));
+    const bool glMarker = state_ == State::MapLumps && hasName && name.size() > glPrefix.size() &&
+                          equalsIgnoringAsciiCase(std::string_view(name).substr(0, glPrefix.size()), glPrefix) &&
+                          (equalsIgnoringAsciiCase(std::string_view(name).substr(glPrefix.size()),
+                                                   std::string_view(current_.name).substr(0, glMarkerNameLimit)) ||
+                           (current_.name.size() > glMarkerNameLimit && name == "GL_LEVEL"));
     if (state_ == State::MapLumps && classic >= 0 && !(seenMapLumps_ & (1u << classic)) &&
         current_.textmap == std::nullopt) {
       seenMapLumps_ |= 1u << classic;

@@ -23,32 +23,36 @@ constexpr std::uint64_t packedName(std::string_view name) {
   return packed;
 }
 
-constexpr std::array<std::uint64_t, lumpsOfNote.size()> packedLumpsOfNote = [] {
-  std::array<std::uint64_t, lumpsOfNote.size()> packed{};
-  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i) packed[i] = packedName(lumpsOfNote[i]);
-  return packed;
-}();
-
-// Per byte, whether some lump of note begins with it, in either letter case.
-constexpr std::array<bool, 256> firstLetters = [] {
-  std::array<bool, 256> letters{};
-  for (const std::string_view lump : lumpsOfNote) {
-    letters[static_cast<unsigned char>(lump[0])] = true;
-    letters[static_cast<unsigned char>(lump[0] - 'A' + 'a')] = true;
+// The packed names in an open-addressed table: a name is looked up with one or two probes.
+constexpr std::size_t tableSize = 64;
+constexpr std::size_t slotOf(std::uint64_t packed) {
+  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15u) >> 58);  // the top 6 bits
+}
+struct Slot {
+  std::uint64_t packed = 0;  // 0: empty
+  std::size_t index = 0;
+};
+constexpr std::array<Slot, tableSize> table = [] {
+  std::array<Slot, tableSize> slots{};
+  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i) {
+    const std::uint64_t packed = packedName(lumpsOfNote[i]);
+    std::size_t at = slotOf(packed);
+    while (slots[at].packed != 0) at = (at + 1) % tableSize;
+    slots[at] = {packed, i};
   }
-  return letters;
+  return slots;
 }();
 
 }  // namespace
 
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
-  // All are 6 to 8 letters, none with a NUL byte inside; the length and the first letter
-  // settle most names of a directory.
-  if (name.size() < 6 || name.size() > 8 || !firstLetters[static_cast<unsigned char>(name[0])]) return std::nullopt;
-  if (std::char_traits<char>::find(name.data(), name.size(), '\0') != nullptr) return std::nullopt;
+  // All are 6 to 8 letters, none with a NUL byte inside.
+  if (name.size() < 6 || name.size() > 8) return std::nullopt;
+  for (const char c : name)
+    if (c == '\0') return std::nullopt;
   const std::uint64_t packed = packedName(name);
-  for (std::size_t i = 0; i < packedLumpsOfNote.size(); ++i)
-    if (packed == packedLumpsOfNote[i]) return i;
+  for (std::size_t at = slotOf(packed); table[at].packed != 0; at = (at + 1) % tableSize)
+    if (table[at].packed == packed) return table[at].index;
   return std::nullopt;
 }
 
