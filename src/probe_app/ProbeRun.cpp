@@ -82,7 +82,9 @@ class JobQueue {
     const std::size_t at = pushed_.load(std::memory_order_relaxed);
     slots_[at % slots_.size()] = job;
     pushed_.store(at + 1);
-    wakeSleepers(false);
+    // One sleeper is woken for a run of jobs; each worker that claims one wakes the next
+    // while jobs are left, so the waking is spread over the workers.
+    if (claimed_.load() == at) wakeSleepers(false);
   }
   void close() {
     closed_.store(true);
@@ -93,7 +95,10 @@ class JobQueue {
     for (;;) {
       std::size_t claimed = claimed_.load();
       while (claimed < pushed_.load())
-        if (claimed_.compare_exchange_weak(claimed, claimed + 1)) return slots_[claimed % slots_.size()];
+        if (claimed_.compare_exchange_weak(claimed, claimed + 1)) {
+          if (claimed + 1 < pushed_.load()) wakeSleepers(false);
+          return slots_[claimed % slots_.size()];
+        }
       if (closed_.load()) return nullptr;
       std::unique_lock lock(mutex_);
       ++sleepers_;
