@@ -151,8 +151,8 @@ class Text {
 
 // One line or mark put together in place and then added to the text at once: the quick way
 // for the many elements of a large map. Its pieces are short and few; a piece that would
-// not fit is left out.
-class Element {
+// not fit is left out. Its bytes are not cleared, as an element is made for every line.
+class Element {  // NOLINT(cppcoreguidelines-pro-type-member-init)
  public:
   Element& operator<<(std::string_view piece) {
     if (piece.size() <= capacity - size_) {
@@ -179,7 +179,7 @@ class Element {
 
  private:
   static constexpr std::size_t capacity = 256;
-  char bytes_[capacity];
+  char bytes_[capacity];  // not cleared: only the bytes written are read
   std::size_t size_ = 0;
 };
 
