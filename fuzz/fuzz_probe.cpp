@@ -52,7 +52,8 @@ std::string probed(veldrun::probe::OutputFormat format, bool lumps) {
       [](const std::string& path) -> std::unique_ptr<veldrun::platform::ReadableFile> {
         if (path != fileName) return nullptr;
         return std::make_unique<veldrun::platform::MemoryFile>(fileBytes);
-      }};
+      },
+      nullptr};
   StringSink sink;
   const auto writer = veldrun::probe::makeRecordWriter(format, sink, true);
   veldrun::probe::writeFileRecord(fileName, {lumps}, files, *writer);
