@@ -29,9 +29,9 @@ using Located = std::variant<DirectoryLocation, std::string>;
 std::optional<std::uint64_t> findEndRecord(const std::vector<unsigned char>& tail, std::uint64_t tailStart) {
   std::optional<std::uint64_t> fitting;
   for (std::size_t at = tail.size() - endOfCentralDirectorySize + 1; at-- > 0;) {
-    if (little32(tail.data() + at) != endOfCentralDirectorySignature) continue;
+    if (readLittle32(tail.data() + at) != endOfCentralDirectorySignature) continue;
     const std::size_t after = tail.size() - at - endOfCentralDirectorySize;
-    const std::uint16_t commentSize = little16(tail.data() + at + 20);
+    const std::uint16_t commentSize = readLittle16(tail.data() + at + 20);
     if (commentSize == after) return tailStart + at;
     if (commentSize < after && !fitting) fitting = tailStart + at;
   }
@@ -44,19 +44,21 @@ Located readZip64End(platform::ReadableFile& file, std::uint64_t locatorPosition
   unsigned char locator[zip64LocatorSize];
   if (!readExactly(file, locatorPosition, locator, sizeof locator))
     return std::string("the Zip64 locator cannot be read");
-  const std::uint64_t recordOffset = little64(locator + 8);
-  if (little32(locator + 16) > 1) return std::string("the archive spans several disks");
+  const std::uint64_t recordOffset = readLittle64(locator + 8);
+  if (readLittle32(locator + 16) > 1) return std::string("the archive spans several disks");
   if (recordOffset > locatorPosition || zip64EndSize > locatorPosition - recordOffset)
     return std::string("the Zip64 end of central directory record is out of range");
   unsigned char record[zip64EndSize];
   if (!readExactly(file, recordOffset, record, sizeof record))
     return std::string("the Zip64 end of central directory record cannot be read");
-  if (little32(record) != zip64EndSignature)
+  if (readLittle32(record) != zip64EndSignature)
     return std::string("the Zip64 locator points at no Zip64 end of central directory record");
-  if (little32(record + 16) != 0 || little32(record + 20) != 0) return std::string("the archive spans several disks");
-  if (little64(record + 24) != little64(record + 32))
+  if (readLittle32(record + 16) != 0 || readLittle32(record + 20) != 0)
+    return std::string("the archive spans several disks");
+  if (readLittle64(record + 24) != readLittle64(record + 32))
     return std::string("the Zip64 end of central directory counts its entries in two different ways");
-  return DirectoryLocation{little64(record + 32), little64(record + 40), little64(record + 48), recordOffset};
+  return DirectoryLocation{readLittle64(record + 32), readLittle64(record + 40), readLittle64(record + 48),
+                           recordOffset};
 }
 
 Located locateDirectory(platform::ReadableFile& file, std::uint64_t fileSize) {
@@ -73,13 +75,14 @@ Located locateDirectory(platform::ReadableFile& file, std::uint64_t fileSize) {
   if (*endPosition >= zip64LocatorSize) {
     unsigned char signature[4];
     const std::uint64_t locatorPosition = *endPosition - zip64LocatorSize;
-    if (readExactly(file, locatorPosition, signature, sizeof signature) && little32(signature) == zip64LocatorSignature)
+    if (readExactly(file, locatorPosition, signature, sizeof signature) &&
+        readLittle32(signature) == zip64LocatorSignature)
       return readZip64End(file, locatorPosition);
   }
-  if (little16(end + 4) != 0 || little16(end + 6) != 0) return std::string("the archive spans several disks");
-  if (little16(end + 8) != little16(end + 10))
+  if (readLittle16(end + 4) != 0 || readLittle16(end + 6) != 0) return std::string("the archive spans several disks");
+  if (readLittle16(end + 8) != readLittle16(end + 10))
     return std::string("the end of central directory counts its entries in two different ways");
-  return DirectoryLocation{little16(end + 10), little32(end + 12), little32(end + 16), *endPosition};
+  return DirectoryLocation{readLittle16(end + 10), readLittle32(end + 12), readLittle32(end + 16), *endPosition};
 }
 
 // Replaces the sizes and offset that an entry marks as 0xFFFFFFFF with those of its Zip64
@@ -91,8 +94,8 @@ std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<
   if (!wantsUncompressed && !wantsCompressed && !wantsOffset) return std::nullopt;
   std::size_t at = 0;
   while (extra.size() - at >= 4) {
-    const std::uint16_t id = little16(extra.data() + at);
-    const std::uint16_t size = little16(extra.data() + at + 2);
+    const std::uint16_t id = readLittle16(extra.data() + at);
+    const std::uint16_t size = readLittle16(extra.data() + at + 2);
     at += 4;
     if (size > extra.size() - at) break;
     if (id == zip64ExtraId) {
@@ -103,7 +106,7 @@ std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<
             std::pair{wantsOffset, &member.localHeaderOffset}}) {
         if (!wanted) continue;
         if (left < 8) return std::string("its Zip64 extra field is too short");
-        *value = little64(field);
+        *value = readLittle64(field);
         field += 8;
         left -= 8;
       }
@@ -129,20 +132,20 @@ std::variant<std::vector<ZipMember>, std::string> readEntries(platform::Readable
     const std::string which = "central directory entry " + std::to_string(index + 1);
     unsigned char fixed[centralEntrySize];
     if (!reader.take(fixed, sizeof fixed)) return which + " runs past the end of the central directory";
-    if (little32(fixed) != centralEntrySignature)
+    if (readLittle32(fixed) != centralEntrySignature)
       return which + " has no entry signature (the entry count or the directory's offset is wrong)";
-    const std::uint16_t nameSize = little16(fixed + 28);
-    const std::uint16_t extraSize = little16(fixed + 30);
-    const std::uint16_t commentSize = little16(fixed + 32);
+    const std::uint16_t nameSize = readLittle16(fixed + 28);
+    const std::uint16_t extraSize = readLittle16(fixed + 30);
+    const std::uint16_t commentSize = readLittle16(fixed + 32);
     const std::uint32_t bigEnough = static_cast<std::uint32_t>(nameSize) + extraSize + commentSize;
     if (bigEnough > reader.remaining()) return which + " runs past the end of the central directory";
     ZipMember member;
-    member.flags = little16(fixed + 8);
-    member.method = little16(fixed + 10);
-    member.crc32 = little32(fixed + 16);
-    member.compressedSize = little32(fixed + 20);
-    member.uncompressedSize = little32(fixed + 24);
-    member.localHeaderOffset = little32(fixed + 42);
+    member.flags = readLittle16(fixed + 8);
+    member.method = readLittle16(fixed + 10);
+    member.crc32 = readLittle32(fixed + 16);
+    member.compressedSize = readLittle32(fixed + 20);
+    member.uncompressedSize = readLittle32(fixed + 24);
+    member.localHeaderOffset = readLittle32(fixed + 42);
     member.name.resize(nameSize);
     extra.resize(extraSize);
     if (!reader.take(member.name.data(), nameSize) || !reader.take(extra.data(), extraSize) ||

@@ -92,10 +92,10 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
     return warn("its local header at offset " + std::to_string(member.localHeaderOffset) + " is out of range");
   if (!readExactly(*file_, member.localHeaderOffset, header, sizeof header))
     return warn("its local header cannot be read");
-  if (little32(header) != localHeaderSignature)
+  if (readLittle32(header) != localHeaderSignature)
     return warn("no local header at offset " + std::to_string(member.localHeaderOffset));
   const std::uint64_t afterHeader = member.localHeaderOffset + localHeaderSize;
-  const std::uint32_t variableSize = static_cast<std::uint32_t>(little16(header + 26)) + little16(header + 28);
+  const std::uint32_t variableSize = static_cast<std::uint32_t>(readLittle16(header + 26)) + readLittle16(header + 28);
   if (variableSize > fileSize_ - afterHeader) return warn("its local header runs past the end of the archive");
   const std::uint64_t dataStart = afterHeader + variableSize;
   if (member.compressedSize > fileSize_ - dataStart)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/LittleEndian.h"
 #include "platform/Platform.h"
 
 namespace veldrun::archive::detail {
@@ -29,15 +30,6 @@ inline constexpr std::uint16_t zip64ExtraId = 0x0001;
 
 // The size of every buffer the archive reads through.
 inline constexpr std::size_t bufferSize = std::size_t{64} * 1024;
-
-inline std::uint16_t little16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t little32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline std::uint64_t little64(const unsigned char* p) {
-  return static_cast<std::uint64_t>(little32(p)) | (static_cast<std::uint64_t>(little32(p + 4)) << 32);
-}
 
 // A member's name for a one-line message: control bytes become '?'.
 inline std::string printableName(std::string_view name) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/LittleEndian.h"
+
 namespace veldrun {
 
 inline constexpr std::size_t wadHeaderSize = 12;
@@ -22,15 +24,6 @@ struct DirectoryEntry {
   std::uint32_t size;
   char name[lumpNameSize];  // ends at the first NUL; eight characters have none
 };
-
-// Little-endian integers of the file.
-inline std::uint16_t readLittle16(const unsigned char* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-inline std::uint32_t readLittle32(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
 
 WadHeader decodeWadHeader(const unsigned char (&bytes)[wadHeaderSize]);
 DirectoryEntry decodeDirectoryEntry(const unsigned char (&bytes)[directoryEntrySize]);
