@@ -6,18 +6,19 @@
 namespace veldrun::maps {
 
 void HeldSpan::hold(std::uint64_t first, std::uint64_t end) {
-  bytes_.clear();
+  held_ = 0;
   if (end <= first || end - first > largestSpan) return;
-  bytes_.resize(static_cast<std::size_t>(end - first));
+  const auto size = static_cast<std::size_t>(end - first);
+  bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
   // A short read holds nothing: the reads that reach past the file's end go to the file,
   // which tells exactly where it ends.
-  if (file_.readUpTo(first, bytes_.data(), bytes_.size()) != bytes_.size()) bytes_.clear();
+  if (file_.readUpTo(first, bytes_.get(), size) == size) held_ = size;
   first_ = first;
 }
 
 std::size_t HeldSpan::readUpTo(std::uint64_t position, void* buffer, std::size_t size) {
-  if (position >= first_ && position - first_ <= bytes_.size() && size <= bytes_.size() - (position - first_)) {
-    if (size != 0) std::memcpy(buffer, bytes_.data() + (position - first_), size);
+  if (position >= first_ && position - first_ <= held_ && size <= held_ - (position - first_)) {
+    if (size != 0) std::memcpy(buffer, bytes_.get() + (position - first_), size);
     return size;
   }
   return file_.readUpTo(position, buffer, size);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/Platform.h"
 
@@ -25,7 +25,8 @@ class HeldSpan final : public platform::ReadableFile {
 
  private:
   platform::ReadableFile& file_;
-  std::vector<unsigned char> bytes_;
+  std::unique_ptr<unsigned char[]> bytes_;  // not cleared: a read fills what is held
+  std::size_t held_ = 0;
   std::uint64_t first_ = 0;
 };
 

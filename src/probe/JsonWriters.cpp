@@ -145,11 +145,8 @@ class BlockWriter : public Base {
     this->EndValue(true);
   }
   void unsignedInteger(std::uint64_t value) {
-    prefix(rapidjson::kNumberType);
     char digits[20];
-    const char* end = rapidjson::internal::u64toa(value, digits);
-    this->os_->putBytes({digits, static_cast<std::size_t>(end - digits)});
-    this->EndValue(true);
+    number({digits, static_cast<std::size_t>(rapidjson::internal::u64toa(value, digits) - digits)});
   }
   // A member of an object with a whole number: the key, its colon and the digits with one
   // check of room. Only the compact writer, whose punctuation is a comma before every member
@@ -176,14 +173,16 @@ class BlockWriter : public Base {
     }
   }
   void signedInteger(std::int64_t value) {
-    prefix(rapidjson::kNumberType);
     char digits[21];
-    const char* end = rapidjson::internal::i64toa(value, digits);
-    this->os_->putBytes({digits, static_cast<std::size_t>(end - digits)});
-    this->EndValue(true);
+    number({digits, static_cast<std::size_t>(rapidjson::internal::i64toa(value, digits) - digits)});
   }
 
  private:
+  void number(std::string_view digits) {
+    prefix(rapidjson::kNumberType);
+    this->os_->putBytes(digits);
+    this->EndValue(true);
+  }
   void prefix(rapidjson::Type type) {
     if constexpr (requires { this->PrettyPrefix(type); })
       this->PrettyPrefix(type);

@@ -21,7 +21,7 @@ class OutputBuffer {
 
   void write(std::string_view bytes) {
     std::lock_guard lock(mutex_);
-    written_.store(written_.load(std::memory_order_relaxed) + bytes.size(), std::memory_order_relaxed);
+    written_.fetch_add(bytes.size(), std::memory_order_relaxed);
     if (bytes.size() >= blockSize) {  // a block of its own goes out as it is, not through a copy
       flushLocked();
       destination_(bytes);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -69,18 +68,18 @@ struct Job {
   std::atomic<bool> anyError = false;  // a file of the job has an error message
 };
 
-// The jobs the workers have yet to start, in input order: one thread pushes, the workers
-// claim. A job is claimed with one atomic step, with no lock for the workers to queue on;
-// a worker sleeps only when it finds nothing.
+// The jobs the workers have yet to start, in input order, in the window's places: the n-th
+// job of the run is in place n modulo their number. One thread pushes, the workers claim. A
+// job is claimed with one atomic step, with no lock for the workers to queue on; a worker
+// sleeps only when it finds nothing.
 class JobQueue {
  public:
-  // capacity: the most jobs in flight at once (pushed and not yet done).
-  explicit JobQueue(std::size_t capacity) : slots_(capacity) {}
+  explicit JobQueue(const std::vector<std::unique_ptr<Job>>& places) : places_(places) {}
 
-  void push(Job* job) {
-    // The slot's last job is done (it left the window), so its worker has long claimed it.
+  // The job in the next place is ready. (That place's last job is done: it left the window,
+  // so its worker has long claimed it.)
+  void push() {
     const std::size_t at = pushed_.load(std::memory_order_relaxed);
-    slots_[at % slots_.size()] = job;
     pushed_.store(at + 1);
     // One sleeper is woken for a run of jobs; each worker that claims one wakes the next
     // while jobs are left, so the waking is spread over the workers.
@@ -97,7 +96,7 @@ class JobQueue {
       while (claimed < pushed_.load())
         if (claimed_.compare_exchange_weak(claimed, claimed + 1)) {
           if (claimed + 1 < pushed_.load()) wakeSleepers(false);
-          return slots_[claimed % slots_.size()];
+          return places_[claimed % places_.size()].get();
         }
       if (closed_.load()) return nullptr;
       std::unique_lock lock(mutex_);
@@ -118,7 +117,7 @@ class JobQueue {
       changed_.notify_one();
   }
 
-  std::vector<Job*> slots_;
+  const std::vector<std::unique_ptr<Job>>& places_;
   std::atomic<std::size_t> pushed_ = 0, claimed_ = 0;
   std::atomic<bool> closed_ = false;
   std::mutex mutex_;
@@ -178,13 +177,6 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   // One file at a time is probed where it is found, as the head, without a worker to hand it to.
   const bool probeHere = settings.jobs == 1;
   const std::size_t window = probeHere ? 1 : jobsInFlightPerWorker * settings.jobs;
-  JobQueue queue(window);
-  std::vector<std::thread> workers;
-  for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
-    workers.emplace_back([&] {
-      while (Job* job = queue.take()) probeJob(*job, settings, files);  // nothing of the job after it is done
-    });
-
   OutputBuffer output(streams.output);
   // The head's worker writes its messages; the run draws the meter on the same stream.
   std::mutex errorStream;
@@ -195,13 +187,19 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     meter.clear();
     streams.error(text);
   };
-  output.write(runOpening(settings.format));
-  InputWalk inputs(settings.paths, settings.recursive);
   KeptBytes kept(keptBytesLimit);
   std::vector<std::unique_ptr<Job>> places;
   for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
-  std::deque<Job*> inFlight;
-  std::size_t started = 0;
+  JobQueue queue(places);
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
+    workers.emplace_back([&] {
+      while (Job* job = queue.take()) probeJob(*job, settings, files);  // nothing of the job after it is done
+    });
+
+  output.write(runOpening(settings.format));
+  InputWalk inputs(settings.paths, settings.recursive);
+  std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
   std::size_t found = 0, done = 0;
@@ -211,7 +209,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     meter.show(done, found);
   };
   for (;;) {
-    while (inputsLeft && inFlight.size() < window) {
+    while (inputsLeft && started - released < window) {
       Job* job = places[started % window].get();  // its last job left the window
       job->reset();
       const std::size_t size = probeHere ? 1 : jobSize(found, done, output.bytesWritten(), settings.jobs);
@@ -232,11 +230,10 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
       }
       if (job->items.empty()) break;
       ++started;
-      if (!probeHere) queue.push(job);
-      inFlight.push_back(job);
+      if (!probeHere) queue.push();
     }
-    if (inFlight.empty()) break;
-    Job& head = *inFlight.front();
+    if (started == released) break;
+    Job& head = *places[released % window];
     head.output.becomeHead();
     if (probeHere) probeJob(head, settings, files);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
@@ -245,7 +242,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     }
     anyError = anyError || head.anyError;
     done += head.files;
-    inFlight.pop_front();
+    ++released;
     showMeter();
   }
   queue.close();
