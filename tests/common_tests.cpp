@@ -1,10 +1,12 @@
-// Tests of the text model: code page 437 literals, the conversions at the edges, and the
-// level state record.
+// Tests of the text model: code page 437 literals, the conversions at the edges, packed
+// names and the level state record.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "common/AsciiCase.h"
 #include "common/Cp437.h"
+#include "common/PackedName.h"
 #include "common/RunEnd.h"
 #include "support/CaseNames.h"
 #include "text/FlagMarks.h"
@@ -85,6 +87,23 @@ TEST(WithoutControlBytes, ReplacesOnlyControlBytes) {
     const bool control = c < 0x20 || c == 0x7F;
     EXPECT_EQ(shown[c - 1], control ? '?' : static_cast<char>(c)) << c;
   }
+}
+
+// Every byte value at every place of a name: the packed upper case folds a to z and nothing
+// else, and the packed entry name stops at the first NUL wherever it is.
+TEST(PackedName, FoldsOnlyLettersAndEndsAtTheFirstNul) {
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    for (std::size_t at = 0; at < 8; ++at) {
+      std::string name = "abYZ{@`z";
+      name[at] = static_cast<char>(byte);
+      const std::string upToNul = name.substr(0, name.find('\0'));
+      EXPECT_EQ(asciiUpperPacked(packedName(upToNul)), packedName(asciiUpperCased(upToNul))) << byte << " at " << at;
+      EXPECT_EQ(packedLumpName(name.data()), packedName(upToNul)) << byte << " at " << at;
+      EXPECT_EQ(packedNameLength(packedLumpName(name.data())), upToNul.size()) << byte << " at " << at;
+    }
+  }
+  EXPECT_EQ(packedLumpName("\0AMEAPPL"), 0u);
+  EXPECT_EQ(packedNameLength(packedName("THINGS")), 6u);
 }
 
 TEST(FatalError, CarriesTheFormattedMessageAndStatusOne) {

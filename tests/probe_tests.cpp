@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -125,6 +126,17 @@ void writeSample(RecordWriter& writer) {
   writer.unsignedMember("h", 18446744073709551615u);
   writer.endObject();
   writer.unsignedMember("i", 9);
+  static constexpr std::array<std::string_view, 2> names = {"m", "n"};
+  static constexpr std::array<std::uint64_t, 2> values = {4, 18446744073709551615u};
+  writer.key("j");
+  writer.unsignedObject(names, values);
+  writer.key("k");
+  writer.beginArray();
+  writer.unsignedObject(names, values);
+  writer.unsignedObject({}, {});
+  writer.unsignedObject(names, values);
+  writer.endArray();
+  writer.unsignedMember("l", 1);
   writer.endObject();
   writer.endRecord();
 }
@@ -134,7 +146,8 @@ TEST(JsonWriters, JsonLinesWritesOneObjectALineWithEveryControlByteEscaped) {
   writeSample(*probe::makeJsonLinesWriter(sink));
   EXPECT_EQ(sink.text,
             "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\","
-            "\"f\":{\"g\":0,\"h\":18446744073709551615},\"i\":9}\n");
+            "\"f\":{\"g\":0,\"h\":18446744073709551615},\"i\":9,\"j\":{\"m\":4,\"n\":18446744073709551615},"
+            "\"k\":[{\"m\":4,\"n\":18446744073709551615},{},{\"m\":4,\"n\":18446744073709551615}],\"l\":1}\n");
 }
 
 // Text longer than the writer's block, and text that needs escapes, read back as written.

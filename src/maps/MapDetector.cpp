@@ -3,40 +3,68 @@
 
 #include <array>
 #include <cstring>
-#include <string_view>
 
-#include "common/AsciiCase.h"
+#include "common/PackedName.h"
 
 namespace veldrun::maps {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> classicMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                                              "SEGS",   "SSECTORS", "NODES",    "SECTORS",
-                                                              "REJECT", "BLOCKMAP", "BEHAVIOR", "SCRIPTS"};
-constexpr std::array<std::string_view, 5> glLumps = {"GL_VERT", "GL_SEGS", "GL_SSECT", "GL_NODES", "GL_PVS"};
+// The names as packed from a directory entry: every entry is asked against them.
+constexpr std::uint64_t things = packedName("THINGS"), linedefs = packedName("LINEDEFS"),
+                        sidedefs = packedName("SIDEDEFS"), vertexes = packedName("VERTEXES"),
+                        sectors = packedName("SECTORS"), behavior = packedName("BEHAVIOR"),
+                        textmap = packedName("TEXTMAP"), endmap = packedName("ENDMAP"), znodes = packedName("ZNODES"),
+                        glLevel = packedName("GL_LEVEL");
+constexpr std::array<std::uint64_t, 12> classicMapLumps = {things,
+                                                           linedefs,
+                                                           sidedefs,
+                                                           vertexes,
+                                                           packedName("SEGS"),
+                                                           packedName("SSECTORS"),
+                                                           packedName("NODES"),
+                                                           sectors,
+                                                           packedName("REJECT"),
+                                                           packedName("BLOCKMAP"),
+                                                           behavior,
+                                                           packedName("SCRIPTS")};
+constexpr std::array<std::uint64_t, 5> glLumps = {packedName("GL_VERT"), packedName("GL_SEGS"), packedName("GL_SSECT"),
+                                                  packedName("GL_NODES"), packedName("GL_PVS")};
 constexpr std::size_t glMarkerNameLimit = 5;  // longer map names use the marker GL_LEVEL
+constexpr std::uint64_t glPrefix = packedName("GL_");
+constexpr std::size_t glPrefixBits = 24;
 
 template <std::size_t N>
-int indexIn(const std::array<std::string_view, N>& names, std::string_view name) {
+int indexIn(const std::array<std::uint64_t, N>& names, std::uint64_t name) {
   for (std::size_t i = 0; i < N; ++i)
     if (names[i] == name) return static_cast<int>(i);
   return -1;
 }
 
-void keepLump(FoundMap& map, std::string_view name, const MapLump& lump) {
-  if (name == "THINGS")
+void keepLump(FoundMap& map, std::uint64_t name, const MapLump& lump) {
+  if (name == things)
     map.things = lump;
-  else if (name == "LINEDEFS")
+  else if (name == linedefs)
     map.linedefs = lump;
-  else if (name == "SIDEDEFS")
+  else if (name == sidedefs)
     map.sidedefs = lump;
-  else if (name == "VERTEXES")
+  else if (name == vertexes)
     map.vertexes = lump;
-  else if (name == "SECTORS")
+  else if (name == sectors)
     map.sectors = lump;
-  else if (name == "BEHAVIOR")
+  else if (name == behavior)
     map.behavior = lump;
+}
+
+// A GL marker: GL_ and the map name's first five characters in any case (ZDBSP, or glBSP
+// for a short name), or GL_LEVEL for a longer name (glBSP).
+bool isGlMarker(std::uint64_t name, std::uint64_t mapName) {
+  const std::uint64_t upper = asciiUpperPacked(name);
+  if ((upper & ((std::uint64_t{1} << glPrefixBits) - 1)) != glPrefix) return false;
+  const std::uint64_t rest = upper >> glPrefixBits;
+  const std::uint64_t mapStart = mapName & ((std::uint64_t{1} << (8 * glMarkerNameLimit)) - 1);
+  return (rest != 0 && rest == asciiUpperPacked(mapStart)) ||
+         (packedNameLength(mapName) > glMarkerNameLimit && name == glLevel);
 }
 
 }  // namespace
@@ -74,15 +102,17 @@ std::optional<FoundMap> MapDetector::close() {
 
 void MapDetector::begin(std::uint64_t index, const DirectoryEntry& entry, bool withHeader) {
   current_ = FoundMap{};
+  currentName_ = 0;
   if (withHeader) {
     current_.header = previous_;
     current_.name = lumpNameBytes(previous_->entry);
+    currentName_ = packedLumpName(previous_->entry.name);
   }
   seenMapLumps_ = 0;
   seenGlLumps_ = 0;
-  const std::string name = lumpNameBytes(entry);
+  const std::uint64_t name = packedLumpName(entry.name);
   const MapLump lump{index, entry};
-  if (name == "TEXTMAP") {
+  if (name == textmap) {
     current_.textmap = lump;
     state_ = State::Textmap;
     return;
@@ -93,32 +123,25 @@ void MapDetector::begin(std::uint64_t index, const DirectoryEntry& entry, bool w
 }
 
 std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEntry& entry) {
-  const std::string name = lumpNameBytes(entry);
+  const std::uint64_t name = packedLumpName(entry.name);
   const MapLump lump{index, entry};
   std::optional<FoundMap> closed;
   bool isMapLump = false;
 
   if (state_ == State::Textmap) {
     // Everything up to ENDMAP belongs to the UDMF map.
-    if (name == "ENDMAP") {
+    if (name == endmap) {
       state_ = State::MapLumps;
       seenMapLumps_ = ~0u;  // no classic lump joins a UDMF map; a GL marker may still follow
-    } else if (name == "ZNODES")
+    } else if (name == znodes)
       current_.znodes = lump;
-    else if (name == "BEHAVIOR")
+    else if (name == behavior)
       current_.behavior = lump;
     isMapLump = true;
   } else {
     const int classic = indexIn(classicMapLumps, name);
     const int gl = state_ == State::GlLumps ? indexIn(glLumps, name) : -1;
-    const bool hasName = current_.header.has_value();
-    // A longer name has GL_LEVEL (glBSP) or GL_ and its first five characters (ZDBSP).
-    const std::string_view glPrefix = "GL_";
-    const bool glMarker = state_ == State::MapLumps && hasName && name.size() > glPrefix.size() &&
-                          equalsIgnoringAsciiCase(std::string_view(name).substr(0, glPrefix.size()), glPrefix) &&
-                          (equalsIgnoringAsciiCase(std::string_view(name).substr(glPrefix.size()),
-                                                   std::string_view(current_.name).substr(0, glMarkerNameLimit)) ||
-                           (current_.name.size() > glMarkerNameLimit && name == "GL_LEVEL"));
+    const bool glMarker = state_ == State::MapLumps && current_.header && isGlMarker(name, currentName_);
     if (state_ == State::MapLumps && classic >= 0 && !(seenMapLumps_ & (1u << classic)) &&
         current_.textmap == std::nullopt) {
       seenMapLumps_ |= 1u << classic;
@@ -131,10 +154,10 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
     } else if (state_ == State::GlLumps && gl >= 0 && !(seenGlLumps_ & (1u << gl))) {
       seenGlLumps_ |= 1u << gl;
       isMapLump = true;
-    } else if (classic >= 0 || name == "TEXTMAP") {
+    } else if (classic >= 0 || name == textmap) {
       closed = close();
       const bool headed = previous_ && !previousIsMapLump_;
-      if (headed || name == "THINGS" || name == "TEXTMAP") begin(index, entry, headed);
+      if (headed || name == things || name == textmap) begin(index, entry, headed);
       isMapLump = true;
     } else {
       closed = close();

@@ -46,8 +46,9 @@ class MapDetector {
 
   State state_ = State::Outside;
   FoundMap current_;
-  unsigned seenMapLumps_ = 0;  // one bit per classic map lump kind
-  unsigned seenGlLumps_ = 0;   // one bit per GL lump kind
+  std::uint64_t currentName_ = 0;  // the header's name, packed
+  unsigned seenMapLumps_ = 0;      // one bit per classic map lump kind
+  unsigned seenGlLumps_ = 0;       // one bit per GL lump kind
   std::optional<MapLump> previous_;
   bool previousIsMapLump_ = false;
 };

@@ -81,15 +81,6 @@ std::optional<ThingCategory> catalogueCategory(std::int32_t type) {
 
 }  // namespace
 
-std::string_view playCounterName(PlayCounter counter) {
-  // clang-format off
-  static constexpr std::array<std::string_view, playCounterCount> names = {
-      "monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc",
-      "friends", "engine", "unknown", "monster_hp", "health", "armor"};
-  // clang-format on
-  return names[static_cast<std::size_t>(counter)];
-}
-
 ThingKind classifyThing(std::int32_t type) {
   ThingKind kind;
   if (type >= 1 && type <= 4) {

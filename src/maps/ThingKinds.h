@@ -1,6 +1,7 @@
 // What a thing type is to the probe: a start, or a counter of play with its hit points, health and armor.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,8 +26,15 @@ enum class PlayCounter : std::size_t {
   Count
 };
 inline constexpr std::size_t playCounterCount = static_cast<std::size_t>(PlayCounter::Count);
-// "monsters", "bosses", ... "armor"
-std::string_view playCounterName(PlayCounter counter);
+// The counters' names in the record, in the order of PlayCounter.
+// clang-format off
+inline constexpr std::array<std::string_view, playCounterCount> playCounterNames = {
+    "monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc",
+    "friends", "engine", "unknown", "monster_hp", "health", "armor"};
+// clang-format on
+inline std::string_view playCounterName(PlayCounter counter) {
+  return playCounterNames[static_cast<std::size_t>(counter)];
+}
 
 struct ThingKind {
   enum class Role { Counted, PlayerStart, DeathmatchStart } role = Role::Counted;

@@ -5,23 +5,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "common/PackedName.h"
 #include "mods/LumpText.h"
 
 namespace veldrun::mods {
 
 namespace {
-
-// A name of at most eight letters as one number, upper-cased: asked of every lump of a
-// directory, the lookup is then a row of integer comparisons.
-constexpr std::uint64_t packedName(std::string_view name) {
-  std::uint64_t packed = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    packed |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * i);
-  }
-  return packed;
-}
 
 // The packed names in an open-addressed table: a name is looked up with one or two probes.
 constexpr std::size_t tableSize = 64;
@@ -35,7 +24,7 @@ struct Slot {
 constexpr std::array<Slot, tableSize> table = [] {
   std::array<Slot, tableSize> slots{};
   for (std::size_t i = 0; i < lumpsOfNote.size(); ++i) {
-    const std::uint64_t packed = packedName(lumpsOfNote[i]);
+    const std::uint64_t packed = packedName(lumpsOfNote[i]);  // upper case already
     std::size_t at = slotOf(packed);
     while (slots[at].packed != 0) at = (at + 1) % tableSize;
     slots[at] = {packed, i};
@@ -47,12 +36,14 @@ constexpr std::array<Slot, tableSize> table = [] {
 
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
   // All are 6 to 8 letters, none with a NUL byte inside.
-  if (name.size() < 6 || name.size() > 8) return std::nullopt;
-  for (const char c : name)
-    if (c == '\0') return std::nullopt;
-  const std::uint64_t packed = packedName(name);
-  for (std::size_t at = slotOf(packed); table[at].packed != 0; at = (at + 1) % tableSize)
-    if (table[at].packed == packed) return table[at].index;
+  if (name.size() < 6 || name.size() > 8 || name.find('\0') != std::string_view::npos) return std::nullopt;
+  return findLumpOfNote(packedName(name));
+}
+
+std::optional<std::size_t> findLumpOfNote(std::uint64_t packed) {
+  const std::uint64_t upper = asciiUpperPacked(packed);
+  for (std::size_t at = slotOf(upper); table[at].packed != 0; at = (at + 1) % tableSize)
+    if (table[at].packed == upper) return table[at].index;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ inline constexpr std::array<std::string_view, 25> lumpsOfNote = {
 
 // The index in lumpsOfNote of a lump name (any letter case), if it is one.
 std::optional<std::size_t> findLumpOfNote(std::string_view name);
+// The same for a name packed as a directory entry's (common/PackedName.h), which has no NUL inside.
+std::optional<std::size_t> findLumpOfNote(std::uint64_t packedName);
 
 // The level that holding this lump shows: SWITCHES and ANIMATED boom; DECORATE, ZSCRIPT,
 // ZMAPINFO, GAMEINFO, SNDINFO, GLDEFS, TEXTURES and SBARINFO zdoom; evidence "NAME lump".

@@ -16,9 +16,9 @@ namespace veldrun::mods {
 bool ModSurvey::readsText(std::string_view name) {
   static constexpr std::array<std::string_view, 6> read = {"DEHACKED", "COMPLVL",  "UMAPINFO",
                                                            "MAPINFO",  "ZMAPINFO", "GAMEINFO"};
-  for (const std::string_view lump : read)
-    if (equalsIgnoringAsciiCase(name, lump)) return true;
-  return false;
+  // Each is a lump of note: asked of every lump, the one lookup rejects the rest.
+  const auto note = findLumpOfNote(name);
+  return note && std::find(read.begin(), read.end(), lumpsOfNote[*note]) != read.end();
 }
 
 void ModSurvey::addEvidence(CompatEvidence evidence) {
@@ -30,17 +30,19 @@ void ModSurvey::addWarnings(std::string_view lump, const std::vector<std::string
   for (const std::string& warning : warnings) warnings_.push_back(std::string(lump) + " " + warning);
 }
 
-void ModSurvey::addLump(std::string_view name) {
+std::optional<std::size_t> ModSurvey::addLump(std::string_view name) {
   namespaces_.addLump(name);
   // Every lump that shows a level is a lump of note.
-  if (const auto note = findLumpOfNote(name)) {
+  const auto note = findLumpOfNote(name);
+  if (note) {
     held_.set(*note);
     if (auto evidence = lumpCompatEvidence(name)) addEvidence(std::move(*evidence));
   }
+  return note;
 }
 
-void ModSurvey::addLump(std::string_view name, std::string_view text) {
-  addLump(name);
+std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string_view text) {
+  const auto note = addLump(name);
   const std::string lump = asciiUpperCased(name);
   if (lump == "UMAPINFO") {
     const TitleFindings found = readUmapinfo(text);
@@ -69,16 +71,19 @@ void ModSurvey::addLump(std::string_view name, std::string_view text) {
     gameinfoIwad_ = found.iwad;
     addWarnings(lump, found.warnings);
   }
+  return note;
 }
 
-void ModSurvey::addArchiveMember(std::string_view path) {
+std::optional<std::size_t> ModSurvey::addArchiveMember(std::string_view path) {
   namespaces_.addArchiveMember(path);
-  if (const auto lump = rootMemberLumpName(path)) addLump(*lump);
+  if (const auto lump = rootMemberLumpName(path)) return addLump(*lump);
+  return std::nullopt;
 }
 
-void ModSurvey::addArchiveMember(std::string_view path, std::string_view text) {
+std::optional<std::size_t> ModSurvey::addArchiveMember(std::string_view path, std::string_view text) {
   namespaces_.addArchiveMember(path);
-  if (const auto lump = rootMemberLumpName(path)) addLump(*lump, text);
+  if (const auto lump = rootMemberLumpName(path)) return addLump(*lump, text);
+  return std::nullopt;
 }
 
 std::optional<ChosenTitle> ModSurvey::title(std::string_view mapName) const { return chooseTitle(titles_, mapName); }

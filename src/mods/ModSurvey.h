@@ -39,13 +39,14 @@ class ModSurvey {
   static bool readsText(std::string_view name);
 
   // Every directory entry, in directory order; with its text when readsText says so.
-  void addLump(std::string_view name);
-  void addLump(std::string_view name, std::string_view text);
+  // Each returns the lump's index in lumpsOfNote, if it is one of them.
+  std::optional<std::size_t> addLump(std::string_view name);
+  std::optional<std::size_t> addLump(std::string_view name, std::string_view text);
 
   // Every PK3 member, in the central directory's order: the namespace folders count, and
   // a member at the root stands for the lump of its name without extension.
-  void addArchiveMember(std::string_view path);
-  void addArchiveMember(std::string_view path, std::string_view text);
+  std::optional<std::size_t> addArchiveMember(std::string_view path);
+  std::optional<std::size_t> addArchiveMember(std::string_view path, std::string_view text);
 
   // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
   std::optional<ChosenTitle> title(std::string_view mapName) const;

@@ -53,6 +53,10 @@ class SinkStream {
     if (buffer_.size() < count) buffer_.resize(count);
   }
   void putReserved(char c) { buffer_[length_++] = c; }
+  void putReservedDigits(std::uint64_t value) {
+    char* to = buffer_.data() + length_;
+    length_ += static_cast<std::size_t>(rapidjson::internal::u64toa(value, to) - to);
+  }
   void putBytes(std::string_view bytes) {
     reserve(bytes.size());
     putReservedBytes(bytes);
@@ -172,6 +176,31 @@ class BlockWriter : public Base {
       return true;
     }
   }
+  // An object of whole-number members as one value: its punctuation before it is the
+  // writer's own prefix, its braces and members go out with one check of room. Compact only.
+  bool unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
+    if constexpr (requires { this->PrettyPrefix(rapidjson::kObjectType); }) {
+      return false;
+    } else {
+      std::size_t room = 2;
+      for (const std::string_view name : names) room += name.size() + 4 + 20;
+      this->Prefix(rapidjson::kObjectType);
+      SinkStream& stream = *this->os_;
+      stream.reserve(room);
+      stream.putReserved('{');
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) stream.putReserved(',');
+        stream.putReserved('"');
+        stream.putReservedBytes(names[i]);
+        stream.putReserved('"');
+        stream.putReserved(':');
+        stream.putReservedDigits(values[i]);
+      }
+      stream.putReserved('}');
+      this->EndValue(true);
+      return true;
+    }
+  }
   void signedInteger(std::int64_t value) {
     char digits[21];
     number({digits, static_cast<std::size_t>(rapidjson::internal::i64toa(value, digits) - digits)});
@@ -227,6 +256,9 @@ class JsonRecordWriter final : public RecordWriter {
   void unsignedInteger(std::uint64_t value) override { writer_.unsignedInteger(value); }
   void unsignedMember(std::string_view name, std::uint64_t value) override {
     if (!writer_.unsignedMember(name, value)) RecordWriter::unsignedMember(name, value);
+  }
+  void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) override {
+    if (!writer_.unsignedObject(names, values)) RecordWriter::unsignedObject(names, values);
   }
   void signedInteger(std::int64_t value) override { writer_.signedInteger(value); }
   void number(double value) override {

@@ -2,6 +2,7 @@
 #include "probe/LevelObject.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -15,15 +16,13 @@ namespace veldrun::probe {
 namespace {
 
 // The category rows of a column in the record's order, then the total.
-struct CategoryMember {
-  std::string_view name;
-  int row;
-};
-constexpr CategoryMember categoryMembers[] = {
-    {"bosses", static_cast<int>(ThingCategory::Boss)},    {"monsters", static_cast<int>(ThingCategory::Monster)},
-    {"keys", static_cast<int>(ThingCategory::Key)},       {"bonus", static_cast<int>(ThingCategory::Bonus)},
-    {"weapons", static_cast<int>(ThingCategory::Weapon)}, {"ammo", static_cast<int>(ThingCategory::Ammo)},
-    {"misc", static_cast<int>(ThingCategory::Misc)},      {"total", totalRow},
+constexpr std::array<std::string_view, 8> categoryNames = {"bosses",  "monsters", "keys", "bonus",
+                                                           "weapons", "ammo",     "misc", "total"};
+constexpr std::array<int, 8> categoryRows = {
+    static_cast<int>(ThingCategory::Boss),   static_cast<int>(ThingCategory::Monster),
+    static_cast<int>(ThingCategory::Key),    static_cast<int>(ThingCategory::Bonus),
+    static_cast<int>(ThingCategory::Weapon), static_cast<int>(ThingCategory::Ammo),
+    static_cast<int>(ThingCategory::Misc),   totalRow,
 };
 
 struct ColumnMember {
@@ -61,11 +60,10 @@ void writeThings(RecordWriter& writer, const std::optional<ThingCounts>& things)
   writer.beginObject();
   writeUnsigned(writer, "records", things->records);
   for (const ColumnMember& column : columnMembers) {
+    std::array<std::uint64_t, categoryRows.size()> counts{};
+    for (std::size_t i = 0; i < categoryRows.size(); ++i) counts[i] = things->counts[column.column][categoryRows[i]];
     writer.key(column.name);
-    writer.beginObject();
-    for (const CategoryMember& category : categoryMembers)
-      writeUnsigned(writer, category.name, things->counts[column.column][category.row]);
-    writer.endObject();
+    writer.unsignedObject(categoryNames, counts);
   }
   writer.key("unknown");
   writer.beginArray();
@@ -100,10 +98,7 @@ void writePlay(RecordWriter& writer, const maps::Play& play) {
     writer.key(mode.name);
     writer.beginArray();
     for (const maps::SkillPlay& skill : play[static_cast<std::size_t>(mode.mode)]) {
-      writer.beginObject();
-      for (std::size_t counter = 0; counter < maps::playCounterCount; ++counter)
-        writeUnsigned(writer, maps::playCounterName(static_cast<maps::PlayCounter>(counter)), skill[counter]);
-      writer.endObject();
+      writer.unsignedObject(maps::playCounterNames, skill);
     }
     writer.endArray();
   }

@@ -10,29 +10,21 @@
 
 namespace veldrun::probe {
 
-void ModPass::noteIndex(std::uint64_t index, const std::optional<std::string>& lumpName) {
+void ModPass::noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNote) {
   // Only the lumps of note give evidence of their own.
-  if (!lumpName || !mods::findLumpOfNote(*lumpName)) return;
-  const std::string name = asciiUpperCased(*lumpName);
+  if (!lumpOfNote) return;
+  const std::string name(mods::lumpsOfNote[*lumpOfNote]);
   firstIndex_.try_emplace(name, index);
   lastIndex_.insert_or_assign(name, index);
 }
 
 void ModPass::addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text) {
-  noteIndex(index, std::string(name));
-  if (text)
-    survey_.addLump(name, *text);
-  else
-    survey_.addLump(name);
+  noteIndex(index, text ? survey_.addLump(name, *text) : survey_.addLump(name));
 }
 
 void ModPass::addArchiveMember(std::uint64_t index, std::string_view path,
                                const std::optional<std::string_view>& text) {
-  noteIndex(index, mods::rootMemberLumpName(path));
-  if (text)
-    survey_.addArchiveMember(path, *text);
-  else
-    survey_.addArchiveMember(path);
+  noteIndex(index, text ? survey_.addArchiveMember(path, *text) : survey_.addArchiveMember(path));
 }
 
 void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat) {

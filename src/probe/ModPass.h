@@ -49,7 +49,7 @@ class ModPass {
     std::uint64_t index;
     std::string text;
   };
-  void noteIndex(std::uint64_t index, const std::optional<std::string>& lumpName);
+  void noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNote);
 
   mods::ModSurvey survey_;
   std::vector<std::string> levelNames_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ class RecordWriter {
   virtual void unsignedMember(std::string_view name, std::uint64_t value) {
     key(name);
     unsignedInteger(value);
+  }
+  // An object of whole numbers only, such as a skill's counts: names[i] holds values[i].
+  virtual void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
+    beginObject();
+    for (std::size_t i = 0; i < names.size(); ++i) unsignedMember(names[i], values[i]);
+    endObject();
   }
 
   // A flat format writes the file's error kind on every row, before the error member comes:

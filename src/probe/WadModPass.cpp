@@ -16,7 +16,7 @@ class ModLumps final : public SurveyReports {
 
   void listedEntry(const WadFile&, const ListedEntry& listed) override {
     const DirectoryEntry& entry = listed.entry;
-    const std::string name(entry.name, strnlen(entry.name, lumpNameSize));
+    const std::string_view name(entry.name, strnlen(entry.name, lumpNameSize));
     if (!ModPass::wantsText(name)) {
       pass_.addLump(listed.index, name, std::nullopt);
       return;
