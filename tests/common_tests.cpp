@@ -100,6 +100,9 @@ TEST(PackedName, FoldsOnlyLettersAndEndsAtTheFirstNul) {
       EXPECT_EQ(asciiUpperPacked(packedName(upToNul)), packedName(asciiUpperCased(upToNul))) << byte << " at " << at;
       EXPECT_EQ(packedLumpName(name.data()), packedName(upToNul)) << byte << " at " << at;
       EXPECT_EQ(packedNameLength(packedLumpName(name.data())), upToNul.size()) << byte << " at " << at;
+      for (std::size_t length = 0; length <= 8; ++length)
+        EXPECT_EQ(hasZeroByte(packedName(name.substr(0, length)), length), byte == 0 && at < length)
+            << byte << " at " << at << " in " << length;
     }
   }
   EXPECT_EQ(packedLumpName("\0AMEAPPL"), 0u);

@@ -540,7 +540,7 @@ TEST(HeldSpan, ServesReadsInsideTheSpanFromOneReadAndTheRestFromTheFile) {
   };
   CountingFile file("0123456789abcdefghij");
   maps::HeldSpan span(file);
-  span.hold(4, 12);
+  span.hold(4, 12);  // read ahead to the file's end
   EXPECT_EQ(file.reads, 1);
   const auto read = [&](std::uint64_t position, std::size_t size) {
     std::string out(size, '.');
@@ -548,22 +548,25 @@ TEST(HeldSpan, ServesReadsInsideTheSpanFromOneReadAndTheRestFromTheFile) {
     return out;
   };
   EXPECT_EQ(read(4, 3), "456");
-  EXPECT_EQ(read(9, 3), "9ab");  // the span's last bytes
+  EXPECT_EQ(read(9, 3), "9ab");
   EXPECT_EQ(read(11, 0), "");
+  EXPECT_EQ(read(16, 4), "ghij");  // the file's last bytes, read ahead
+  span.hold(6, 20);                // held already
   EXPECT_EQ(file.reads, 1);
-  EXPECT_EQ(read(10, 4), "abcd");  // reaches past the span: the file's
-  EXPECT_EQ(read(2, 3), "234");    // begins before it
+  EXPECT_EQ(read(18, 4), "ij");  // reaches past the file's end: the file's
+  EXPECT_EQ(read(2, 3), "234");  // begins before the span
   EXPECT_EQ(file.reads, 3);
 
   // A span the file ends inside holds nothing: the read there tells where the file ends.
   span.hold(16, 30);
-  EXPECT_EQ(read(16, 8), "ghij");
+  EXPECT_EQ(file.reads, 4);
+  EXPECT_EQ(read(16, 3), "ghi");
+  EXPECT_EQ(file.reads, 5);
   // Too long a span is not read at all.
-  const int before = file.reads;
   span.hold(0, maps::HeldSpan::largestSpan + 1);
-  EXPECT_EQ(file.reads, before);
+  EXPECT_EQ(file.reads, 5);
   EXPECT_EQ(read(0, 2), "01");
-  EXPECT_EQ(file.reads, before + 1);
+  EXPECT_EQ(file.reads, 6);
 }
 
 // ---- UDMF semantics, through the handler's calls, then through the reader --------------------

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PackedName.h"
 #include "mods/Complvl.h"
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
@@ -375,7 +376,22 @@ TEST(Namespaces, CountsLumpsBetweenTheirMarkers) {
     NamespaceCounter counter;
     for (const std::string& name : c.names) counter.addLump(name);
     EXPECT_EQ(counter.counts(), c.counts);
+    // The survey as the probe feeds it: an ordinary lump only counts, without its name.
+    ModSurvey survey;
+    for (const std::string& name : c.names) {
+      char entryName[8] = {};
+      name.copy(entryName, sizeof entryName);
+      if (ModSurvey::isOrdinaryLump(veldrun::packedLumpName(entryName)))
+        survey.addOrdinaryLump();
+      else
+        survey.addLump(name);
+    }
+    EXPECT_EQ(survey.facts({}).namespaces, c.counts);
   }
+  for (const char* name : {"S_START", "ss_end", "DEHACKED", "playpal", "A_B"})
+    EXPECT_FALSE(ModSurvey::isOrdinaryLump(veldrun::packedName(name))) << name;
+  for (const char* name : {"THINGS", "TROOA1", "MAP01", "", "DSPSTART"})
+    EXPECT_TRUE(ModSurvey::isOrdinaryLump(veldrun::packedName(name))) << name;
 }
 
 TEST(Namespaces, CountsArchiveMembersByFolder) {

@@ -129,7 +129,7 @@ void writeSample(RecordWriter& writer) {
   static constexpr std::array<std::string_view, 2> names = {"m", "n"};
   static constexpr std::array<std::uint64_t, 2> values = {4, 18446744073709551615u};
   writer.key("j");
-  writer.unsignedObject(names, values);
+  writer.unsignedObject({}, {});
   writer.key("k");
   writer.beginArray();
   writer.unsignedObject(names, values);
@@ -146,7 +146,7 @@ TEST(JsonWriters, JsonLinesWritesOneObjectALineWithEveryControlByteEscaped) {
   writeSample(*probe::makeJsonLinesWriter(sink));
   EXPECT_EQ(sink.text,
             "{\"a\":\"x\\u001B\",\"b\":70000,\"c\":-5,\"d\":[true,null],\"e\":\"\\u007F\xc3\xa9\\\"\\u001B\","
-            "\"f\":{\"g\":0,\"h\":18446744073709551615},\"i\":9,\"j\":{\"m\":4,\"n\":18446744073709551615},"
+            "\"f\":{\"g\":0,\"h\":18446744073709551615},\"i\":9,\"j\":{},"
             "\"k\":[{\"m\":4,\"n\":18446744073709551615},{},{\"m\":4,\"n\":18446744073709551615}],\"l\":1}\n");
 }
 

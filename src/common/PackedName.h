@@ -21,12 +21,18 @@ constexpr std::uint64_t packedName(std::string_view name) {
   return packed;
 }
 
+// Whether one of the first length bytes of a packed name is zero.
+constexpr bool hasZeroByte(std::uint64_t packed, std::size_t length) {
+  const std::uint64_t filled = length >= 8 ? packed : packed | (~std::uint64_t{0} << (8 * length));
+  return ((filled - everyByte) & ~filled & (0x80 * everyByte)) != 0;
+}
+
 // A directory entry's eight name bytes, up to the first NUL: the name as the engine compares it.
 inline std::uint64_t packedLumpName(const char* bytes) {
   const std::uint64_t packed = readLittle64(reinterpret_cast<const unsigned char*>(bytes));
   // The lowest byte that is zero sets the lowest bit of this; bytes above it do not matter.
   const std::uint64_t zeros = (packed - everyByte) & ~packed & (0x80 * everyByte);
-  if (zeros == 0) return packed;
+  if (zeros == 0) return packed;  // eight bytes, no NUL
   const int kept = std::countr_zero(zeros) / 8 * 8;
   return kept == 0 ? 0 : packed & ((std::uint64_t{1} << kept) - 1);
 }

@@ -6,14 +6,14 @@
 namespace veldrun::maps {
 
 void HeldSpan::hold(std::uint64_t first, std::uint64_t end) {
-  held_ = 0;
-  if (end <= first || end - first > largestSpan) return;
-  const auto size = static_cast<std::size_t>(end - first);
-  bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+  if (end <= first || end - first > largestSpan) return;  // reads outside what is held go to the file
+  if (first >= first_ && end - first_ <= held_) return;
+  if (!bytes_) bytes_ = std::make_unique_for_overwrite<unsigned char[]>(largestSpan);
+  const std::size_t read = file_.readUpTo(first, bytes_.get(), largestSpan);
+  first_ = first;
   // A short read holds nothing: the reads that reach past the file's end go to the file,
   // which tells exactly where it ends.
-  if (file_.readUpTo(first, bytes_.get(), size) == size) held_ = size;
-  first_ = first;
+  held_ = read >= end - first ? read : 0;
 }
 
 std::size_t HeldSpan::readUpTo(std::uint64_t position, void* buffer, std::size_t size) {

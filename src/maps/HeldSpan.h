@@ -1,5 +1,6 @@
 // One stretch of a file held in memory: a map's lumps lie side by side, so one read can
-// bring in every record the analysis visits instead of a read a lump.
+// bring in every record the analysis visits instead of a read a lump, and often the maps
+// after it too.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,10 @@ class HeldSpan final : public platform::ReadableFile {
 
   explicit HeldSpan(platform::ReadableFile& file) : file_(file) {}
 
-  // Reads the stretch [first, end) when it is no longer than largestSpan; otherwise (or
-  // when the file ends inside it) every read goes to the file as before.
+  // Holds the stretch [first, end) when it is no longer than largestSpan: read ahead from
+  // first as far as largestSpan, so that the maps after it, side by side in most WADs, are
+  // held by the same read. A stretch held already is not read again. When the file ends
+  // inside the stretch, nothing is held and every read goes to the file as before.
   void hold(std::uint64_t first, std::uint64_t end);
 
   // From memory when the whole request lies in the held stretch, from the file otherwise.
@@ -25,7 +28,7 @@ class HeldSpan final : public platform::ReadableFile {
 
  private:
   platform::ReadableFile& file_;
-  std::unique_ptr<unsigned char[]> bytes_;  // not cleared: a read fills what is held
+  std::unique_ptr<unsigned char[]> bytes_;  // largestSpan, not cleared: a read fills what is held
   std::size_t held_ = 0;
   std::uint64_t first_ = 0;
 };

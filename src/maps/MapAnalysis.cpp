@@ -14,8 +14,15 @@
 namespace veldrun::maps {
 
 std::string cutShortWarning(const MapLump& lump, std::size_t recordSize) {
-  return lumpNameBytes(lump.entry) + ": the last record is cut short (" + std::to_string(lump.entry.size % recordSize) +
-         " of " + std::to_string(recordSize) + " bytes) and dropped";
+  // Built in one piece: a generated or damaged WAD can give one for every map.
+  std::string warning = lumpNameBytes(lump.entry);
+  warning.reserve(warning.size() + 64);
+  warning += ": the last record is cut short (";
+  warning += std::to_string(lump.entry.size % recordSize);
+  warning += " of ";
+  warning += std::to_string(recordSize);
+  warning += " bytes) and dropped";
+  return warning;
 }
 
 namespace {
@@ -89,7 +96,7 @@ std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
 
 }  // namespace
 
-MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
   MapTally tally(map);
   if (map.format == MapFormat::Udmf && map.textmap) {
     if (!lumpEndsInFile(file, *map.textmap)) {
@@ -99,12 +106,16 @@ MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
       udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);
     }
   } else {
-    HeldSpan span(file);
     const auto [first, end] = readSpan(map);
-    span.hold(first, end);
-    readBinaryMap(span, map, tally);
+    file.hold(first, end);
+    readBinaryMap(file, map, tally);
   }
   return tally.finish();
+}
+
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
+  HeldSpan span(file);
+  return analyseMap(span, map);
 }
 
 }  // namespace veldrun::maps

@@ -1,6 +1,7 @@
 // The probe's analysis of one map found in a WAD's directory.
 #pragma once
 
+#include "maps/HeldSpan.h"
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
 #include "platform/Platform.h"
@@ -11,5 +12,7 @@ namespace veldrun::maps {
 // facts. Never throws for bad input: a lump past the end of the file is readFailure, with
 // what was read before it kept.
 MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map);
+// The same through a span that the maps of one file share, in directory order.
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map);
 
 }  // namespace veldrun::maps

@@ -12,39 +12,51 @@ namespace veldrun::mods {
 
 namespace {
 
-// The packed names in an open-addressed table: a name is looked up with one or two probes.
-constexpr std::size_t tableSize = 64;
-constexpr std::size_t slotOf(std::uint64_t packed) {
-  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15u) >> 58);  // the top 6 bits
-}
+// The packed names in a table where each has a slot of its own: asked of every lump of a
+// directory, a lookup is one multiplication and one comparison, with no loop to mispredict.
+constexpr std::size_t slotBits = 8;
+constexpr std::size_t tableSize = std::size_t{1} << slotBits;
 struct Slot {
   std::uint64_t packed = 0;  // 0: empty
   std::size_t index = 0;
 };
-constexpr std::array<Slot, tableSize> table = [] {
+struct NoteTable {
+  std::uint64_t multiplier = 0;
   std::array<Slot, tableSize> slots{};
-  for (std::size_t i = 0; i < lumpsOfNote.size(); ++i) {
-    const std::uint64_t packed = packedName(lumpsOfNote[i]);  // upper case already
-    std::size_t at = slotOf(packed);
-    while (slots[at].packed != 0) at = (at + 1) % tableSize;
-    slots[at] = {packed, i};
+  constexpr std::size_t slotOf(std::uint64_t packed) const {
+    return static_cast<std::size_t>((packed * multiplier) >> (64 - slotBits));
   }
-  return slots;
+};
+// The first multiplier, from the golden ratio's on, under which no two names share a slot.
+constexpr NoteTable table = [] {
+  for (std::uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+    NoteTable candidate{multiplier, {}};
+    bool distinct = true;
+    for (std::size_t i = 0; i < lumpsOfNote.size() && distinct; ++i) {
+      const std::uint64_t packed = packedName(lumpsOfNote[i]);  // upper case already
+      Slot& slot = candidate.slots[candidate.slotOf(packed)];
+      distinct = slot.packed == 0;
+      slot = {packed, i};
+    }
+    if (distinct) return candidate;
+  }
 }();
 
 }  // namespace
 
 std::optional<std::size_t> findLumpOfNote(std::string_view name) {
   // All are 6 to 8 letters, none with a NUL byte inside.
-  if (name.size() < 6 || name.size() > 8 || name.find('\0') != std::string_view::npos) return std::nullopt;
-  return findLumpOfNote(packedName(name));
+  if (name.size() < 6 || name.size() > 8) return std::nullopt;
+  const std::uint64_t packed = packedName(name);
+  if (hasZeroByte(packed, name.size())) return std::nullopt;
+  return findLumpOfNote(packed);
 }
 
 std::optional<std::size_t> findLumpOfNote(std::uint64_t packed) {
   const std::uint64_t upper = asciiUpperPacked(packed);
-  for (std::size_t at = slotOf(upper); table[at].packed != 0; at = (at + 1) % tableSize)
-    if (table[at].packed == upper) return table[at].index;
-  return std::nullopt;
+  const Slot& slot = table.slots[table.slotOf(upper)];
+  if (slot.packed != upper || upper == 0) return std::nullopt;
+  return slot.index;
 }
 
 std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {

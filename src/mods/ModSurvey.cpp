@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/PackedName.h"
 #include "mods/Complvl.h"
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
@@ -19,6 +20,11 @@ bool ModSurvey::readsText(std::string_view name) {
   // Each is a lump of note: asked of every lump, the one lookup rejects the rest.
   const auto note = findLumpOfNote(name);
   return note && std::find(read.begin(), read.end(), lumpsOfNote[*note]) != read.end();
+}
+
+bool ModSurvey::isOrdinaryLump(std::uint64_t packedName) {
+  // Every marker ends in _START or _END.
+  return !hasZeroByte(packedName ^ ('_' * everyByte), packedNameLength(packedName)) && !findLumpOfNote(packedName);
 }
 
 void ModSurvey::addEvidence(CompatEvidence evidence) {

@@ -38,6 +38,12 @@ class ModSurvey {
   // ZMAPINFO, GAMEINFO (any letter case).
   static bool readsText(std::string_view name);
 
+  // Whether a directory entry's name (packed as common/PackedName.h packs it) is neither a
+  // lump of note nor a namespace marker: most of a directory's lumps, which only count.
+  static bool isOrdinaryLump(std::uint64_t packedName);
+  // Such a lump, in its place in directory order, for addLump.
+  void addOrdinaryLump() { namespaces_.addUnmarkedLump(); }
+
   // Every directory entry, in directory order; with its text when readsText says so.
   // Each returns the lump's index in lumpsOfNote, if it is one of them.
   std::optional<std::size_t> addLump(std::string_view name);

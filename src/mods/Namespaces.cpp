@@ -45,8 +45,7 @@ void NamespaceCounter::addLump(std::string_view name) {
   // Asked of every lump of a directory: a name that is no marker only counts.
   const bool start = endsWithIgnoringCase(name, "_START");
   if (!start && !endsWithIgnoringCase(name, "_END")) {
-    for (std::size_t kind = 0; kind < kinds; ++kind)
-      if (open_[kind]) ++count(kind);
+    addUnmarkedLump();
     return;
   }
   for (std::size_t kind = 0; kind < kinds; ++kind)

@@ -20,6 +20,11 @@ class NamespaceCounter {
   // open. Markers are not counted, nor nested ones (any name ending in _START or _END);
   // an END without its START is ignored; a START without its END counts to the end.
   void addLump(std::string_view name);
+  // A lump whose name has no underscore, so no marker: it only counts.
+  void addUnmarkedLump() {
+    for (std::size_t kind = 0; kind < kinds; ++kind)
+      if (open_[kind]) ++count(kind);
+  }
   // A PK3 member's path: members under sprites/, flats/, patches/, textures/ or hires/
   // (any case; folders themselves not counted) count in that namespace.
   void addArchiveMember(std::string_view path);

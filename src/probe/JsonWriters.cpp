@@ -4,8 +4,10 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,11 @@ namespace veldrun::probe {
 
 namespace {
 
+// A record goes out in blocks of this size; a record that has filled many goes on in larger
+// blocks, which the output writes as they are rather than through a copy.
 constexpr std::size_t flushSize = std::size_t{8} * 1024;
+constexpr std::size_t largeFlushSize = std::size_t{64} * 1024;
+constexpr unsigned fullBlocksBeforeLarge = 32;
 constexpr double wholeNumberLimit = 9007199254740992.0;  // 2^53: every whole double below it is exact
 
 // RapidJSON's output stream over a sink, in blocks. Inside the JSON array a record is one
@@ -36,7 +42,7 @@ class SinkStream {
       buffer_[length_++] = ' ';
       buffer_[length_++] = ' ';
     }
-    if (length_ >= flushSize) Flush();
+    if (length_ >= flushAt_) flushFull();
   }
   void Flush() {
     if (length_ != 0) sink_.write({buffer_.data(), length_});
@@ -49,10 +55,22 @@ class SinkStream {
   // Room for count more bytes put without a check; never a line end of the writer's own.
   void reserve(std::size_t count) {
     if (buffer_.size() - length_ >= count) return;
-    Flush();
+    flushFull();
     if (buffer_.size() < count) buffer_.resize(count);
   }
   void putReserved(char c) { buffer_[length_++] = c; }
+  // Copies of up to shortCopy bytes go as one block of that size, for which room was made
+  // and which from has readable.
+  static constexpr std::size_t shortCopy = 16;
+  void putReservedShort(const char* from, std::size_t size) {
+    if (size <= shortCopy)
+      std::memcpy(buffer_.data() + length_, from, shortCopy);
+    else
+      std::memcpy(buffer_.data() + length_, from, size);
+    length_ += size;
+  }
+  std::size_t length() const { return length_; }
+  std::string_view written(std::size_t from) const { return {buffer_.data() + from, length_ - from}; }
   void putReservedDigits(std::uint64_t value) {
     char* to = buffer_.data() + length_;
     length_ += static_cast<std::size_t>(rapidjson::internal::u64toa(value, to) - to);
@@ -72,10 +90,21 @@ class SinkStream {
   }
 
  private:
+  // A flush because the block is full, not because the record ended.
+  void flushFull() {
+    Flush();
+    if (++fullBlocks_ == fullBlocksBeforeLarge) {
+      flushAt_ = largeFlushSize;
+      buffer_.resize(std::max(buffer_.size(), largeFlushSize * 2));
+    }
+  }
+
   OutputSink& sink_;
   bool indentLines_;
   std::vector<char> buffer_;
   std::size_t length_ = 0;
+  std::size_t flushAt_ = flushSize;
+  unsigned fullBlocks_ = 0;
 };
 
 }  // namespace
@@ -182,21 +211,26 @@ class BlockWriter : public Base {
     if constexpr (requires { this->PrettyPrefix(rapidjson::kObjectType); }) {
       return false;
     } else {
-      std::size_t room = 2;
-      for (const std::string_view name : names) room += name.size() + 4 + 20;
       this->Prefix(rapidjson::kObjectType);
       SinkStream& stream = *this->os_;
-      stream.reserve(room);
-      stream.putReserved('{');
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) stream.putReserved(',');
-        stream.putReserved('"');
-        stream.putReservedBytes(names[i]);
-        stream.putReserved('"');
-        stream.putReserved(':');
-        stream.putReservedDigits(values[i]);
+      // A skill's counts often equal the skill's before it: the same bytes again.
+      if (!lastObject_.bytes.empty() && names.data() == lastObject_.names &&
+          std::ranges::equal(values, lastObject_.values)) {
+        stream.putBytes(lastObject_.bytes);
+      } else {
+        const ObjectLayout& layout = layoutOf(names);
+        stream.reserve(layout.room);
+        const std::size_t start = stream.length();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          stream.putReservedShort(layout.members.data() + layout.starts[i], layout.starts[i + 1] - layout.starts[i]);
+          stream.putReservedDigits(values[i]);
+        }
+        if (names.empty()) stream.putReserved('{');
+        stream.putReserved('}');
+        lastObject_.names = names.data();
+        lastObject_.values.assign(values.begin(), values.end());
+        lastObject_.bytes.assign(stream.written(start));
       }
-      stream.putReserved('}');
       this->EndValue(true);
       return true;
     }
@@ -207,6 +241,38 @@ class BlockWriter : public Base {
   }
 
  private:
+  // The punctuation and keys of an object of whole numbers, laid out once for its names:
+  // '{"first":', then ',"next":' for each member after it.
+  struct ObjectLayout {
+    const std::string_view* names = nullptr;
+    std::string members;              // followed by shortCopy bytes of room, for whole-block copies
+    std::vector<std::size_t> starts;  // member i's bytes are [starts[i], starts[i + 1])
+    std::size_t room = 0;             // the most the object's bytes take, with the copies' overrun
+  };
+  const ObjectLayout& layoutOf(std::span<const std::string_view> names) {
+    for (const ObjectLayout& layout : layouts_)
+      if (layout.names == names.data()) return layout;
+    ObjectLayout& layout = layouts_.emplace_back();
+    layout.names = names.data();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      layout.starts.push_back(layout.members.size());
+      layout.members += i == 0 ? "{\"" : ",\"";
+      layout.members += names[i];
+      layout.members += "\":";
+    }
+    layout.starts.push_back(layout.members.size());
+    layout.room = layout.members.size() + names.size() * 20 + 2 + SinkStream::shortCopy;
+    layout.members.append(SinkStream::shortCopy, '\0');
+    return layout;
+  }
+  // The few name sets of a record's objects, each laid out at its first use.
+  std::vector<ObjectLayout> layouts_;
+  struct {
+    const std::string_view* names = nullptr;
+    std::vector<std::uint64_t> values;
+    std::string bytes;
+  } lastObject_;
+
   void number(std::string_view digits) {
     prefix(rapidjson::kNumberType);
     this->os_->putBytes(digits);

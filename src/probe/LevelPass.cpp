@@ -59,8 +59,9 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
                        MapViews* views) {
   LevelsRead read;
+  maps::HeldSpan span(file);
   read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
-    const maps::MapFacts facts = maps::analyseMap(file, map);
+    const maps::MapFacts facts = maps::analyseMap(span, map);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
     writeLevelObject(writer, map, facts, context);

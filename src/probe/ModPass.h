@@ -25,6 +25,9 @@ class ModPass {
   // Whether the pass wants the text of a lump of this name (DEHACKED, UMAPINFO, ...).
   static bool wantsText(std::string_view lumpName) { return mods::ModSurvey::readsText(lumpName); }
 
+  static bool isOrdinaryLump(std::uint64_t packedName) { return mods::ModSurvey::isOrdinaryLump(packedName); }
+  // A directory entry that isOrdinaryLump, in its place among the others.
+  void addOrdinaryLump() { survey_.addOrdinaryLump(); }
   // Every directory entry, in directory order, with its text when it was read.
   void addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text);
   // Every PK3 member, in the central directory's order, with its text when it was read.

@@ -1,8 +1,7 @@
 // Reading a WAD's names and text lumps for the whole-mod facts.
 #include "probe/WadModPass.h"
 
-#include <cstring>
-
+#include "common/PackedName.h"
 #include "probe/RecordText.h"
 #include "survey/DirectoryWalk.h"
 
@@ -16,7 +15,12 @@ class ModLumps final : public SurveyReports {
 
   void listedEntry(const WadFile&, const ListedEntry& listed) override {
     const DirectoryEntry& entry = listed.entry;
-    const std::string_view name(entry.name, strnlen(entry.name, lumpNameSize));
+    const std::uint64_t packed = packedLumpName(entry.name);
+    if (ModPass::isOrdinaryLump(packed)) {
+      pass_.addOrdinaryLump();
+      return;
+    }
+    const std::string_view name(entry.name, packedNameLength(packed));
     if (!ModPass::wantsText(name)) {
       pass_.addLump(listed.index, name, std::nullopt);
       return;
