@@ -84,20 +84,20 @@ std::string lumpNameBytes(const DirectoryEntry& entry) {
   return std::string(entry.name, length);
 }
 
-std::optional<FoundMap> MapDetector::close() {
+bool MapDetector::close() {
   const State was = state_;
   state_ = State::Outside;
-  if (was == State::Outside) return std::nullopt;
-  FoundMap map = std::move(current_);
+  if (was == State::Outside) return false;
+  closed_ = std::move(current_);
   current_ = FoundMap{};
-  if (map.textmap) {
-    map.format = MapFormat::Udmf;
-    if (map.znodes) map.glNodes = true;
-    return map;
+  if (closed_.textmap) {
+    closed_.format = MapFormat::Udmf;
+    if (closed_.znodes) closed_.glNodes = true;
+    return true;
   }
-  if (!map.things && !map.linedefs) return std::nullopt;
-  map.format = map.behavior ? MapFormat::Hexen : MapFormat::Doom;
-  return map;
+  if (!closed_.things && !closed_.linedefs) return false;
+  closed_.format = closed_.behavior ? MapFormat::Hexen : MapFormat::Doom;
+  return true;
 }
 
 void MapDetector::begin(std::uint64_t index, const DirectoryEntry& entry, bool withHeader) {
@@ -122,10 +122,10 @@ void MapDetector::begin(std::uint64_t index, const DirectoryEntry& entry, bool w
   state_ = State::MapLumps;
 }
 
-std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEntry& entry) {
+const FoundMap* MapDetector::add(std::uint64_t index, const DirectoryEntry& entry) {
   const std::uint64_t name = packedLumpName(entry.name);
   const MapLump lump{index, entry};
-  std::optional<FoundMap> closed;
+  bool closed = false;
   bool isMapLump = false;
 
   if (state_ == State::Textmap) {
@@ -165,13 +165,14 @@ std::optional<FoundMap> MapDetector::add(std::uint64_t index, const DirectoryEnt
   }
   previous_ = lump;
   previousIsMapLump_ = isMapLump;
-  return closed;
+  return closed ? &closed_ : nullptr;
 }
 
 std::optional<FoundMap> MapDetector::finish() {
   if (state_ == State::Textmap) current_.endmapMissing = true;
   previous_.reset();
-  return close();
+  if (!close()) return std::nullopt;
+  return std::move(closed_);
 }
 
 }  // namespace veldrun::maps

@@ -34,18 +34,21 @@ std::string lumpNameBytes(const DirectoryEntry& entry);
 // the directory's size.
 class MapDetector {
  public:
-  // The map that this entry closed, if any.
-  std::optional<FoundMap> add(std::uint64_t index, const DirectoryEntry& entry);
+  // The map that this entry closed, if any, until the next call. Asked of every entry of a
+  // directory: nothing is built for the entries that close none.
+  const FoundMap* add(std::uint64_t index, const DirectoryEntry& entry);
   // The map still open at the end of the directory, if any.
   std::optional<FoundMap> finish();
 
  private:
   enum class State { Outside, MapLumps, GlLumps, Textmap };
-  std::optional<FoundMap> close();
+  // Moves the open map into closed_; whether it is a map.
+  bool close();
   void begin(std::uint64_t index, const DirectoryEntry& entry, bool withHeader);
 
   State state_ = State::Outside;
   FoundMap current_;
+  FoundMap closed_;
   std::uint64_t currentName_ = 0;  // the header's name, packed
   unsigned seenMapLumps_ = 0;      // one bit per classic map lump kind
   unsigned seenGlLumps_ = 0;       // one bit per GL lump kind

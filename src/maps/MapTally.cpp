@@ -28,7 +28,7 @@ std::string mapDisplayName(const FoundMap& map) {
 }
 
 MapTally::MapTally(const FoundMap& map)
-    : map_(map), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+    : format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
   if (!map.header) warn("things lump without a map header");
@@ -116,11 +116,11 @@ void MapTally::readFailed(const MapLump& lump) {
 }
 
 MapFacts MapTally::finish() {
-  MapFacts facts = facts_;
+  MapFacts facts = std::move(facts_);
   facts.play = play_.play();
   facts.starts = play_.starts();
   const Starts& starts = facts.starts;
-  if (map_.format == MapFormat::Doom) {
+  if (format_ == MapFormat::Doom) {
     facts.things = columns_.finish();
     facts.modes = facts.things->playModes;  // exactly veldrun's
   } else {

@@ -55,7 +55,7 @@ class MapTally {
   void warn(std::string text) { facts_.warnings.push_back(std::move(text)); }
   void readFailed(const MapLump& lump);
 
-  // The facts, with modes, totals and warnings worked out.
+  // The facts, with modes, totals and warnings worked out; once, at the end.
   MapFacts finish();
 
  private:
@@ -69,7 +69,7 @@ class MapTally {
   void tallyThing(const SpawnedThing& thing);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
-  FoundMap map_;
+  MapFormat format_;
   std::string displayName_;
   MapRules rules_;
   MapFacts facts_;

@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -214,9 +215,8 @@ class BlockWriter : public Base {
       this->Prefix(rapidjson::kObjectType);
       SinkStream& stream = *this->os_;
       // A skill's counts often equal the skill's before it: the same bytes again.
-      if (!lastObject_.bytes.empty() && names.data() == lastObject_.names &&
-          std::ranges::equal(values, lastObject_.values)) {
-        stream.putBytes(lastObject_.bytes);
+      if (lastObject_.repeatedBy(names, values)) {
+        stream.putBytes(lastObject_.bytes());
       } else {
         const ObjectLayout& layout = layoutOf(names);
         stream.reserve(layout.room);
@@ -227,9 +227,7 @@ class BlockWriter : public Base {
         }
         if (names.empty()) stream.putReserved('{');
         stream.putReserved('}');
-        lastObject_.names = names.data();
-        lastObject_.values.assign(values.begin(), values.end());
-        lastObject_.bytes.assign(stream.written(start));
+        lastObject_.keep(names, values, stream.written(start));
       }
       this->EndValue(true);
       return true;
@@ -267,10 +265,30 @@ class BlockWriter : public Base {
   }
   // The few name sets of a record's objects, each laid out at its first use.
   std::vector<ObjectLayout> layouts_;
-  struct {
-    const std::string_view* names = nullptr;
-    std::vector<std::uint64_t> values;
-    std::string bytes;
+  // The object written last, when it had few enough members to keep.
+  class LastObject {
+   public:
+    bool repeatedBy(std::span<const std::string_view> names, std::span<const std::uint64_t> values) const {
+      if (bytes_.empty() || names.data() != names_ || values.size() != count_) return false;
+      for (std::size_t i = 0; i < count_; ++i)
+        if (values[i] != values_[i]) return false;
+      return true;
+    }
+    void keep(std::span<const std::string_view> names, std::span<const std::uint64_t> values, std::string_view bytes) {
+      bytes_.clear();
+      if (values.size() > values_.size()) return;
+      names_ = names.data();
+      count_ = values.size();
+      std::copy(values.begin(), values.end(), values_.begin());
+      bytes_.assign(bytes);
+    }
+    const std::string& bytes() const { return bytes_; }
+
+   private:
+    const std::string_view* names_ = nullptr;
+    std::array<std::uint64_t, 16> values_{};
+    std::size_t count_ = 0;
+    std::string bytes_;  // empty: none kept
   } lastObject_;
 
   void number(std::string_view digits) {

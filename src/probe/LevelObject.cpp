@@ -39,6 +39,14 @@ struct ModeMember {
 constexpr ModeMember modeMembers[] = {
     {"single", maps::PlayMode::Single}, {"coop", maps::PlayMode::Coop}, {"deathmatch", maps::PlayMode::Deathmatch}};
 
+// Text from a lump or a message: most is ASCII, which goes as it is, without a copy.
+void writeText(RecordWriter& writer, std::string_view bytes) {
+  if (isAscii(bytes))
+    writer.string(bytes);
+  else
+    writer.string(textUtf8(bytes));
+}
+
 void writeModes(RecordWriter& writer, std::uint16_t playModes) {
   writer.key("modes");
   writer.beginObject();
@@ -81,7 +89,7 @@ void writeThings(RecordWriter& writer, const std::optional<ThingCounts>& things)
 void writeTitle(RecordWriter& writer, const std::optional<mods::ChosenTitle>& title) {
   writer.key("title");
   if (title)
-    writer.string(textUtf8(title->title));
+    writeText(writer, title->title);
   else
     writer.null();
   writer.key("title_source");
@@ -169,7 +177,7 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
   writer.string(maps::mapFormatName(facts.format));
   if (facts.udmfNamespace) {
     writer.key("namespace");
-    writer.string(textUtf8(*facts.udmfNamespace));
+    writeText(writer, *facts.udmfNamespace);
   }
   writer.key("gl_nodes");
   writer.boolean(facts.glNodes);
@@ -188,9 +196,9 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
   writeCompat(writer, facts.compat.level, facts.compat.evidence);
   writer.key("warnings");
   writer.beginArray();
-  for (const std::string& warning : facts.warnings) writer.string(textUtf8(warning));
+  for (const std::string& warning : facts.warnings) writeText(writer, warning);
   if (facts.readFailure) writer.string(readFailureWarning(*facts.readFailure));
-  for (const std::string& warning : context.warnings) writer.string(textUtf8(warning));
+  for (const std::string& warning : context.warnings) writeText(writer, warning);
   writer.endArray();
   writer.endObject();
 }

@@ -51,9 +51,9 @@ struct MemberMaps {
 MemberMaps findMemberMaps(WadFile& wad) {
   MemberMaps found;
   maps::MapDetector detector;
-  const auto take = [&](std::optional<maps::FoundMap> map) {
+  const auto take = [&](const maps::FoundMap* map) {
     if (!map) return;
-    if (!found.first) found.first = std::move(map);
+    if (!found.first) found.first = *map;
     ++found.count;
   };
   for (std::uint64_t i = 0; i < wad.lumpCount && !found.directoryCutShort; ++i) {
@@ -63,7 +63,8 @@ MemberMaps findMemberMaps(WadFile& wad) {
     else
       found.directoryCutShort = true;
   }
-  take(detector.finish());
+  const std::optional<maps::FoundMap> open = detector.finish();
+  take(open ? &*open : nullptr);
   return found;
 }
 

@@ -36,6 +36,10 @@ std::string lumpNameUtf8(const char (&name)[lumpNameSize]) {
   return lumpNameUtf8(std::string_view(name, lumpNameSize));
 }
 
+bool isAscii(std::string_view bytes) {
+  return std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
 std::string textUtf8(std::string_view bytes) {
   // Most text is ASCII: that much is valid UTF-8 as it stands.
   const auto ascii = std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });

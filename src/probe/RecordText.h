@@ -21,6 +21,9 @@ std::string pathUtf8(std::string_view nativeBytes);
 // that begins no valid sequence as U+FFFD.
 std::string textUtf8(std::string_view bytes);
 
+// Whether every byte is ASCII, which is valid UTF-8 and the same text in code page 437.
+bool isAscii(std::string_view bytes);
+
 // UTF-8 text with every control character (C0, DEL and C1) as "?".
 std::string controlsAsQuestionMarks(std::string_view utf8);
 
