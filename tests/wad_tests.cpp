@@ -325,11 +325,32 @@ class CountingFile final : public platform::ReadableFile {
     ++reads_;
     return inner_->readUpTo(position, buffer, size);
   }
+  std::optional<std::uint64_t> knownSize() const override { return inner_->knownSize(); }
 
  private:
   std::unique_ptr<platform::ReadableFile> inner_;
   int& reads_;
 };
+
+// A file of known size smaller than a buffer is read whole by the first read, and every
+// later read inside it costs none; reads past its end fail as before.
+TEST(WadReader, ReadsAFileSmallerThanItsBufferOnce) {
+  const std::string bytes("PWAD\x01\0\0\0\x0c\0\0\0THINGS\0\0", 20);
+  int reads = 0;
+  WadReader reader(std::make_unique<CountingFile>(bytes, reads));
+  char none = 0;
+  EXPECT_TRUE(reader.readExact(0, &none, 0));
+  char chunk[24] = {};
+  EXPECT_TRUE(reader.readExact(0, chunk, 4));  // the header: the buffer holds the file from here
+  EXPECT_TRUE(reader.readExact(12, chunk, 8));
+  EXPECT_EQ(std::string(chunk, 8), bytes.substr(12, 8));
+  EXPECT_TRUE(reader.readExact(0, chunk, bytes.size()));
+  EXPECT_EQ(std::string(chunk, bytes.size()), bytes);
+  EXPECT_EQ(reads, 1);
+  EXPECT_FALSE(reader.readExact(1, chunk, bytes.size()));
+  EXPECT_FALSE(reader.readExact(bytes.size(), chunk, 1));
+  EXPECT_TRUE(reader.readExact(bytes.size(), chunk, 0));
+}
 
 TEST(WadReader, ServesNearbyReadsFromItsBufferAndExactReadsOnly) {
   std::string bytes(200000, '\0');

@@ -1,6 +1,7 @@
 // One stretch of a file held in memory.
 #include "maps/HeldSpan.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace veldrun::maps {
@@ -8,8 +9,15 @@ namespace veldrun::maps {
 void HeldSpan::hold(std::uint64_t first, std::uint64_t end) {
   if (end <= first || end - first > largestSpan) return;  // reads outside what is held go to the file
   if (first >= first_ && end - first_ <= held_) return;
-  if (!bytes_) bytes_ = std::make_unique_for_overwrite<unsigned char[]>(largestSpan);
-  const std::size_t read = file_.readUpTo(first, bytes_.get(), largestSpan);
+  // Ahead no further than the file's end, where it is known.
+  std::size_t ahead = largestSpan;
+  if (const auto size = file_.knownSize())
+    ahead = static_cast<std::size_t>(std::clamp<std::uint64_t>(*size - std::min(*size, first), end - first, ahead));
+  if (ahead > capacity_) {
+    bytes_ = std::make_unique_for_overwrite<unsigned char[]>(ahead);
+    capacity_ = ahead;
+  }
+  const std::size_t read = file_.readUpTo(first, bytes_.get(), ahead);
   first_ = first;
   // A short read holds nothing: the reads that reach past the file's end go to the file,
   // which tells exactly where it ends.

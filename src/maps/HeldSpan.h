@@ -25,10 +25,12 @@ class HeldSpan final : public platform::ReadableFile {
 
   // From memory when the whole request lies in the held stretch, from the file otherwise.
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override;
+  std::optional<std::uint64_t> knownSize() const override { return file_.knownSize(); }
 
  private:
   platform::ReadableFile& file_;
-  std::unique_ptr<unsigned char[]> bytes_;  // largestSpan, not cleared: a read fills what is held
+  std::unique_ptr<unsigned char[]> bytes_;  // not cleared: a read fills what is held
+  std::size_t capacity_ = 0;
   std::size_t held_ = 0;
   std::uint64_t first_ = 0;
 };

@@ -20,6 +20,7 @@ class BorrowedFile final : public platform::ReadableFile {
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
     return file_.readUpTo(position, buffer, size);
   }
+  std::optional<std::uint64_t> knownSize() const override { return file_.knownSize(); }
 
  private:
   platform::ReadableFile& file_;
@@ -31,7 +32,7 @@ enum class LumpRead { Complete, CutShort, OutOfRange };
 // lump costs one read of its size, a large one a read per chunk, and no byte of another lump.
 class LumpRecords {
  public:
-  explicit LumpRecords(platform::ReadableFile& file) : file_(file), chunk_(new unsigned char[chunkSize]) {}
+  explicit LumpRecords(platform::ReadableFile& file) : file_(file) {}
   LumpRecords(const LumpRecords&) = delete;
   LumpRecords& operator=(const LumpRecords&) = delete;
 
@@ -43,6 +44,7 @@ class LumpRecords {
     constexpr std::size_t chunkRecords = chunkSize / Size;
     const std::uint64_t count = lump.entry.size / Size;
     std::uint64_t position = lump.entry.filePos;
+    makeRoom(static_cast<std::size_t>(std::min<std::uint64_t>(chunkSize, lump.entry.size)));
     for (std::uint64_t done = 0; done < count;) {
       const auto records = static_cast<std::size_t>(std::min<std::uint64_t>(chunkRecords, count - done));
       const std::size_t wanted = records * Size;
@@ -66,8 +68,16 @@ class LumpRecords {
 
  private:
   static constexpr std::size_t chunkSize = std::size_t{32} * 1024;
+  // A chunk as large as the largest lump read so far, up to chunkSize: most maps of a
+  // small WAD need far less.
+  void makeRoom(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    chunk_ = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    capacity_ = bytes;
+  }
   platform::ReadableFile& file_;
   std::unique_ptr<unsigned char[]> chunk_;  // not cleared: only the bytes a read fills are touched
+  std::size_t capacity_ = 0;
 };
 
 // Whether the lump's last byte is in the file: a TEXTMAP is streamed, so its end is checked first.

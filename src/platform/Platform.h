@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ class ReadableFile {
   // Reads up to size bytes at an absolute position; returns how many it read, fewer
   // only at the end of the file or on an error.
   virtual std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) = 0;
+  // The size, when it is known without asking (a regular file's, from its open), so that
+  // a reader can make its buffers no larger than the file.
+  virtual std::optional<std::uint64_t> knownSize() const { return std::nullopt; }
 };
 
 // The words of the command line after the program's name, in the platform's own bytes:

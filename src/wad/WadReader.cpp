@@ -1,24 +1,30 @@
 // The read buffers of an open WAD.
 #include "wad/WadReader.h"
 
+#include <algorithm>
+
 namespace veldrun {
 
 namespace {
 constexpr std::size_t windowCapacity = std::size_t{64} * 1024;
 }
 
-WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file) : file_(std::move(file)) {
-  // Not zeroed: a small file costs the memory of its own bytes, not of the whole windows.
-  for (Window& window : windows_) window.bytes.reset(new unsigned char[windowCapacity]);
-}
+WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file)
+    : file_(std::move(file)),
+      // No larger than the file, where its size is known: a small WAD, read whole into the
+      // first window, never needs the second.
+      capacity_(static_cast<std::size_t>(
+          std::min<std::uint64_t>(windowCapacity, file_->knownSize().value_or(windowCapacity)))) {}
 
 bool WadReader::refillAndRead(std::uint64_t position, void* out, std::size_t size) {
-  if (size > windowCapacity) return file_->readUpTo(position, out, size) == size;
+  if (size > capacity_) return file_->readUpTo(position, out, size) == size;
   // The window not used last is refilled, so the one being streamed stays.
   lastUsed_ = (lastUsed_ + 1) % windowCount;
   Window& window = windows_[lastUsed_];
+  // Not zeroed: only what a read fills is touched.
+  if (!window.bytes) window.bytes = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
   window.start = position;
-  window.length = file_->readUpTo(position, window.bytes.get(), windowCapacity);
+  window.length = file_->readUpTo(position, window.bytes.get(), capacity_);
   if (window.length < size) return false;
   std::memcpy(out, window.bytes.get(), size);
   return true;

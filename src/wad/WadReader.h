@@ -24,7 +24,7 @@ class WadReader {
       const Window& window = windows_[i];
       if (position >= window.start && position - window.start <= window.length &&
           size <= window.length - (position - window.start)) {
-        std::memcpy(out, window.bytes.get() + (position - window.start), size);
+        if (size != 0) std::memcpy(out, window.bytes.get() + (position - window.start), size);  // may be unfilled yet
         lastUsed_ = i;
         return true;
       }
@@ -37,7 +37,7 @@ class WadReader {
   // read through the other, so each level does not read the directory's block again.
   static constexpr std::size_t windowCount = 2;
   struct Window {
-    std::unique_ptr<unsigned char[]> bytes;  // left uninitialized: only what a read fills is touched
+    std::unique_ptr<unsigned char[]> bytes;
     std::uint64_t start = 0;
     std::size_t length = 0;
   };
@@ -45,6 +45,7 @@ class WadReader {
   bool refillAndRead(std::uint64_t position, void* out, std::size_t size);
 
   std::unique_ptr<platform::ReadableFile> file_;
+  std::size_t capacity_;  // of each window, allocated at its first fill
   Window windows_[windowCount];
   std::size_t lastUsed_ = 0;
 };

@@ -25,8 +25,16 @@ class PosixFile final : public ReadableFile {
   PosixFile& operator=(const PosixFile&) = delete;
 
   int descriptor() const { return descriptor_; }
+  // The size fstat gave for a regular file: its reads end there without asking the kernel
+  // past the end, which a read that comes back short would otherwise do once more.
+  void setKnownSize(std::uint64_t size) { knownSize_ = size; }
+  std::optional<std::uint64_t> knownSize() const override { return knownSize_; }
 
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
+    if (knownSize_) {
+      if (position >= *knownSize_) return 0;
+      size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *knownSize_ - position));
+    }
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t total = 0;
     while (total < size && position <= static_cast<std::uint64_t>(INT64_MAX)) {
@@ -41,6 +49,7 @@ class PosixFile final : public ReadableFile {
 
  private:
   int descriptor_;
+  std::optional<std::uint64_t> knownSize_;
 };
 
 }  // namespace
@@ -59,7 +68,11 @@ OpenedPath openWithStatus(const std::string& path) {
   if (!file) return {nullptr, pathStatus(path)};
   struct stat status {};
   if (::fstat(static_cast<PosixFile&>(*file).descriptor(), &status) != 0) return {nullptr, pathStatus(path)};
-  if (S_ISREG(status.st_mode)) return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(status.st_size)}};
+  if (S_ISREG(status.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    static_cast<PosixFile&>(*file).setKnownSize(size);
+    return {std::move(file), {PathKind::File, size}};
+  }
   return {std::move(file), {S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other, 0}};
 }
 
