@@ -27,7 +27,7 @@ namespace {
 // enough that the workers rarely wait for each other or for the writing. More jobs in flight
 // only spread the freed buffers of finished jobs over more of the heap.
 constexpr std::size_t keptBytesLimit = std::size_t{512} * 1024;
-constexpr std::size_t jobsInFlightPerWorker = 2;
+constexpr std::size_t jobsInFlightPerWorker = 4;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 
 // The most files of a job. A small WAD takes tens of microseconds, as long as handing it to
