@@ -61,7 +61,15 @@ void MapTally::thingEvidence(std::int32_t type, bool zdoomThing) {
 }
 
 const ThingKind& MapTally::kindOf(std::int32_t type) {
-  CachedKind& cached = kinds_[static_cast<std::uint32_t>(type) % kinds_.size()];
+  // A type's kind is the same in every map: the cache outlives the map, one for each thread
+  // (the maps of many small WADs each hold the same few types).
+  struct CachedKind {
+    bool filled = false;
+    std::int32_t type = 0;
+    ThingKind kind;
+  };
+  thread_local std::array<CachedKind, 256> kinds{};
+  CachedKind& cached = kinds[static_cast<std::uint32_t>(type) % kinds.size()];
   if (!cached.filled || cached.type != type) cached = {true, type, classifyThing(type)};
   return cached.kind;
 }

@@ -65,7 +65,7 @@ class MapTally {
   void sectorOfNote(std::int64_t special, bool secretKey);
   void evidence(CompatLevel level, const std::string& what);
   // classifyThing through a small cache: a map holds few types, each many times.
-  const ThingKind& kindOf(std::int32_t type);
+  static const ThingKind& kindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
@@ -77,12 +77,6 @@ class MapTally {
   ThingTally columns_;
   bool exits_ = false;
   std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
-  struct CachedKind {
-    bool filled = false;
-    std::int32_t type = 0;
-    ThingKind kind;
-  };
-  std::array<CachedKind, 64> kinds_{};  // by the type's low bits
 };
 
 }  // namespace veldrun::maps

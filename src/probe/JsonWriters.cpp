@@ -73,6 +73,10 @@ class SinkStream {
   std::size_t length() const { return length_; }
   std::string_view written(std::size_t from) const { return {buffer_.data() + from, length_ - from}; }
   void putReservedDigits(std::uint64_t value) {
+    if (value < 10) {  // most counts of a record
+      buffer_[length_++] = static_cast<char>('0' + value);
+      return;
+    }
     char* to = buffer_.data() + length_;
     length_ += static_cast<std::size_t>(rapidjson::internal::u64toa(value, to) - to);
   }
