@@ -163,7 +163,6 @@ TEST(ReadableFile, OpenedWithStatusTellsWhatThePathIs) {
   EXPECT_EQ(file.status.size, 10u);
   char buffer[4] = {};
   EXPECT_EQ(file.file->readUpTo(8, buffer, 4), 2u);
-#ifndef _WIN32
   // A regular file is read as large as its open found it, however it grows after.
   EXPECT_EQ(file.file->knownSize(), 10u);
   {
@@ -172,7 +171,6 @@ TEST(ReadableFile, OpenedWithStatusTellsWhatThePathIs) {
   }
   EXPECT_EQ(file.file->readUpTo(8, buffer, 4), 2u);
   EXPECT_EQ(file.file->readUpTo(10, buffer, 4), 0u);
-#endif
   EXPECT_EQ(openWithStatus((folder / "sub").string()).status.kind, PathKind::Folder);
   const OpenedPath missing = openWithStatus((folder / "missing.wad").string());
   EXPECT_FALSE(missing.file);

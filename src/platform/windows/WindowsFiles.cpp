@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "platform/Folders.h"
 #include "platform/Platform.h"
@@ -27,8 +28,16 @@ class WindowsFile final : public ReadableFile {
   WindowsFile& operator=(const WindowsFile&) = delete;
 
   HANDLE handle() const { return handle_; }
+  // The size GetFileSizeEx gave for a disk file: its reads end there without asking past
+  // the end, which a read that comes back short would otherwise do once more.
+  void setKnownSize(std::uint64_t size) { knownSize_ = size; }
+  std::optional<std::uint64_t> knownSize() const override { return knownSize_; }
 
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
+    if (knownSize_) {
+      if (position >= *knownSize_) return 0;
+      size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *knownSize_ - position));
+    }
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t total = 0;
     while (total < size && position <= static_cast<std::uint64_t>(INT64_MAX)) {
@@ -47,6 +56,7 @@ class WindowsFile final : public ReadableFile {
 
  private:
   HANDLE handle_;
+  std::optional<std::uint64_t> knownSize_;
 };
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -68,6 +78,7 @@ OpenedPath openWithStatus(const std::string& path) {
   if (::GetFileType(handle) != FILE_TYPE_DISK) return {std::move(file), {PathKind::Other, 0}};
   LARGE_INTEGER size;
   if (!::GetFileSizeEx(handle, &size)) return {nullptr, pathStatus(path)};
+  static_cast<WindowsFile&>(*file).setKnownSize(static_cast<std::uint64_t>(size.QuadPart));
   return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(size.QuadPart)}};
 }
 
