@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -218,11 +219,11 @@ class BlockWriter : public Base {
     } else {
       this->Prefix(rapidjson::kObjectType);
       SinkStream& stream = *this->os_;
+      const ObjectLayout& layout = layoutOf(names);
       // A skill's counts often equal the skill's before it: the same bytes again.
-      if (lastObject_.repeatedBy(names, values)) {
+      if (lastObject_.repeatedBy(layout, values)) {
         stream.putBytes(lastObject_.bytes());
       } else {
-        const ObjectLayout& layout = layoutOf(names);
         stream.reserve(layout.room);
         const std::size_t start = stream.length();
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -231,7 +232,7 @@ class BlockWriter : public Base {
         }
         if (names.empty()) stream.putReserved('{');
         stream.putReserved('}');
-        lastObject_.keep(names, values, stream.written(start));
+        lastObject_.keep(layout, values, stream.written(start));
       }
       this->EndValue(true);
       return true;
@@ -246,16 +247,22 @@ class BlockWriter : public Base {
   // The punctuation and keys of an object of whole numbers, laid out once for its names:
   // '{"first":', then ',"next":' for each member after it.
   struct ObjectLayout {
+    // The table of names it was laid out for, known by where it is (see unsignedObject).
     const std::string_view* names = nullptr;
+    std::size_t count = 0;
+    bool isFor(std::span<const std::string_view> others) const {
+      return others.data() == names && others.size() == count;
+    }
     std::string members;              // followed by shortCopy bytes of room, for whole-block copies
     std::vector<std::size_t> starts;  // member i's bytes are [starts[i], starts[i + 1])
     std::size_t room = 0;             // the most the object's bytes take, with the copies' overrun
   };
   const ObjectLayout& layoutOf(std::span<const std::string_view> names) {
     for (const ObjectLayout& layout : layouts_)
-      if (layout.names == names.data()) return layout;
+      if (layout.isFor(names)) return layout;
     ObjectLayout& layout = layouts_.emplace_back();
     layout.names = names.data();
+    layout.count = names.size();
     for (std::size_t i = 0; i < names.size(); ++i) {
       layout.starts.push_back(layout.members.size());
       layout.members += i == 0 ? "{\"" : ",\"";
@@ -267,21 +274,22 @@ class BlockWriter : public Base {
     layout.members.append(SinkStream::shortCopy, '\0');
     return layout;
   }
-  // The few name sets of a record's objects, each laid out at its first use.
-  std::vector<ObjectLayout> layouts_;
+  // The few name sets of a record's objects, each laid out at its first use; a deque, so
+  // that a layout stays where it is as others join.
+  std::deque<ObjectLayout> layouts_;
   // The object written last, when it had few enough members to keep.
   class LastObject {
    public:
-    bool repeatedBy(std::span<const std::string_view> names, std::span<const std::uint64_t> values) const {
-      if (bytes_.empty() || names.data() != names_ || values.size() != count_) return false;
+    bool repeatedBy(const ObjectLayout& layout, std::span<const std::uint64_t> values) const {
+      if (bytes_.empty() || &layout != layout_ || values.size() != count_) return false;
       for (std::size_t i = 0; i < count_; ++i)
         if (values[i] != values_[i]) return false;
       return true;
     }
-    void keep(std::span<const std::string_view> names, std::span<const std::uint64_t> values, std::string_view bytes) {
+    void keep(const ObjectLayout& layout, std::span<const std::uint64_t> values, std::string_view bytes) {
       bytes_.clear();
       if (values.size() > values_.size()) return;
-      names_ = names.data();
+      layout_ = &layout;
       count_ = values.size();
       std::copy(values.begin(), values.end(), values_.begin());
       bytes_.assign(bytes);
@@ -289,7 +297,7 @@ class BlockWriter : public Base {
     const std::string& bytes() const { return bytes_; }
 
    private:
-    const std::string_view* names_ = nullptr;
+    const ObjectLayout* layout_ = nullptr;
     std::array<std::uint64_t, 16> values_{};
     std::size_t count_ = 0;
     std::string bytes_;  // empty: none kept

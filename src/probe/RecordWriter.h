@@ -41,6 +41,8 @@ class RecordWriter {
     unsignedInteger(value);
   }
   // An object of whole numbers only, such as a skill's counts: names[i] holds values[i].
+  // names is a table of the program's own that lives as long as the program and never
+  // changes: a format may lay out the object's keys once for it, known by where it is.
   virtual void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
     beginObject();
     for (std::size_t i = 0; i < names.size(); ++i) unsignedMember(names[i], values[i]);
