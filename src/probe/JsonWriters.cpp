@@ -172,6 +172,8 @@ bool isPlainText(std::string_view text) {
 // punctuation (comma, colon, indent) is the writer's own, through its prefix.
 template <class Base>
 class BlockWriter : public Base {
+  static constexpr std::size_t maxDigits = 20;  // of a 64-bit whole number
+
  public:
   explicit BlockWriter(SinkStream& stream) : Base(stream) {}
 
@@ -184,8 +186,10 @@ class BlockWriter : public Base {
     this->EndValue(true);
   }
   void unsignedInteger(std::uint64_t value) {
-    char digits[20];
-    number({digits, static_cast<std::size_t>(rapidjson::internal::u64toa(value, digits) - digits)});
+    prefix(rapidjson::kNumberType);
+    this->os_->reserve(maxDigits);
+    this->os_->putReservedDigits(value);
+    this->EndValue(true);
   }
   // A member of an object with a whole number: the key, its colon and the digits with one
   // check of room. Only the compact writer, whose punctuation is a comma before every member
@@ -197,16 +201,14 @@ class BlockWriter : public Base {
       if (this->level_stack_.Empty()) return false;
       auto* level = this->level_stack_.template Top<typename Base::Level>();
       if (level->inArray || level->valueCount % 2 != 0) return false;
-      char digits[20];
-      const char* end = rapidjson::internal::u64toa(value, digits);
       SinkStream& stream = *this->os_;
-      stream.reserve(name.size() + 4 + 20);
+      stream.reserve(name.size() + 4 + maxDigits);
       if (level->valueCount > 0) stream.putReserved(',');
       stream.putReserved('"');
       stream.putReservedBytes(name);
       stream.putReserved('"');
       stream.putReserved(':');
-      stream.putReservedBytes({digits, static_cast<std::size_t>(end - digits)});
+      stream.putReservedDigits(value);
       level->valueCount += 2;
       return true;
     }
@@ -239,8 +241,10 @@ class BlockWriter : public Base {
     }
   }
   void signedInteger(std::int64_t value) {
-    char digits[21];
-    number({digits, static_cast<std::size_t>(rapidjson::internal::i64toa(value, digits) - digits)});
+    char digits[maxDigits + 1];  // and its sign
+    prefix(rapidjson::kNumberType);
+    this->os_->putBytes({digits, static_cast<std::size_t>(rapidjson::internal::i64toa(value, digits) - digits)});
+    this->EndValue(true);
   }
 
  private:
@@ -270,7 +274,7 @@ class BlockWriter : public Base {
       layout.members += "\":";
     }
     layout.starts.push_back(layout.members.size());
-    layout.room = layout.members.size() + names.size() * 20 + 2 + SinkStream::shortCopy;
+    layout.room = layout.members.size() + names.size() * maxDigits + 2 + SinkStream::shortCopy;
     layout.members.append(SinkStream::shortCopy, '\0');
     return layout;
   }
@@ -303,11 +307,6 @@ class BlockWriter : public Base {
     std::string bytes_;  // empty: none kept
   } lastObject_;
 
-  void number(std::string_view digits) {
-    prefix(rapidjson::kNumberType);
-    this->os_->putBytes(digits);
-    this->EndValue(true);
-  }
   void prefix(rapidjson::Type type) {
     if constexpr (requires { this->PrettyPrefix(type); })
       this->PrettyPrefix(type);

@@ -43,9 +43,9 @@ class OrderedOutput final : public OutputSink {
 
   // From the run: empty again for the next job, once this one is out; a large buffer is let go.
   void reset();
-  // From the run: this file is now the head; what it kept goes out, the rest follows as written.
+  // From the run: this job is now the head; what it kept goes out, the rest follows as written.
   void becomeHead();
-  // From the run: waits until the file is done, at most until the deadline; true when done.
+  // From the run: waits until the job is done, at most until the deadline; true when done.
   bool waitUntilDone(std::chrono::steady_clock::time_point deadline);
 
  private:

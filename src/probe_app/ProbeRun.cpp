@@ -37,8 +37,8 @@ constexpr auto meterInterval = std::chrono::milliseconds(100);
 // within the budget, by the size of the records so far.
 constexpr std::size_t largestJob = 8;
 std::size_t jobSize(std::size_t filesFound, std::size_t filesDone, std::uint64_t bytesWritten, unsigned workers) {
-  const std::size_t byCount = filesFound / (std::size_t{16} * workers);
   if (filesDone == 0) return 1;
+  const std::size_t byCount = filesFound / (std::size_t{16} * workers);
   const std::uint64_t recordBytes = std::max<std::uint64_t>(1, bytesWritten / filesDone);
   const std::uint64_t byBytes = keptBytesLimit / (jobsInFlightPerWorker * workers * recordBytes);
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(std::min<std::uint64_t>(byCount, byBytes), 1, largestJob));
