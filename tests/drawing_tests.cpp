@@ -210,6 +210,57 @@ TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
 }
 
+// The pictures of a file's maps drawn at once on several threads are those drawn one by one,
+// and the pictures that cannot be written are told in the order of their maps.
+TEST(ProbePictures, ThePicturesAndTheirMessagesAreTheSameForAnyNumberOfJobs) {
+  REQUIRE_TOOL(test::xmllintPath());
+  test::TemporaryFolder scratch;
+  // Eight rooms, each wider than the one before it. MAP03's walls are drawn 20,000 times
+  // over, so that its picture is done well after MAP06's.
+  test::WadBuilder wad;
+  constexpr int mapCount = 8;
+  const std::vector<test::Linedef> walls = {{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 0, 3}};
+  std::vector<test::Linedef> manyWalls;
+  for (int i = 0; i < 5000; ++i) manyWalls.insert(manyWalls.end(), walls.begin(), walls.end());
+  for (int i = 1; i <= mapCount; ++i) {
+    const auto width = static_cast<std::int16_t>(64 * i);
+    wad.lump("MAP0" + std::to_string(i)).lump("THINGS", test::thingsLump({{1, 7, 32, 16}, {3001, 7, 16, 16}}));
+    wad.lump("LINEDEFS", test::linedefsLump(i == 3 ? manyWalls : walls));
+    wad.lump("SIDEDEFS", test::sidedefsLump({0, 0, 0, 0}));
+    wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {width, 0}, {width, 64}, {0, 64}}));
+    wad.lump("SECTORS", test::sectorsLump({0}));
+  }
+  const fs::path input = scratch / "rooms.wad";
+  test::writeFile(input, wad.build());
+  const auto drawnWith = [&](const std::string& jobs) {
+    const fs::path out = scratch / ("j" + jobs);
+    // A folder where a picture would go: those two cannot be written.
+    for (const char* blocked : {"MAP06.svg", "MAP03.svg"}) fs::create_directories(out / "rooms.wad" / blocked);
+    test::ProgramRun run;
+    run.executable = test::probeExecutable();
+    run.arguments = {"-j", jobs, "--svg", out.string(), input.string()};
+    return std::pair(test::runProgram(run), out / "rooms.wad");
+  };
+  const auto [one, oneFolder] = drawnWith("1");
+  const auto [four, fourFolder] = drawnWith("4");
+  EXPECT_EQ(one.exitStatus, 1);
+  EXPECT_EQ(four.exitStatus, 1);
+  EXPECT_EQ(four.output, one.output);
+  const auto message = [&](const fs::path& folder, const char* map) {
+    return "veldrun-probe: error: cannot write the picture '" + (folder / map).string() + "'\n";
+  };
+  EXPECT_EQ(one.error, message(oneFolder, "MAP03.svg") + message(oneFolder, "MAP06.svg"));
+  EXPECT_EQ(four.error, message(fourFolder, "MAP03.svg") + message(fourFolder, "MAP06.svg"));
+  for (int i = 1; i <= mapCount; ++i) {
+    if (i == 3 || i == 6) continue;
+    const std::string name = "MAP0" + std::to_string(i) + ".svg";
+    SCOPED_TRACE(name);
+    const std::string picture = test::readFile(oneFolder / name);
+    EXPECT_EQ(xpath(oneFolder / name, countOf("line")), "4");
+    EXPECT_EQ(test::readFile(fourFolder / name), picture);
+  }
+}
+
 // veldrun-probe --format html: a row per map with its facts and picture, the failed file as
 // an error row, the same page for any number of workers.
 TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {

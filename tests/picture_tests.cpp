@@ -170,6 +170,32 @@ TEST(MapPicture, NorthUpAndTheLongerSideFillsTheWidthBetweenMargins) {
   EXPECT_EQ(xpath(high, "string(//*[local-name()='line'][1]/@y2)"), "68");
 }
 
+// The canvas's numbers to a tenth of a pixel, rounded half away from zero, without a ".0"
+// or a negative zero. A 976-unit square is drawn one pixel a unit from (24, 68).
+TEST(MapPicture, CoordinatesAreWrittenToATenthOfAPixel) {
+  REQUIRE_TOOL(test::xmllintPath());
+  TemporaryFolder folder;
+  const struct {
+    double x;
+    const char* text;
+  } cases[] = {
+      {-12, "12"},    {0, "24"},      {0.04, "24"},  {0.05, "24.1"},      {0.96, "25"},
+      {75.5, "99.5"}, {75.96, "100"}, {976, "1000"}, {987.949, "1011.9"}, {2000, "1012"},  // at the edge
+  };
+  SampleMap map;
+  map.bounds = MapBounds{0, 0, 976, 976};
+  for (const auto& c : cases) map.lines.push_back({c.x, 0, c.x, 976});
+  map.things.push_back({0, 976, MarkKind::DeathmatchStart});  // a diamond of half-diagonal 6
+  const fs::path svg = writeMap(folder, map, "MAP01");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string line = "//*[local-name()='line'][" + std::to_string(i + 1) + "]/@";
+    EXPECT_EQ(xpath(svg, "string(" + line + "x1)"), cases[i].text) << cases[i].x;
+    EXPECT_EQ(xpath(svg, "string(" + line + "y1)"), "1044");
+    EXPECT_EQ(xpath(svg, "string(" + line + "y2)"), "68");
+  }
+  EXPECT_EQ(xpath(svg, "string(//*[@class='h']/*[1]/@d)"), "M24 62l 6 6-6 6-6-6z");
+}
+
 TEST(MapPicture, MapsWithoutAreaOrWithStrayNumbersStayInsideThePicture) {
   REQUIRE_TOOL(test::xmllintPath());
   TemporaryFolder folder;

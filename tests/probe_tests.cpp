@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -13,6 +15,7 @@
 
 #include "platform/MemoryFile.h"
 #include "probe/CsvWriter.h"
+#include "probe/DrawingWorkers.h"
 #include "probe/FileRecord.h"
 #include "probe/JsonWriters.h"
 #include "probe/OutputFormat.h"
@@ -594,6 +597,49 @@ TEST(OrderedOutput, TheHeadWritesThroughAndAJobBehindWaitsWhenTheBudgetIsSpent) 
   EXPECT_EQ(written, "head-<h><m0>later-<m1>more-bytes<m2>");
   EXPECT_EQ(kept.used.load(), 0u);
   EXPECT_TRUE(second.waitUntilDone(std::chrono::steady_clock::now()));
+}
+
+// Files drawing their maps at once on a few threads: each file's wait returns only once all
+// of its own drawings are done, each drawing runs once, and without threads the waiters run them.
+TEST(DrawingWorkers, AFilesWaitEndsWhenItsOwnDrawingsAreDone) {
+  for (const unsigned threads : {0u, 1u, 3u}) {
+    SCOPED_TRACE(threads);
+    constexpr int files = 4, drawingsPerFile = 40;
+    probe::DrawingWorkers workers(threads);
+    std::array<std::atomic<int>, files> drawn{};
+    std::array<int, files> seenAtWait{};
+    std::mutex owners;
+    std::vector<std::thread::id> ownerIds, drawerIds;
+    std::vector<std::thread> fileThreads;
+    for (int file = 0; file < files; ++file)
+      fileThreads.emplace_back([&, file] {
+        {
+          std::lock_guard lock(owners);
+          ownerIds.push_back(std::this_thread::get_id());
+        }
+        probe::DrawingWorkers::Batch batch;
+        for (int i = 0; i < drawingsPerFile; ++i)
+          workers.post(batch, [&, file] {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            {
+              std::lock_guard lock(owners);
+              drawerIds.push_back(std::this_thread::get_id());
+            }
+            ++drawn[static_cast<std::size_t>(file)];
+          });
+        workers.wait(batch);
+        seenAtWait[static_cast<std::size_t>(file)] = drawn[static_cast<std::size_t>(file)].load();
+      });
+    for (std::thread& thread : fileThreads) thread.join();
+    for (int file = 0; file < files; ++file) {
+      EXPECT_EQ(seenAtWait[static_cast<std::size_t>(file)], drawingsPerFile) << "file " << file;
+      EXPECT_EQ(drawn[static_cast<std::size_t>(file)].load(), drawingsPerFile) << "file " << file;
+    }
+    if (threads == 0) {
+      for (const auto& id : drawerIds)
+        EXPECT_NE(std::find(ownerIds.begin(), ownerIds.end(), id), ownerIds.end()) << "drawn off the waiters";
+    }
+  }
 }
 
 // The schema check itself: records that break the schema are caught.

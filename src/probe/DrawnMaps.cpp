@@ -2,6 +2,7 @@
 // the report page, or both.
 #include "probe/DrawnMaps.h"
 
+#include <memory>
 #include <ostream>
 #include <streambuf>
 
@@ -36,31 +37,69 @@ class TeeBuffer final : public std::streambuf {
   std::ostream& second_;
 };
 
+// A picture file drawn whole: opened, drawn and closed. A drawing that fails (without
+// memory, say) leaves a picture that cannot be written.
+void drawPictureFile(MapPictureFiles& files, OpenedPicture& picture, platform::ReadableFile& file,
+                     const MapToDraw& map) {
+  MapPictureFiles::open(picture);
+  try {
+    map.draw(file, picture.out);
+  } catch (...) {
+    picture.out.setstate(std::ios::badbit);
+  }
+  files.close(picture);
+}
+
 }  // namespace
 
-DrawnMaps::DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows)
-    : path_(std::move(path)), rows_(rows) {
+void MapToDraw::draw(platform::ReadableFile& file, std::ostream& out) const {
+  drawing::writeMapPicture(file, map, bounds, name, title, out);
+}
+
+DrawnMaps::DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
+                     DrawingWorkers* workers)
+    : path_(std::move(path)), rows_(rows), workers_(rows ? nullptr : workers) {
   if (pictureFolder) pictures_.emplace(*pictureFolder);
 }
 
+DrawnMaps::~DrawnMaps() { settle(); }
+
 void DrawnMaps::view(platform::ReadableFile& file, const ViewedMap& viewed) {
-  std::optional<OpenedPicture> picture = pictures_ ? pictures_->open(viewed) : std::nullopt;
-  const std::string name = shownMapName(viewed);
-  const std::optional<std::string> title = shownMapTitle(viewed);
-  const auto draw = [&](std::ostream& out) {
-    drawing::writeMapPicture(file, viewed.map, viewed.facts.geometry.bounds, name, title, out);
-  };
+  std::optional<OpenedPicture> picture = pictures_ ? pictures_->name(viewed) : std::nullopt;
+  MapToDraw map{viewed.map, viewed.facts.geometry.bounds, shownMapName(viewed), shownMapTitle(viewed)};
   if (rows_) {
+    // The page's row is written here, in the record's order.
+    if (picture) MapPictureFiles::open(*picture);
     writeMapRow(*rows_, path_, viewed, [&](std::ostream& packed) {
-      if (!picture) return draw(packed);
+      if (!picture) return map.draw(file, packed);
       TeeBuffer tee(picture->out, packed);
       std::ostream both(&tee);
-      draw(both);
+      map.draw(file, both);
     });
+    if (picture) pictures_->close(*picture);
+  } else if (picture && workers_) {
+    // A map is handed to the workers once another follows it: the one map of a small file
+    // is drawn by its own worker at the end, without a hand-over.
+    postHeld();
+    held_ = std::make_unique<HeldPicture>(HeldPicture{&file, std::move(*picture), std::move(map)});
   } else if (picture) {
-    draw(picture->out);
+    drawPictureFile(*pictures_, *picture, file, map);
   }
-  if (picture) pictures_->close(*picture);
+}
+
+void DrawnMaps::postHeld() {
+  if (!held_) return;
+  std::shared_ptr<HeldPicture> posted = std::move(held_);
+  workers_->post(batch_, [this, posted] { drawPictureFile(*pictures_, posted->picture, *posted->file, posted->map); });
+}
+
+void DrawnMaps::settle() {
+  if (!workers_) return;
+  if (held_) {
+    drawPictureFile(*pictures_, held_->picture, *held_->file, held_->map);
+    held_.reset();
+  }
+  workers_->wait(batch_);
 }
 
 std::vector<std::string> DrawnMaps::messages() const {

@@ -3,31 +3,61 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "probe/DrawingWorkers.h"
 #include "probe/MapPictureFiles.h"
 #include "probe/MapViews.h"
 #include "probe/RecordWriter.h"
 
 namespace veldrun::probe {
 
+// What drawing a map needs once its view has returned: the map's own facts, copied.
+struct MapToDraw {
+  maps::FoundMap map;
+  std::optional<maps::Bounds> bounds;
+  std::string name;
+  std::optional<std::string> title;
+
+  void draw(platform::ReadableFile& file, std::ostream& out) const;
+};
+
 class DrawnMaps final : public MapViews {
  public:
   // path: the probed file's, as found; pictureFolder: its folder of pictures; rows: where
-  // the page's rows go. Either may be absent.
-  DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows);
+  // the page's rows go. Either may be absent. workers: where the pictures of a file without
+  // rows are drawn while the record goes on; without them each is drawn in its view.
+  DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
+            DrawingWorkers* workers = nullptr);
+  DrawnMaps(const DrawnMaps&) = delete;
+  DrawnMaps& operator=(const DrawnMaps&) = delete;
+  ~DrawnMaps() override;
 
   void view(platform::ReadableFile& file, const ViewedMap& viewed) override;
+  void settle() override;
 
-  // A one-line message for each picture that could not be written.
+  // A one-line message for each picture that could not be written, once the maps are settled.
   std::vector<std::string> messages() const;
 
  private:
+  // A picture named and not yet drawn, with the file its map is read from.
+  struct HeldPicture {
+    platform::ReadableFile* file;
+    OpenedPicture picture;
+    MapToDraw map;
+  };
+  void postHeld();
+
   std::string path_;
   std::optional<MapPictureFiles> pictures_;
   OutputSink* rows_;
+  DrawingWorkers* workers_;
+  DrawingWorkers::Batch batch_;
+  std::unique_ptr<HeldPicture> held_;
 };
 
 }  // namespace veldrun::probe

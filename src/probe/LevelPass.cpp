@@ -59,6 +59,16 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
                        MapViews* views) {
   LevelsRead read;
+  // The views may still read the maps once the walk is over, or when it throws.
+  struct SettledViews {
+    explicit SettledViews(MapViews* viewing) : views(viewing) {}
+    SettledViews(const SettledViews&) = delete;
+    SettledViews& operator=(const SettledViews&) = delete;
+    ~SettledViews() {
+      if (views) views->settle();
+    }
+    MapViews* views;
+  } settled(views);
   maps::HeldSpan span(file);
   read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
     const maps::MapFacts facts = maps::analyseMap(span, map);

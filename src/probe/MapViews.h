@@ -35,8 +35,11 @@ class MapViews {
   MapViews(const MapViews&) = delete;  // a base, never copied: a copy would slice
   MapViews& operator=(const MapViews&) = delete;
   // Called once per map, in the record's order, after its level object. file: where the
-  // map's lumps are read from (the WAD itself, or a PK3 member's bytes), valid during the call.
+  // map's lumps are read from (the WAD itself, or a PK3 member's bytes), valid until settle().
   virtual void view(platform::ReadableFile& file, const ViewedMap& viewed) = 0;
+  // Called before the file of the maps viewed is let go: what a view goes on with after its
+  // call is done when this returns.
+  virtual void settle() {}
 
  protected:
   MapViews() = default;

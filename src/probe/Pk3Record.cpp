@@ -106,7 +106,10 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     context.warnings.push_back("member " + shown + " holds " + std::to_string(found.count) +
                                " maps; only the first is read");
   writeLevelObject(writer, map, facts, context);
-  if (views) views->view(bytes, {map, facts, context, stem});
+  if (views) {
+    views->view(bytes, {map, facts, context, stem});
+    views->settle();  // before the member's bytes go
+  }
   pass.addLevel(std::string(stem), index, facts.compat);
 }
 

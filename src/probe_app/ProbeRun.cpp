@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "picture/PictureNames.h"
+#include "probe/DrawingWorkers.h"
 #include "probe/DrawnMaps.h"
 #include "probe/RecordText.h"
 #include "probe/ReportRows.h"
@@ -128,13 +129,14 @@ class JobQueue {
 std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
 
 // One item: its record, then its report rows and its pictures; returns its error messages.
-std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files) {
+std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files,
+                      DrawingWorkers* drawingWorkers) {
   const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, output, job.firstRecord);
   const bool html = settings.format == OutputFormat::Html;
   // The pictures and the page's rows are drawn from the record's own reading of each map.
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
-    drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr);
+    drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr, drawingWorkers);
   const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr};
   std::optional<RecordError> error;
   switch (job.item.kind) {
@@ -156,13 +158,13 @@ std::string folderNote(const std::string& path) {
                         " holds no file ending in .wad, .pk3 or .ipk3");
 }
 
-void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files) {
+void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers) {
   for (const JobItem& item : job.items) {
     if (item.item.kind == InputItem::Kind::Note) {
       job.output.message(folderNote(item.item.path));
       continue;
     }
-    std::string messages = probeItem(item, job.output, settings, files);
+    std::string messages = probeItem(item, job.output, settings, files, drawingWorkers);
     if (messages.empty()) continue;
     job.anyError = true;
     job.output.message(std::move(messages));
@@ -191,10 +193,17 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   std::vector<std::unique_ptr<Job>> places;
   for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
   JobQueue queue(places);
+  // A file's pictures are drawn beside its worker by as many threads again, less one: a big
+  // WAD's maps are drawn at once, and many small files leave them idle. The page's pictures
+  // are drawn in its rows, in order.
+  std::optional<DrawingWorkers> drawingWorkers;
+  if (settings.svgFolder && settings.format != OutputFormat::Html && !probeHere)
+    drawingWorkers.emplace(settings.jobs - 1);
+  DrawingWorkers* drawing = drawingWorkers ? &*drawingWorkers : nullptr;
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
     workers.emplace_back([&] {
-      while (Job* job = queue.take()) probeJob(*job, settings, files);  // nothing of the job after it is done
+      while (Job* job = queue.take()) probeJob(*job, settings, files, drawing);  // nothing of the job after it is done
     });
 
   output.write(runOpening(settings.format));
@@ -235,7 +244,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     if (started == released) break;
     Job& head = *places[released % window];
     head.output.becomeHead();
-    if (probeHere) probeJob(head, settings, files);
+    if (probeHere) probeJob(head, settings, files, nullptr);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
       while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();
