@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -176,8 +177,22 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, 
 
 int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
-  // One file at a time is probed where it is found, as the head, without a worker to hand it to.
-  const bool probeHere = settings.jobs == 1;
+  InputWalk inputs(settings.paths, settings.recursive);
+  // The first two inputs are looked at before the run starts: with one job, or one input,
+  // a file at a time is probed where it is found, as the head, without a worker to hand it to.
+  std::deque<InputItem> ahead;
+  while (ahead.size() < 2) {
+    std::optional<InputItem> item = inputs.next();
+    if (!item) break;
+    ahead.push_back(std::move(*item));
+  }
+  const auto nextInput = [&]() -> std::optional<InputItem> {
+    if (ahead.empty()) return inputs.next();
+    InputItem item = std::move(ahead.front());
+    ahead.pop_front();
+    return item;
+  };
+  const bool probeHere = settings.jobs == 1 || ahead.size() < 2;
   const std::size_t window = probeHere ? 1 : jobsInFlightPerWorker * settings.jobs;
   OutputBuffer output(streams.output);
   // The head's worker writes its messages; the run draws the meter on the same stream.
@@ -197,17 +212,19 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   // WAD's maps are drawn at once, and many small files leave them idle. The page's pictures
   // are drawn in its rows, in order.
   std::optional<DrawingWorkers> drawingWorkers;
-  if (settings.svgFolder && settings.format != OutputFormat::Html && !probeHere)
+  if (settings.svgFolder && settings.format != OutputFormat::Html && settings.jobs > 1)
     drawingWorkers.emplace(settings.jobs - 1);
   DrawingWorkers* drawing = drawingWorkers ? &*drawingWorkers : nullptr;
+  // A worker is started with each job pushed, up to N: a run of one file starts one.
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < settings.jobs && !probeHere; ++i)
+  const auto startWorker = [&] {
+    if (probeHere || workers.size() >= settings.jobs) return;
     workers.emplace_back([&] {
       while (Job* job = queue.take()) probeJob(*job, settings, files, drawing);  // nothing of the job after it is done
     });
+  };
 
   output.write(runOpening(settings.format));
-  InputWalk inputs(settings.paths, settings.recursive);
   std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
@@ -223,7 +240,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
       job->reset();
       const std::size_t size = probeHere ? 1 : jobSize(found, done, output.bytesWritten(), settings.jobs);
       while (job->items.size() < size) {
-        std::optional<InputItem> item = inputs.next();
+        std::optional<InputItem> item = nextInput();
         if (!item) {
           inputsLeft = false;
           break;
@@ -239,12 +256,15 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
       }
       if (job->items.empty()) break;
       ++started;
-      if (!probeHere) queue.push();
+      if (!probeHere) {
+        queue.push();
+        startWorker();
+      }
     }
     if (started == released) break;
     Job& head = *places[released % window];
     head.output.becomeHead();
-    if (probeHere) probeJob(head, settings, files, nullptr);
+    if (probeHere) probeJob(head, settings, files, drawing);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
       while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();
