@@ -225,6 +225,7 @@ def main():
     figures.append((growth <= 1.1, "time per file, 10,000 files against 1,000: %.2fx (flat within 10%%)" % growth))
     figures += probe_section(bench, args, out, times)
     figures += pk3_section(bench, args, out)
+    figures += pictures_section(bench, args, out)
     out.append("Figures")
     out += ["  [%s] %s" % ("met" if ok else "MISSED", text) for ok, text in figures]
 
@@ -368,6 +369,32 @@ def pk3_section(bench, args, out):
     return [(archive <= 2 * files, "probe on the 1,000-map PK3 within 2x of the same WADs as files: %.2fx"
              % (archive / files)),
             (worst <= 8 * MIB, "probe peak RSS on the 1,000-map PK3 at most 8 MiB: %d KiB" % worst)]
+
+
+def pictures_section(bench, args, out):
+    """veldrun-probe --svg on the IWAD's maps against the probe without it, with the default jobs and with
+    -j 1, into a folder that holds the pictures of the run before; its figure."""
+    probe = args.probe if args.probe and os.access(args.probe, os.X_OK) else None
+    if not probe or not os.path.exists(args.iwad):
+        return []
+    pictures = os.path.join(bench.work, "pictures")
+    commands = [("veldrun-probe IWAD", [probe, args.iwad]),
+                ("veldrun-probe --svg DIR IWAD", [probe, "--svg", pictures, args.iwad]),
+                ("veldrun-probe -j 1 IWAD", [probe, "-j", "1", args.iwad]),
+                ("veldrun-probe -j 1 --svg DIR IWAD", [probe, "-j", "1", "--svg", pictures, args.iwad])]
+    for name, command in commands:
+        failure = bench.check(command)
+        if failure:
+            return [(False, "%s fails: %s" % (name, failure))]
+    timed = bench.hyperfine(commands)
+    out.append("veldrun-probe --svg on %s (the default jobs, all hardware threads, unless told)"
+               % os.path.basename(args.iwad))
+    out += table(["command", "median, ms"], [[name, fmt_ms(timed[name][0])] for name, _ in commands])
+    out.append("")
+    drawn = timed["veldrun-probe --svg DIR IWAD"][0]
+    plain = min(timed["veldrun-probe IWAD"][0], timed["veldrun-probe -j 1 IWAD"][0])
+    return [(drawn <= 3 * plain, "probe --svg on %s within 3x of the probe without it (the faster of the default"
+             " jobs and -j 1): %.2fx" % (os.path.basename(args.iwad), drawn / plain))]
 
 
 def table(header, rows):
