@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -640,6 +641,12 @@ TEST(DrawingWorkers, AFilesWaitEndsWhenItsOwnDrawingsAreDone) {
         EXPECT_NE(std::find(ownerIds.begin(), ownerIds.end(), id), ownerIds.end()) << "drawn off the waiters";
     }
   }
+  // A drawing that throws on the waiter is still done: the next wait returns.
+  probe::DrawingWorkers workers(0);
+  probe::DrawingWorkers::Batch batch;
+  workers.post(batch, [] { throw std::runtime_error("no memory"); });
+  EXPECT_THROW(workers.wait(batch), std::runtime_error);
+  workers.wait(batch);
 }
 
 // The schema check itself: records that break the schema are caught.

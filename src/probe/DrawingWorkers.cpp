@@ -1,6 +1,7 @@
 // Threads that draw a file's map pictures while its record goes on.
 #include "probe/DrawingWorkers.h"
 
+#include <exception>
 #include <utility>
 
 namespace veldrun::probe {
@@ -54,11 +55,17 @@ void DrawingWorkers::runFront(std::unique_lock<std::mutex>& lock) {
   Drawing drawing = std::move(waiting_.front());
   waiting_.pop_front();
   lock.unlock();
-  drawing.run();
+  // A drawing that throws is done too, so that its batch's waiter does not wait for it forever.
+  std::exception_ptr failure;
+  try {
+    drawing.run();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   lock.lock();
-  --drawing.batch->pending_;
   // Few wait at once, each for its own batch: every waiter looks.
-  if (drawing.batch->pending_ == 0) done_.notify_all();
+  if (--drawing.batch->pending_ == 0) done_.notify_all();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace veldrun::probe

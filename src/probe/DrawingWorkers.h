@@ -32,7 +32,8 @@ class DrawingWorkers {
   DrawingWorkers& operator=(const DrawingWorkers&) = delete;
   ~DrawingWorkers();
 
-  // The drawing is run on a worker, or by a waiter (any waiter: it must not throw).
+  // The drawing is run on a worker, or by any waiter. It should not throw: what it throws on a
+  // worker ends the program, and on a waiter comes out of that wait.
   void post(Batch& batch, std::function<void()> drawing);
   // Returns once the batch's drawings are done, running waiting drawings of any batch meanwhile.
   void wait(Batch& batch);

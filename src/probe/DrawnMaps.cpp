@@ -41,8 +41,8 @@ class TeeBuffer final : public std::streambuf {
 // memory, say) leaves a picture that cannot be written.
 void drawPictureFile(MapPictureFiles& files, OpenedPicture& picture, platform::ReadableFile& file,
                      const MapToDraw& map) {
-  MapPictureFiles::open(picture);
   try {
+    MapPictureFiles::open(picture);
     map.draw(file, picture.out);
   } catch (...) {
     picture.out.setstate(std::ios::badbit);
