@@ -58,7 +58,7 @@ void MapToDraw::draw(platform::ReadableFile& file, std::ostream& out) const {
 
 DrawnMaps::DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
                      DrawingWorkers* workers)
-    : path_(std::move(path)), rows_(rows), workers_(rows ? nullptr : workers) {
+    : path_(std::move(path)), rows_(rows), workers_(workers) {
   if (pictureFolder) pictures_.emplace(*pictureFolder);
 }
 

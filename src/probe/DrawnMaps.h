@@ -30,7 +30,8 @@ class DrawnMaps final : public MapViews {
  public:
   // path: the probed file's, as found; pictureFolder: its folder of pictures; rows: where
   // the page's rows go. Either may be absent. workers: where the pictures of a file without
-  // rows are drawn while the record goes on; without them each is drawn in its view.
+  // rows are drawn while the record goes on; without them, or with rows (which are written in
+  // the record's order), each is drawn in its view.
   DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
             DrawingWorkers* workers = nullptr);
   DrawnMaps(const DrawnMaps&) = delete;

@@ -218,7 +218,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   // A worker is started with each job pushed, up to N: a run of one file starts one.
   std::vector<std::thread> workers;
   const auto startWorker = [&] {
-    if (probeHere || workers.size() >= settings.jobs) return;
+    if (workers.size() >= settings.jobs) return;
     workers.emplace_back([&] {
       while (Job* job = queue.take()) probeJob(*job, settings, files, drawing);  // nothing of the job after it is done
     });
