@@ -355,8 +355,9 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                       "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
-            (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
-                                      "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
+            (std::vector<std::string>{"name", "format", "gl_nodes", "checksum", "title", "title_source", "modes",
+                                      "things", "play", "starts", "geometry", "secrets", "exit", "compat",
+                                      "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
                                       "engine", "unknown", "monster_hp", "health", "armor"}));

@@ -181,6 +181,7 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
   }
   writer.key("gl_nodes");
   writer.boolean(facts.glNodes);
+  if (context.checksum) writeString(writer, "checksum", *context.checksum);
   writeTitle(writer, context.title);
   writeModes(writer, facts.modes);
   writeThings(writer, facts.things);

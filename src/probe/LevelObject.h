@@ -21,6 +21,7 @@ struct LevelContext {
   std::optional<std::string> name;          // a PK3's map: the member's stem, in place of the header's name
   std::optional<std::string> archiveEntry;  // a PK3's map: the member it came from
   std::optional<mods::ChosenTitle> title;   // by the file's title lumps
+  std::optional<std::string> checksum;      // as the ports compute it, from the lumps at the map's places
   std::vector<std::string> warnings;        // after the map's own
 };
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "maps/MapAnalysis.h"
+#include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
 #include "survey/DirectoryWalk.h"
 
@@ -74,6 +75,7 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
     const maps::MapFacts facts = maps::analyseMap(span, map);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
+    context.checksum = levelChecksum(wad, span, map);
     writeLevelObject(writer, map, facts, context);
     if (views)
       views->view(file, {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt});

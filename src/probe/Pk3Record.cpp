@@ -12,6 +12,7 @@
 #include "maps/MapDetector.h"
 #include "mods/LumpsOfNote.h"
 #include "platform/MemoryFile.h"
+#include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
 #include "probe/ModPass.h"
 #include "probe/RecordText.h"
@@ -97,6 +98,7 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
   context.name = textUtf8(stem);
   context.archiveEntry = textUtf8(member.name);
   context.title = pass.title(stem);
+  context.checksum = levelChecksum(wad, bytes, map);
   if (!map.header)
     context.warnings.push_back("the map in member " + shown + " has no header lump");
   else if (!equalsIgnoringAsciiCase(map.name, stem))

@@ -1,0 +1,49 @@
+// Reading the lumps of a map's checksum.
+#include "probe/LevelChecksum.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/Digests.h"
+
+namespace veldrun::probe {
+
+namespace {
+
+// The places after the header: THINGS, LINEDEFS, SIDEDEFS, then SECTORS after VERTEXES,
+// SEGS, SSECTORS and NODES.
+constexpr std::array<std::uint64_t, 5> checksumPlaces = {0, 1, 2, 3, 8};
+
+// The entry at a place in the directory: most often one the detector already holds.
+bool entryAt(WadFile& wad, const maps::FoundMap& map, std::uint64_t index, DirectoryEntry& entry) {
+  for (const auto* lump : {&map.header, &map.things, &map.linedefs, &map.sidedefs, &map.sectors})
+    if (*lump && (*lump)->index == index) {
+      entry = (*lump)->entry;
+      return true;
+    }
+  return readDirectoryEntry(wad, index, entry);
+}
+
+}  // namespace
+
+std::optional<std::string> levelChecksum(WadFile& wad, platform::ReadableFile& file, const maps::FoundMap& map) {
+  if (!map.header) return std::nullopt;
+  platform::Digest md5(platform::DigestKind::Md5);
+  std::array<unsigned char, 64 * 1024> buffer{};
+  for (const std::uint64_t place : checksumPlaces) {
+    const std::uint64_t index = map.header->index + place;
+    if (index >= wad.lumpCount) break;
+    DirectoryEntry entry{};
+    if (!entryAt(wad, map, index, entry)) return std::nullopt;
+    // In pieces: a hostile directory may claim a lump of gigabytes.
+    for (std::uint64_t done = 0; done < entry.size;) {
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), entry.size - done));
+      if (file.readUpTo(entry.filePos + done, buffer.data(), piece) != piece) return std::nullopt;
+      md5.update(buffer.data(), piece);
+      done += piece;
+    }
+  }
+  return md5.finishHex();
+}
+
+}  // namespace veldrun::probe

@@ -1,0 +1,143 @@
+// The built veldrun-probe against the engines and tools it answers for: each map's checksum
+// against what dsda-doom prints, --hash against md5sum, sha1sum and sha256sum.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RealWads.h"
+#include "support/RecordSchema.h"
+#include "support/RunProgram.h"
+#include "support/WadBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace veldrun::test {
+namespace {
+
+// An engine or tool of Debian's packages: in /usr/games, where Debian puts the ports, or on the PATH.
+std::string installedTool(const std::string& name) {
+  for (const fs::path folder : {"/usr/games", "/usr/bin", "/usr/local/bin"})
+    if (fs::exists(folder / name)) return (folder / name).string();
+  return "";
+}
+
+#define NEED_TOOL(path, package)                                                              \
+  do {                                                                                        \
+    if ((path).empty()) {                                                                     \
+      if (runByCi()) FAIL() << "the Debian package " package " is missing, and CI installs it"; \
+      GTEST_SKIP() << "the Debian package " package " is not installed";                      \
+    }                                                                                         \
+  } while (false)
+
+// A shell command's run: its output, with the engines headless and their settings in the folder.
+ProgramResult runShell(const std::string& command, const fs::path& folder) {
+  ProgramRun run;
+  run.executable = "/bin/sh";
+  run.arguments = {"-c", command};
+  run.workingFolder = folder;
+  run.environment = {{"LANG", "C.UTF-8"},
+                     {"HOME", folder.string()},
+                     {"PATH", "/usr/bin:/bin"},
+                     {"SDL_VIDEODRIVER", "dummy"},
+                     {"SDL_AUDIODRIVER", "dummy"}};
+  run.timeoutSeconds = 120;
+  return runProgram(run);
+}
+
+std::string quotedForShell(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ProgramResult runProbe(const std::vector<std::string>& arguments, const fs::path& folder) {
+  ProgramRun run;
+  run.executable = probeExecutable();
+  run.arguments = arguments;
+  run.workingFolder = folder;
+  run.timeoutSeconds = 120;
+  return runProgram(run);
+}
+
+// The one record of a run, checked against the schema.
+rapidjson::Document recordOf(const ProgramResult& result) {
+  ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  rapidjson::Document record;
+  if (parsed.records.size() == 1) record.CopyFrom(*parsed.records[0], record.GetAllocator());
+  EXPECT_EQ(parsed.records.size(), 1u) << result.output << result.error;
+  return record;
+}
+
+// What dsda-doom prints as the level checksum when it starts the map; its run is ended once
+// the line is there (it plays on otherwise, and the tests' processes ignore SIGPIPE). The
+// complevel is MBF21's, the only one it prints the checksum at.
+std::string dsdaChecksum(const std::string& dsda, const fs::path& iwad, const std::string& pwad,
+                         const std::string& warp, const fs::path& folder) {
+  std::string engine = "timeout 30 " + quotedForShell(dsda) + " -iwad " + quotedForShell(iwad.string());
+  if (!pwad.empty()) engine += " -file " + quotedForShell(pwad);
+  engine += " -complevel 21 -nodraw -nosound -verbose -warp " + warp;
+  const std::string command = engine +
+                              " > engine.log 2>&1 & engine=$!\n"
+                              "while kill -0 $engine 2>/dev/null && ! grep -q 'Level checksum: ' engine.log; do\n"
+                              "  sleep 0.05\n"
+                              "done\n"
+                              "kill $engine 2>/dev/null; wait $engine; cat engine.log\n";
+  const ProgramResult run = runShell(command, folder);
+  const std::string prefix = "Level checksum: ";
+  const std::size_t at = run.output.find(prefix);
+  if (at == std::string::npos) return "dsda-doom printed no checksum: " + run.output;
+  return run.output.substr(at + prefix.size(), 32);
+}
+
+struct ChecksumCase {
+  const char* iwad;   // in the folder of Debian's freedoom packages
+  const char* pwad;   // relative to the project root; empty for the IWAD's own map
+  const char* warp;   // dsda-doom's -warp
+  const char* level;  // the map's name in the record
+};
+
+class ChecksumAgainstDsdaDoom : public testing::TestWithParam<ChecksumCase> {
+ protected:
+  TemporaryFolder folder;
+};
+
+TEST_P(ChecksumAgainstDsdaDoom, EqualsTheLevelChecksumItPrints) {
+  const ChecksumCase& c = GetParam();
+  const std::string dsda = installedTool("dsda-doom");
+  NEED_TOOL(dsda, "dsda-doom");
+  const fs::path iwad = realWadFolder() / c.iwad;
+  VELDRUN_NEED_REAL_WAD(iwad);
+  std::string probed = iwad.string();
+  if (*c.pwad != '\0') {
+    probed = (fs::path(VELDRUN_SOURCE_FOLDER) / c.pwad).string();
+    if (!fs::exists(probed)) GTEST_SKIP() << probed << " is not there: the corpus of other people's WADs is absent";
+  }
+  const rapidjson::Document record = recordOf(runProbe({probed}, folder.path()));
+  std::string ours = "no level " + std::string(c.level);
+  if (record.IsObject())
+    for (const auto& level : record["levels"].GetArray())
+      if (level["name"].IsString() && std::string(level["name"].GetString()) == c.level)
+        ours = level.HasMember("checksum") ? level["checksum"].GetString() : "no checksum";
+  EXPECT_EQ(ours, dsdaChecksum(dsda, iwad, *c.pwad ? probed : "", c.warp, folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, ChecksumAgainstDsdaDoom,
+    testing::Values(ChecksumCase{"freedoom2.wad", "", "1", "MAP01"}, ChecksumCase{"freedoom2.wad", "", "12", "MAP12"},
+                    ChecksumCase{"freedoom2.wad", "", "32", "MAP32"}, ChecksumCase{"freedoom1.wad", "", "1 1", "E1M1"},
+                    ChecksumCase{"freedoom1.wad", "", "3 5", "E3M5"}, ChecksumCase{"freedoom1.wad", "", "4 9", "E4M9"},
+                    ChecksumCase{"freedm.wad", "", "1", "MAP01"},
+                    ChecksumCase{"freedoom2.wad", "../shared/corpus/dron12261games+WAD-Blocked-Out/MAP01.wad", "1",
+                                 "MAP01"}),
+    [](const testing::TestParamInfo<ChecksumCase>& info) {
+      std::string name = fs::path(*info.param.pwad ? info.param.pwad : info.param.iwad).stem().string();
+      for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name + "_" + info.param.level;
+    });
+
+}  // namespace
+}  // namespace veldrun::test
