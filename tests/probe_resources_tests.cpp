@@ -2,6 +2,7 @@
 // against what dsda-doom prints, --hash against md5sum, sha1sum and sha256sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,6 +139,62 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name + "_" + info.param.level;
     });
+
+// What a coreutils digest tool prints for a file: its hex digits.
+std::string toolDigest(const std::string& tool, const fs::path& file, const fs::path& folder) {
+  const ProgramResult run = runShell(tool + " " + quotedForShell(file.string()), folder);
+  return run.output.substr(0, run.output.find(' '));
+}
+
+std::vector<std::string> memberNames(const rapidjson::Value& object) {
+  std::vector<std::string> names;
+  for (const auto& member : object.GetObject()) names.emplace_back(member.name.GetString());
+  return names;
+}
+
+class Hashes : public testing::Test {
+ protected:
+  TemporaryFolder folder;
+};
+
+// Files of one block and of many (the Freedoom WADs are read in several) and a file that is
+// no WAD: each digest as the coreutils tool gives it, after the warnings and before the error.
+TEST_F(Hashes, EqualTheCoreutilsDigestsOfEveryKindOfFile) {
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  VELDRUN_NEED_REAL_WAD(iwad);
+  std::vector<fs::path> files = {iwad, realWadFolder() / "freedoom1.wad",
+                                 WadBuilder().level("MAP01", {{1, 7}}).writeTo(folder / "small.wad")};
+  writeFile(folder / "text.wad", "not a WAD at all");
+  files.push_back(folder / "text.wad");
+  std::vector<std::string> arguments = {"--hash"};
+  for (const fs::path& file : files) arguments.push_back(file.string());
+  const ProgramResult result = runProbe(arguments, folder.path());
+  ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  ASSERT_EQ(parsed.records.size(), files.size()) << result.error;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const rapidjson::Value& record = *parsed.records[i];
+    ASSERT_TRUE(record.HasMember("hashes")) << files[i];
+    const rapidjson::Value& hashes = record["hashes"];
+    EXPECT_EQ(hashes["md5"].GetString(), toolDigest("md5sum", files[i], folder.path())) << files[i];
+    EXPECT_EQ(hashes["sha1"].GetString(), toolDigest("sha1sum", files[i], folder.path())) << files[i];
+    EXPECT_EQ(hashes["sha256"].GetString(), toolDigest("sha256sum", files[i], folder.path())) << files[i];
+    const std::vector<std::string> names = memberNames(record);
+    const auto at = std::find(names.begin(), names.end(), "hashes");
+    if (record.HasMember("error")) {
+      EXPECT_EQ(*(at + 1), "error") << files[i];
+    } else {
+      EXPECT_EQ(*(at - 1), "warnings") << files[i];
+      EXPECT_EQ(at + 1, names.end()) << files[i];
+    }
+  }
+}
+
+TEST_F(Hashes, NothingIsHashedWithoutTheOption) {
+  const fs::path wad = WadBuilder().level("MAP01", {{1, 7}}).writeTo(folder / "small.wad");
+  const rapidjson::Document record = recordOf(runProbe({wad.string()}, folder.path()));
+  EXPECT_FALSE(record.HasMember("hashes"));
+}
 
 }  // namespace
 }  // namespace veldrun::test

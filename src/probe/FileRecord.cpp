@@ -3,8 +3,10 @@
 #include "probe/FileRecord.h"
 
 #include <array>
+#include <span>
 
 #include "maps/LumpRecords.h"
+#include "probe/FileHashes.h"
 #include "probe/LevelPass.h"
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
@@ -148,8 +150,77 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   return writeError(writer, error.kind, std::move(error.message));
 }
 
-std::optional<RecordError> writeMembers(const std::string& path, const ProbeFiles& files, const ProbeOptions& options,
-                                        RecordWriter& writer) {
+// Passes a record on, and puts the hashes member where it goes: before the error member, or
+// last in the file object. The file is read for it only then, once its other members are out.
+class HashesBeforeError final : public RecordWriter {
+ public:
+  HashesBeforeError(RecordWriter& inner, std::function<void(RecordWriter&)> writeHashes)
+      : inner_(inner), writeHashes_(std::move(writeHashes)) {}
+  void beginRecord() override { inner_.beginRecord(); }
+  void endRecord() override { inner_.endRecord(); }
+  void beginObject() override {
+    ++depth_;
+    inner_.beginObject();
+  }
+  void endObject() override {
+    --depth_;
+    inner_.endObject();
+  }
+  void beginArray() override {
+    ++depth_;
+    inner_.beginArray();
+  }
+  void endArray() override {
+    --depth_;
+    inner_.endArray();
+  }
+  void key(std::string_view name) override {
+    if (depth_ == 0 && name == "error") hashesNow();
+    inner_.key(name);
+  }
+  void string(std::string_view utf8) override { inner_.string(utf8); }
+  void unsignedInteger(std::uint64_t value) override { inner_.unsignedInteger(value); }
+  void signedInteger(std::int64_t value) override { inner_.signedInteger(value); }
+  void number(double value) override { inner_.number(value); }
+  void boolean(bool value) override { inner_.boolean(value); }
+  void null() override { inner_.null(); }
+  void unsignedMember(std::string_view name, std::uint64_t value) override { inner_.unsignedMember(name, value); }
+  void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) override {
+    inner_.unsignedObject(names, values);
+  }
+  bool wantsErrorKindAhead() const override { return inner_.wantsErrorKindAhead(); }
+  void errorKindAhead(std::string_view kind) override { inner_.errorKindAhead(kind); }
+
+  // The end of the file object's members: the hashes, unless an error member had them come before it.
+  void finish() { hashesNow(); }
+
+ private:
+  void hashesNow() {
+    if (written_) return;
+    written_ = true;
+    writeHashes_(inner_);
+  }
+  RecordWriter& inner_;
+  std::function<void(RecordWriter&)> writeHashes_;
+  int depth_ = 0;  // inside the file object, which is open already
+  bool written_ = false;
+};
+
+void writeHashes(RecordWriter& writer, platform::ReadableFile& file, std::uint64_t size) {
+  const std::optional<FileHashes> hashes = hashFile(file, size);
+  if (!hashes) return;  // the reading failed: the record's error tells it, if anything read before did not
+  writer.key("hashes");
+  writer.beginObject();
+  writeString(writer, "md5", hashes->md5);
+  writeString(writer, "sha1", hashes->sha1);
+  writeString(writer, "sha256", hashes->sha256);
+  writer.endObject();
+}
+
+// The members of the file object; the file, once open, is the caller's, for --hash.
+std::optional<RecordError> writeFileMembers(const std::string& path, const ProbeFiles& files,
+                                            const ProbeOptions& options, RecordWriter& writer,
+                                            std::unique_ptr<platform::ReadableFile>& file, std::uint64_t& fileSize) {
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
   platform::OpenedPath opened =
@@ -160,8 +231,8 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   if (status.kind != platform::PathKind::File)
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " is not a file");
   writeUnsigned(writer, "size", status.size);
+  fileSize = status.size;
   // The maps are read through the file itself, beside the directory's reader, which borrows it.
-  std::unique_ptr<platform::ReadableFile> file;
   const FileOpener openShared = [&](const std::string& named) -> std::unique_ptr<platform::ReadableFile> {
     file = opened.file ? std::move(opened.file) : files.open(named);
     if (!file) return nullptr;
@@ -182,6 +253,19 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
                           " bytes are fewer than a WAD header's 12");
   return writeError(writer, ErrorKind::NotAWad,
                     shownPath(path) + " is not a WAD: it does not begin with IWAD, PWAD or DWAD");
+}
+
+std::optional<RecordError> writeMembers(const std::string& path, const ProbeFiles& files, const ProbeOptions& options,
+                                        RecordWriter& writer) {
+  std::unique_ptr<platform::ReadableFile> file;
+  std::uint64_t fileSize = 0;
+  if (!options.hash) return writeFileMembers(path, files, options, writer, file, fileSize);
+  HashesBeforeError withHashes(writer, [&](RecordWriter& inner) {
+    if (file) writeHashes(inner, *file, fileSize);
+  });
+  std::optional<RecordError> error = writeFileMembers(path, files, options, withHashes, file, fileSize);
+  withHashes.finish();
+  return error;
 }
 
 // A record of only the schema, the path and the error.

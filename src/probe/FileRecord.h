@@ -22,6 +22,7 @@ class MapViews;
 struct ProbeOptions {
   bool lumps = false;         // list the directory entries in the record
   MapViews* views = nullptr;  // shown each map after its level object: its picture, its row
+  bool hash = false;          // the file's digests after its warnings
 };
 
 // The file system the records are read from: the platform's, or files in memory in tests.

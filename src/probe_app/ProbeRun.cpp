@@ -138,7 +138,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
     drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr, drawingWorkers);
-  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr};
+  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr, settings.hash};
   std::optional<RecordError> error;
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
