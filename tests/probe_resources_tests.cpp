@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,138 @@ TEST_F(Hashes, NothingIsHashedWithoutTheOption) {
   const fs::path wad = WadBuilder().level("MAP01", {{1, 7}}).writeTo(folder / "small.wad");
   const rapidjson::Document record = recordOf(runProbe({wad.string()}, folder.path()));
   EXPECT_FALSE(record.HasMember("hashes"));
+}
+
+// The lumps of a WAD's directory, with their bytes.
+struct WadLump {
+  std::string name;
+  std::string bytes;
+};
+std::vector<WadLump> lumpsOf(const fs::path& wad) {
+  const std::string file = readFile(wad);
+  std::vector<WadLump> lumps;
+  if (file.size() < 12) return lumps;
+  const auto little32 = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(file[at + i]);
+    return value;
+  };
+  const std::uint32_t count = little32(4), directory = little32(8);
+  for (std::uint32_t i = 0; i < count && directory + 16 * (i + 1) <= file.size(); ++i) {
+    const std::size_t entry = directory + 16 * i;
+    std::string name = file.substr(entry + 8, 8);
+    name = name.substr(0, name.find('\0'));
+    lumps.push_back({name, file.substr(little32(entry), little32(entry + 4))});
+  }
+  return lumps;
+}
+
+// A map's lumps, its header first: the header and the ten lumps after it.
+std::vector<WadLump> mapLumps(const std::vector<WadLump>& lumps, const std::string& header) {
+  for (std::size_t i = 0; i < lumps.size(); ++i)
+    if (lumps[i].name == header)
+      return {lumps.begin() + static_cast<std::ptrdiff_t>(i),
+              lumps.begin() + static_cast<std::ptrdiff_t>(std::min(lumps.size(), i + 11))};
+  return {};
+}
+
+void setName(std::string& bytes, std::size_t at, const std::string& name) {
+  for (std::size_t i = 0; i < 8; ++i) bytes[at + i] = i < name.size() ? name[i] : '\0';
+}
+
+// A TEXTURE1 of one texture drawn from patch 0, and a PNAMES of that one patch.
+std::string oneTextureLump(const std::string& name) {
+  std::string lump;
+  const auto put16 = [&](unsigned value) { lump += static_cast<char>(value & 0xFF), lump += static_cast<char>(value >> 8); };
+  const auto put32 = [&](unsigned value) { put16(value & 0xFFFF), put16(value >> 16); };
+  put32(1);
+  put32(8);
+  lump += name + std::string(8 - name.size(), '\0');
+  put32(0);
+  put16(64), put16(128);
+  put32(0);
+  put16(1);
+  put16(0), put16(0), put16(0), put16(1), put16(0);
+  return lump;
+}
+std::string onePatchNames(const std::string& patch) {
+  return std::string("\x01\0\0\0", 4) + patch + std::string(8 - patch.size(), '\0');
+}
+
+// What Woof says it cannot find while it sets the map up, with the times it says it: its
+// run is ended once the map is set up.
+std::map<std::string, std::map<std::string, std::uint64_t>> woofMissing(const std::string& woof, const fs::path& iwad,
+                                                                       const fs::path& pwad, const fs::path& folder) {
+  const std::string command = "timeout 60 " + quotedForShell(woof) + " -iwad " + quotedForShell(iwad.string()) +
+                              " -file " + quotedForShell(pwad.string()) +
+                              " -nosound -nodraw -warp 1 > engine.log 2>&1 & engine=$!\n"
+                              "while kill -0 $engine 2>/dev/null && ! grep -q '^P_SetupLevel: ' engine.log; do\n"
+                              "  sleep 0.05\n"
+                              "done\n"
+                              "kill $engine 2>/dev/null; wait $engine; cat engine.log\n";
+  const ProgramResult run = runShell(command, folder);
+  std::map<std::string, std::map<std::string, std::uint64_t>> missing;
+  std::size_t at = 0;
+  while (at < run.output.size()) {
+    std::size_t end = run.output.find('\n', at);
+    if (end == std::string::npos) end = run.output.size();
+    const std::string line = run.output.substr(at, end - at);
+    at = end + 1;
+    for (const std::string kind : {"R_TextureNumForName", "R_FlatNumForName"})
+      if (line.starts_with(kind + ": ") && line.ends_with(" not found"))
+        ++missing[kind][line.substr(kind.size() + 2, line.size() - kind.size() - 2 - 10)];
+  }
+  EXPECT_NE(run.output.find("P_SetupLevel: "), std::string::npos) << "Woof did not set the map up:\n" << run.output;
+  // Woof looks the sky textures up once each for the sky itself, not for a side of the map.
+  auto& textures = missing["R_TextureNumForName"];
+  for (const std::string sky : {"SKY1", "SKY2", "SKY3", "SKY4"})
+    if (const auto found = textures.find(sky); found != textures.end() && --found->second == 0) textures.erase(found);
+  return missing;
+}
+
+std::map<std::string, std::uint64_t> namedCounts(const rapidjson::Value& array) {
+  std::map<std::string, std::uint64_t> counts;
+  for (const auto& item : array.GetArray()) counts[item["name"].GetString()] = item["count"].GetUint64();
+  return counts;
+}
+
+class MissingResources : public testing::Test {
+ protected:
+  TemporaryFolder folder;
+};
+
+// Freedoom 2's MAP01 with a wall texture and a flat renamed to names nobody defines, and the
+// same map beside a TEXTURE1 of its own that hides the IWAD's: the probe names what Woof
+// cannot find, each as many times as Woof looks it up.
+TEST_F(MissingResources, AreTheNamesWoofCannotFind) {
+  const std::string woof = installedTool("woof");
+  NEED_TOOL(woof, "woof-doom");
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  VELDRUN_NEED_REAL_WAD(iwad);
+  const std::vector<WadLump> iwadLumps = lumpsOf(iwad);
+  std::vector<WadLump> renamed = mapLumps(iwadLumps, "MAP01");
+  ASSERT_EQ(renamed.size(), 11u);
+  ASSERT_EQ(renamed[3].name, "SIDEDEFS");
+  ASSERT_EQ(renamed[8].name, "SECTORS");
+  setName(renamed[3].bytes, 20, "NOSUCHTX");  // the first sidedef's middle texture
+  setName(renamed[3].bytes, 30 + 4, "NOSUCHTX");  // the second's upper
+  setName(renamed[8].bytes, 4, "NOSUCHFL");   // the first sector's floor
+  WadBuilder renamedWad;
+  for (const WadLump& lump : renamed) renamedWad.lump(lump.name, lump.bytes);
+  WadBuilder hidingWad;
+  for (const WadLump& lump : mapLumps(iwadLumps, "MAP01")) hidingWad.lump(lump.name, lump.bytes);
+  hidingWad.lump("PNAMES", onePatchNames("WALL00_1")).lump("TEXTURE1", oneTextureLump("MYWALL"));
+  const std::vector<fs::path> pwads = {renamedWad.writeTo(folder / "renamed.wad"), hidingWad.writeTo(folder / "hiding.wad")};
+
+  for (const fs::path& pwad : pwads) {
+    const rapidjson::Document record = recordOf(runProbe({"--iwad", iwad.string(), pwad.string()}, folder.path()));
+    ASSERT_TRUE(record.IsObject() && record.HasMember("levels") && record["levels"].Size() == 1) << pwad;
+    const rapidjson::Value& resources = record["levels"][0]["resources"];
+    auto engine = woofMissing(woof, iwad, pwad, folder.path());
+    EXPECT_FALSE(engine["R_TextureNumForName"].empty()) << pwad;
+    EXPECT_EQ(namedCounts(resources["missing_textures"]), engine["R_TextureNumForName"]) << pwad;
+    EXPECT_EQ(namedCounts(resources["missing_flats"]), engine["R_FlatNumForName"]) << pwad;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "maps/LumpRecords.h"
 #include "probe/FileHashes.h"
+#include "probe/IwadCatalogue.h"
 #include "probe/LevelPass.h"
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
@@ -110,6 +111,56 @@ RecordError unreadLumpError(const std::string& path, const UnreadLump& lump) {
   return {ErrorKind::Unreadable, "reading " + which + " failed"};
 }
 
+// With --iwad: the file's resources, read from its directory, and the IWAD they are checked against.
+struct FileResources {
+  std::optional<WadResources> own;
+  const IwadCatalogue::Iwad* iwad = nullptr;
+  std::optional<ResourceCheck> check;
+};
+
+// Fills the resources in place: the check points into them.
+void prepareResources(FileResources& resources, IwadCatalogue& iwads, WadFile& wad, platform::ReadableFile& file,
+                      ModPass& pass) {
+  resources.own = readWadResources(wad, file);
+  if (!resources.own) return;  // the levels pass tells what cannot be read
+  const std::optional<mods::Game> guess = pass.iwadGuess(resources.own->mapNames);
+  resources.iwad = iwads.iwadFor(guess);
+  if (!resources.iwad) {
+    pass.addWarning(guess ? "--iwad auto found no IWAD for " + std::string(mods::gameName(*guess)) +
+                                ": the textures and flats are not checked"
+                          : "--iwad auto: the file's game is not known, so its textures and flats are not checked");
+  } else if (!resources.iwad->resources) {
+    pass.addWarning("the IWAD " + shownPath(resources.iwad->path) +
+                    " cannot be read as a WAD: the textures and flats are not checked");
+  } else {
+    pass.checkTexturesByUse();
+    resources.check = ResourceCheck{&*resources.iwad->resources, &*resources.own, pass.ownCompatLevel()};
+  }
+}
+
+void writeFileResources(RecordWriter& writer, const FileResources& resources, ModPass& pass) {
+  writer.key("resources");
+  writer.beginObject();
+  writer.key("iwad");
+  if (!resources.check) {
+    writer.null();
+    writer.endObject();
+    return;
+  }
+  writer.string(pathUtf8(resources.iwad->path));
+  const DefinedResources defined(*resources.check->iwad, *resources.check->file,
+                                 resourceRulesFor(pass.fileCompatLevel()));
+  writeUnsigned(writer, "textures", defined.textureCount());
+  writeUnsigned(writer, "flats", defined.flatCount());
+  std::vector<std::string> warnings;
+  writer.key("missing_patches");
+  writer.beginArray();
+  for (const std::string& name : defined.missingPatches(warnings)) writer.string(name);
+  writer.endArray();
+  writer.endObject();
+  for (std::string& warning : warnings) pass.addWarning(std::move(warning));
+}
+
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
                                            platform::ReadableFile& file, const ProbeOptions& options,
                                            RecordWriter& writer) {
@@ -126,9 +177,13 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
       writer.errorKindAhead(errorKindName(unread->outOfRange ? ErrorKind::LumpOutOfRange : ErrorKind::Unreadable));
   }
 
+  std::optional<FileResources> resources;
+  if (options.iwads) prepareResources(resources.emplace(), *options.iwads, wad, file, pass);
+
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read = writeLevels(wad, file, writer, pass, options.views);
+  const LevelsRead read = writeLevels(wad, file, writer, pass, options.views,
+                                      resources && resources->check ? &*resources->check : nullptr);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;
 
@@ -143,6 +198,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
     pass.writeFileMembers(writer);
+    if (resources && resources->own) writeFileResources(writer, *resources, pass);
   }
   pass.writeWarnings(writer);
   if (complete && !unread) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "maps/MapAnalysis.h"
+#include "maps/TextureUses.h"
 #include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
 #include "survey/DirectoryWalk.h"
@@ -58,7 +59,7 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
 }
 
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
-                       MapViews* views) {
+                       MapViews* views, const ResourceCheck* resources) {
   LevelsRead read;
   // The views may still read the maps once the walk is over, or when it throws.
   struct SettledViews {
@@ -72,10 +73,13 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
   } settled(views);
   maps::HeldSpan span(file);
   read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
-    const maps::MapFacts facts = maps::analyseMap(span, map);
+    maps::MapFacts facts = maps::analyseMap(span, map);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
     context.checksum = levelChecksum(wad, span, map);
+    if (resources)
+      context.resources =
+          checkMapResources(maps::readTextureUses(span, map), *resources, maps::mapDisplayName(map), facts.compat);
     writeLevelObject(writer, map, facts, context);
     if (views)
       views->view(file, {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt});

@@ -42,8 +42,21 @@ void writeCount(RecordWriter& writer, std::string_view key, std::uint64_t value)
 
 }  // namespace
 
+namespace {
+
+bool isTexturesLumpEvidence(const mods::CompatEvidence& evidence) { return evidence.text == "TEXTURES lump"; }
+
+}  // namespace
+
+CompatLevel ModPass::ownCompatLevel() const {
+  std::vector<mods::CompatEvidence> own = survey_.facts(levelNames_).compat;
+  if (texturesByUse_) std::erase_if(own, isTexturesLumpEvidence);
+  return mods::highestCompatLevel(own);
+}
+
 void ModPass::writeFileMembers(RecordWriter& writer) const {
-  const mods::ModFacts facts = survey_.facts(levelNames_);
+  mods::ModFacts facts = survey_.facts(levelNames_);
+  if (texturesByUse_) std::erase_if(facts.compat, isTexturesLumpEvidence);
   writer.key("namespaces");
   writer.beginObject();
   writeCount(writer, "sprites", facts.namespaces.sprites);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -14,9 +15,11 @@
 #include "picture/PictureNames.h"
 #include "probe/DrawingWorkers.h"
 #include "probe/DrawnMaps.h"
+#include "probe/IwadCatalogue.h"
 #include "probe/RecordText.h"
 #include "probe/ReportRows.h"
 #include "probe_app/InputWalk.h"
+#include "probe_app/IwadSearch.h"
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
@@ -131,14 +134,14 @@ std::string programMessage(std::string_view text) { return "veldrun-probe: " + s
 
 // One item: its record, then its report rows and its pictures; returns its error messages.
 std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files,
-                      DrawingWorkers* drawingWorkers) {
+                      DrawingWorkers* drawingWorkers, IwadCatalogue* iwads) {
   const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, output, job.firstRecord);
   const bool html = settings.format == OutputFormat::Html;
   // The pictures and the page's rows are drawn from the record's own reading of each map.
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
     drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr, drawingWorkers);
-  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr, settings.hash};
+  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr, settings.hash, iwads};
   std::optional<RecordError> error;
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
@@ -159,13 +162,14 @@ std::string folderNote(const std::string& path) {
                         " holds no file ending in .wad, .pk3 or .ipk3");
 }
 
-void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers) {
+void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers,
+              IwadCatalogue* iwads) {
   for (const JobItem& item : job.items) {
     if (item.item.kind == InputItem::Kind::Note) {
       job.output.message(folderNote(item.item.path));
       continue;
     }
-    std::string messages = probeItem(item, job.output, settings, files, drawingWorkers);
+    std::string messages = probeItem(item, job.output, settings, files, drawingWorkers, iwads);
     if (messages.empty()) continue;
     job.anyError = true;
     job.output.message(std::move(messages));
@@ -173,9 +177,20 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, 
   job.output.finish();
 }
 
+// The IWADs of --iwad, each read once for the whole run.
+std::optional<IwadCatalogue> iwadCatalogue(const ProbeSettings& settings, const ProbeFiles& files) {
+  if (!settings.iwad) return std::nullopt;
+  if (*settings.iwad != "auto") return std::optional<IwadCatalogue>(std::in_place, *settings.iwad, files.open);
+  const std::vector<std::string> folders = iwadSearchFolders(std::getenv("DOOMWADDIR"), std::getenv("DOOMWADPATH"));
+  return std::optional<IwadCatalogue>(
+      std::in_place, [folders](mods::Game game) { return findIwad(game, folders); }, files.open);
+}
+
 }  // namespace
 
 int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
+  std::optional<IwadCatalogue> catalogue = iwadCatalogue(settings, files);
+  IwadCatalogue* const iwads = catalogue ? &*catalogue : nullptr;
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
   InputWalk inputs(settings.paths, settings.recursive);
   // The first two inputs are looked at before the run starts: with one job, or one input,
@@ -220,7 +235,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   const auto startWorker = [&] {
     if (workers.size() >= settings.jobs) return;
     workers.emplace_back([&] {
-      while (Job* job = queue.take()) probeJob(*job, settings, files, drawing);  // nothing of the job after it is done
+      while (Job* job = queue.take()) probeJob(*job, settings, files, drawing, iwads);  // nothing of the job after it is done
     });
   };
 
@@ -264,7 +279,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     if (started == released) break;
     Job& head = *places[released % window];
     head.output.becomeHead();
-    if (probeHere) probeJob(head, settings, files, drawing);
+    if (probeHere) probeJob(head, settings, files, drawing, iwads);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
       while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();
