@@ -329,5 +329,211 @@ TEST_F(MissingResources, AreTheNamesWoofCannotFind) {
   }
 }
 
+// The resources rules on small WADs of their own: an IWAD whose TEXTURE1 defines WALLA,
+// whose TEXTURE2 defines WALLB and whose flats are FLATA, checked against PWADs of one map.
+std::string namedName(const std::string& name) { return name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0'); }
+
+struct Side {
+  std::string upper = "-", lower = "-", middle = "-";
+};
+std::string sidedefsOf(const std::vector<Side>& sides) {
+  std::string lump;
+  for (const Side& side : sides)
+    lump += std::string(4, '\0') + namedName(side.upper) + namedName(side.lower) + namedName(side.middle) + std::string(2, '\0');
+  return lump;
+}
+std::string sectorsOf(const std::vector<std::pair<std::string, std::string>>& floorsAndCeilings) {
+  std::string lump;
+  for (const auto& [floor, ceiling] : floorsAndCeilings)
+    lump += std::string(4, '\0') + namedName(floor) + namedName(ceiling) + std::string(6, '\0');
+  return lump;
+}
+
+std::string textureLumpOf(const std::vector<std::pair<std::string, std::uint16_t>>& textures) {
+  std::string lump;
+  const auto put16 = [&](unsigned value) { lump += static_cast<char>(value & 0xFF), lump += static_cast<char>(value >> 8); };
+  const auto put32 = [&](unsigned value) { put16(value & 0xFFFF), put16(value >> 16); };
+  put32(static_cast<unsigned>(textures.size()));
+  for (std::size_t i = 0; i < textures.size(); ++i) put32(static_cast<unsigned>(4 + 4 * textures.size() + 32 * i));
+  for (const auto& [name, patch] : textures) {
+    lump += namedName(name);
+    put32(0), put16(64), put16(64), put32(0), put16(1);
+    put16(0), put16(0), put16(patch), put16(1), put16(0);
+  }
+  return lump;
+}
+
+std::string pnamesOf(const std::vector<std::string>& names) {
+  std::string lump = {static_cast<char>(names.size()), 0, 0, 0};
+  for (const std::string& name : names) lump += namedName(name);
+  return lump;
+}
+
+std::string smallIwad() {
+  return WadBuilder("IWAD")
+      .lump("PNAMES", pnamesOf({"PATCHA"}))
+      .lump("TEXTURE1", textureLumpOf({{"WALLA", 0}}))
+      .lump("TEXTURE2", textureLumpOf({{"WALLB", 0}}))
+      .lump("PATCHA", "patch")
+      .lump("F_START")
+      .lump("FLATA", std::string(4096, '\0'))
+      .lump("F_END")
+      .build();
+}
+
+// A map whose one side uses these wall textures, whose one sector these flats; hexen adds a
+// BEHAVIOR lump (a Hexen-format map: ZDoom's rules).
+WadBuilder mapWith(const std::vector<Side>& sides, const std::vector<std::pair<std::string, std::string>>& sectors,
+                   bool hexen = false) {
+  WadBuilder wad;
+  wad.lump("MAP01")
+      .lump("THINGS", hexen ? hexenThingsLump({{1, 7}}) : thingsLump({{1, 7}}))
+      .lump("LINEDEFS", hexen ? hexenLinedefsLump({{0, 1}}) : linedefsLump({{0, 1}}))
+      .lump("SIDEDEFS", sidedefsOf(sides))
+      .lump("VERTEXES", vertexesLump({{0, 0}, {64, 0}}))
+      .lump("SECTORS", sectorsOf(sectors));
+  if (hexen) wad.lump("BEHAVIOR", std::string("ACS\0\x08\0\0\0\0\0\0\0", 12));
+  return wad;
+}
+
+std::string shownCounts(const rapidjson::Value& array) {
+  std::string shown;
+  for (const auto& item : array.GetArray())
+    shown += std::string(shown.empty() ? "" : " ") + item["name"].GetString() + ":" + std::to_string(item["count"].GetUint64());
+  return shown;
+}
+
+struct RulesCase {
+  const char* name;
+  WadBuilder pwad;
+  const char* textures;  // the map's missing_textures, as NAME:count
+  const char* flats;
+  const char* compat;    // the map's compat level and evidence
+};
+
+void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.name; }
+
+class ResourceRules : public testing::TestWithParam<RulesCase> {
+ protected:
+  TemporaryFolder folder;
+};
+
+TEST_P(ResourceRules, NameWhatTheFilesPortsCannotFind) {
+  writeFile(folder / "small.iwad", smallIwad());
+  const fs::path pwad = GetParam().pwad.writeTo(folder / "map.wad");
+  const rapidjson::Document record =
+      recordOf(runProbe({"--iwad", (folder / "small.iwad").string(), pwad.string()}, folder.path()));
+  ASSERT_TRUE(record.IsObject() && record["levels"].Size() == 1);
+  const rapidjson::Value& level = record["levels"][0];
+  EXPECT_EQ(shownCounts(level["resources"]["missing_textures"]), GetParam().textures);
+  EXPECT_EQ(shownCounts(level["resources"]["missing_flats"]), GetParam().flats);
+  std::string compat = level["compat"]["level"].GetString();
+  for (const auto& evidence : level["compat"]["evidence"].GetArray()) compat += std::string(", ") + evidence.GetString();
+  EXPECT_EQ(compat, GetParam().compat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResourceRules,
+    testing::Values(
+        // Names compare upper-cased; "-", an empty name and the sky are no missing ones; each use counts.
+        RulesCase{"EveryUseOfAnUndefinedNameCounts",
+                  mapWith({{"walla", "WALLB", "GONE"}, {"GONE", "", "-"}}, {{"FLATA", "F_SKY1"}, {"NOFLAT", "noflat"}}),
+                  "GONE:2", "NOFLAT:2", "vanilla"},
+        // The file's TEXTURE1 replaces the IWAD's whole; the IWAD's TEXTURE2 still stands.
+        RulesCase{"AFileTexture1HidesTheIwads",
+                  std::move(mapWith({{"WALLA", "WALLB", "MINE"}}, {{"FLATA", "FLATA"}})
+                                .lump("TEXTURE1", textureLumpOf({{"MINE", 0}}))),
+                  "WALLA:1", "", "vanilla"},
+        // ZDoom merges the texture lumps, and a flat may serve as a wall texture.
+        RulesCase{"ZdoomMergesAndTakesFlatsAsTextures",
+                  std::move(mapWith({{"WALLA", "FLATA", "MINE"}}, {{"WALLB", "FLATA"}}, true)
+                                .lump("TEXTURE1", textureLumpOf({{"MINE", 0}}))),
+                  "", "", "zdoom, Hexen format in MAP01"},
+        RulesCase{"TheBoomFamilyTakesNoFlatAsATexture", mapWith({{"FLATA"}}, {{"WALLA", "FLATA"}}), "FLATA:1",
+                  "WALLA:1", "vanilla"},
+        // A texture only TEXTURES defines is found where the ports read it: the map needs ZDoom.
+        RulesCase{"ATexturesLumpOnlyAMapNeedsIsItsEvidence",
+                  std::move(mapWith({{"TXONLY"}}, {{"FLATA", "FLATA"}})
+                                .lump("TEXTURES", "WallTexture \"TXONLY\", 64, 64 { Patch PATCHA, 0, 0 }")),
+                  "", "", "zdoom, TEXTURES texture TXONLY in MAP01"}),
+    [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
+
+class FileResources : public testing::Test {
+ protected:
+  TemporaryFolder folder;
+  ProgramResult probe(const std::vector<std::string>& arguments, std::map<std::string, std::string> environment = {}) {
+    ProgramRun run;
+    run.executable = probeExecutable();
+    run.arguments = arguments;
+    run.workingFolder = folder.path();
+    run.environment.insert(environment.begin(), environment.end());
+    return runProgram(run);
+  }
+};
+
+// The patches the file's own textures name that neither file holds, and a PNAMES index past
+// its end; an unneeded TEXTURES lump is no evidence; a UDMF map's texture keys are checked.
+TEST_F(FileResources, CountTheDefinitionsAndNameTheMissingPatches) {
+  writeFile(folder / "small.iwad", smallIwad());
+  const fs::path pwad = mapWith({{"MINE"}}, {{"FLATA", "FLATA"}})
+                            .lump("PNAMES", pnamesOf({"PATCHA", "NOPATCH"}))
+                            .lump("TEXTURE1", textureLumpOf({{"MINE", 0}, {"MINE2", 1}, {"MINE3", 7}}))
+                            .lump("TEXTURES", "Texture UNUSED, 64, 64 {}")
+                            .writeTo(folder / "map.wad");
+  const rapidjson::Document record =
+      recordOf(probe({"--iwad", (folder / "small.iwad").string(), pwad.string()}));
+  ASSERT_TRUE(record.IsObject() && record.HasMember("resources"));
+  const rapidjson::Value& resources = record["resources"];
+  EXPECT_EQ(resources["iwad"].GetString(), (folder / "small.iwad").string());
+  EXPECT_EQ(resources["textures"].GetUint64(), 4u);  // MINE, MINE2, MINE3 and the IWAD's WALLB
+  EXPECT_EQ(resources["flats"].GetUint64(), 1u);
+  ASSERT_EQ(resources["missing_patches"].Size(), 1u);
+  EXPECT_STREQ(resources["missing_patches"][0].GetString(), "NOPATCH");
+  ASSERT_EQ(record["warnings"].Size(), 1u);
+  EXPECT_STREQ(record["warnings"][0].GetString(),
+               "the texture MINE3 in TEXTURE1 names patch 7, past the end of PNAMES (2 names)");
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "vanilla");
+
+  const fs::path udmf = WadBuilder()
+                            .udmfMap("MAP01",
+                                     "namespace = \"zdoom\"; thing { x = 0; y = 0; type = 1; skill3 = true; single = true; }"
+                                     "sidedef { sector = 0; texturetop = \"walla\"; texturemiddle = \"GONE\"; }"
+                                     "sector { texturefloor = \"NOFLAT\"; textureceiling = \"WALLB\"; }")
+                            .writeTo(folder / "udmf.wad");
+  const rapidjson::Document udmfRecord = recordOf(probe({"--iwad", (folder / "small.iwad").string(), udmf.string()}));
+  ASSERT_TRUE(udmfRecord.IsObject() && udmfRecord["levels"].Size() == 1);
+  EXPECT_EQ(shownCounts(udmfRecord["levels"][0]["resources"]["missing_textures"]), "GONE:1");
+  EXPECT_EQ(shownCounts(udmfRecord["levels"][0]["resources"]["missing_flats"]), "NOFLAT:1");
+}
+
+// --iwad auto: the guessed game's IWAD where DOOMWADDIR points, in any letter case; none
+// for a file of no guess or an IWAD that is no WAD, each with its warning.
+TEST_F(FileResources, AutoFindsTheGuessedGamesIwadAndSaysWhenThereIsNone) {
+  fs::create_directories(folder / "iwads");
+  writeFile(folder / "iwads" / "DOOM2.WAD", smallIwad());
+  writeFile(folder / "iwads" / "doom.wad", "not a WAD");
+  const fs::path doom2 = mapWith({{"GONE"}}, {{"FLATA", "FLATA"}}).writeTo(folder / "doom2map.wad");
+  const fs::path doom = WadBuilder().level("E1M1", {{1, 7}}).writeTo(folder / "doommap.wad");
+  const fs::path neither = WadBuilder().level("CUSTOM", {{1, 7}}).writeTo(folder / "custom.wad");
+  const ProgramResult result = probe({"--iwad", "auto", doom2.string(), doom.string(), neither.string()},
+                                     {{"DOOMWADDIR", (folder / "iwads").string()}, {"DOOMWADPATH", ""}});
+  ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  ASSERT_EQ(parsed.records.size(), 3u) << result.error;
+  const rapidjson::Value& found = *parsed.records[0];
+  EXPECT_EQ(found["resources"]["iwad"].GetString(), (folder / "iwads" / "DOOM2.WAD").string());
+  EXPECT_EQ(shownCounts(found["levels"][0]["resources"]["missing_textures"]), "GONE:1");
+  for (std::size_t i = 1; i < 3; ++i) {
+    const rapidjson::Value& record = *parsed.records[i];
+    EXPECT_TRUE(record["resources"]["iwad"].IsNull());
+    EXPECT_EQ(record["resources"].MemberCount(), 1u);
+    EXPECT_FALSE(record["levels"][0].HasMember("resources"));
+    ASSERT_EQ(record["warnings"].Size(), 1u);
+  }
+  EXPECT_NE(std::string((*parsed.records[1])["warnings"][0].GetString()).find("cannot be read as a WAD"),
+            std::string::npos);
+  EXPECT_NE(std::string((*parsed.records[2])["warnings"][0].GetString()).find("game is not known"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veldrun::test
