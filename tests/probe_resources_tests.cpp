@@ -535,5 +535,45 @@ TEST_F(FileResources, AutoFindsTheGuessedGamesIwadAndSaysWhenThereIsNone) {
   EXPECT_NE(std::string((*parsed.records[2])["warnings"][0].GetString()).find("game is not known"), std::string::npos);
 }
 
+// The CSV columns checksum, missing_textures and missing_flats (the numbers of distinct
+// names) after error, in their place, and empty without --iwad.
+TEST_F(FileResources, CsvColumnsHoldTheChecksumAndTheNumbersOfMissingNames) {
+  writeFile(folder / "small.iwad", smallIwad());
+  const fs::path pwad =
+      mapWith({{"GONE", "GONE", "ALSOGONE"}}, {{"NOFLAT", "FLATA"}}).writeTo(folder / "map.wad");
+  const rapidjson::Document record = recordOf(probe({pwad.string()}));
+  ASSERT_TRUE(record.IsObject() && record["levels"].Size() == 1);
+  const std::string checksum = record["levels"][0]["checksum"].GetString();
+  for (const bool withIwad : {true, false}) {
+    std::vector<std::string> arguments = {"--format", "csv", pwad.string()};
+    if (withIwad) arguments.insert(arguments.begin(), {"--iwad", (folder / "small.iwad").string()});
+    const std::string csv = probe(arguments).output;
+    const auto fields = [](const std::string& line) {
+      std::vector<std::string> split(1);
+      for (const char c : line)
+        if (c == ',')
+          split.emplace_back();
+        else if (c != '\r')
+          split.back() += c;
+      return split;
+    };
+    const std::size_t lineEnd = csv.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    const std::vector<std::string> header = fields(csv.substr(0, lineEnd));
+    const std::vector<std::string> row = fields(csv.substr(lineEnd + 1, csv.find('\n', lineEnd + 1) - lineEnd - 1));
+    ASSERT_EQ(row.size(), header.size());
+    const auto column = [&](const std::string& name) {
+      const auto at = std::find(header.begin(), header.end(), name);
+      return at == header.end() ? std::string("no column ") + name : row[static_cast<std::size_t>(at - header.begin())];
+    };
+    const auto error = std::find(header.begin(), header.end(), "error");
+    const auto checksumColumn = std::find(header.begin(), header.end(), "checksum");
+    EXPECT_LT(error, checksumColumn);
+    EXPECT_EQ(column("checksum"), checksum);
+    EXPECT_EQ(column("missing_textures"), withIwad ? "2" : "");
+    EXPECT_EQ(column("missing_flats"), withIwad ? "1" : "");
+  }
+}
+
 }  // namespace
 }  // namespace veldrun::test

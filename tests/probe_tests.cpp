@@ -241,7 +241,7 @@ std::map<std::string, std::string> named(const std::vector<std::string>& row) {
 
 TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
-  ASSERT_EQ(columns.size(), 59u);
+  ASSERT_EQ(columns.size(), 62u);
   EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
             (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
                                       "skill_1_2_bosses"}));
@@ -252,9 +252,10 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   EXPECT_EQ(columns[50], "monster_hp_s5");
   EXPECT_EQ(
       std::vector<std::string>(columns.begin() + 51, columns.end()),
-      (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat", "error"}));
+      (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat", "error",
+                                "checksum", "missing_textures", "missing_flats"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
-  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 8), ",error\r\n");
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 16), ",missing_flats\r\n");
 }
 
 TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
@@ -271,7 +272,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   ASSERT_EQ(rows.size(), 2u);
   const std::string zeros = "0,0,0,0,0,0,0,0";
   std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
-  EXPECT_EQ(rows[0].size(), 59u);
+  EXPECT_EQ(rows[0].size(), 62u);
   EXPECT_EQ(first["skill_3_monsters"], "1");
   EXPECT_EQ(first["skill_4_5_total"], "1");
   EXPECT_EQ(first["multiplayer_total"], "0");
