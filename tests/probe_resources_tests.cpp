@@ -575,5 +575,33 @@ TEST_F(FileResources, CsvColumnsHoldTheChecksumAndTheNumbersOfMissingNames) {
   }
 }
 
+// With --iwad the page has a Missing column before Warnings, filled for each map and empty
+// for a failed file's row: every row has as many cells as the header. Without it, no column.
+TEST_F(FileResources, ThePageHasAMissingColumnWithTheOption) {
+  writeFile(folder / "small.iwad", smallIwad());
+  const fs::path pwad = mapWith({{"GONE"}}, {{"NOFLAT", "FLATA"}}).writeTo(folder / "map.wad");
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+    return found;
+  };
+  for (const bool withIwad : {true, false}) {
+    std::vector<std::string> arguments = {"--format", "html", pwad.string(), (folder / "gone.wad").string()};
+    if (withIwad) arguments.insert(arguments.begin(), {"--iwad", (folder / "small.iwad").string()});
+    const std::string page = probe(arguments).output;
+    const std::size_t headerStart = page.find("<thead>"), headerEnd = page.find("</thead>");
+    ASSERT_NE(headerEnd, std::string::npos);
+    const std::string header = page.substr(headerStart + 7, headerEnd - headerStart - 7);
+    EXPECT_EQ(header.find(">Missing</th><th data-sort=\"text\">Warnings</th>") != std::string::npos, withIwad)
+        << header;
+    const std::size_t cells = count(header, "<th");
+    std::size_t rows = 0;
+    for (std::size_t at = page.find("<tr", headerEnd); at != std::string::npos; at = page.find("<tr", at + 1), ++rows)
+      EXPECT_EQ(count(page.substr(at, page.find("</tr>", at) - at), "<td"), cells) << page.substr(at, 400);
+    EXPECT_EQ(rows, 2u);
+    EXPECT_EQ(page.find("<td>textures: GONE; flats: NOFLAT</td>") != std::string::npos, withIwad);
+  }
+}
+
 }  // namespace
 }  // namespace veldrun::test

@@ -47,7 +47,7 @@ void numberCell(std::ostream& out, std::optional<std::uint64_t> number) {
 
 }  // namespace
 
-void ReportPageWriter::begin(std::string_view caption) {
+void ReportPageWriter::begin(std::string_view caption, bool missingColumn) {
   out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           // Nothing from outside the page: its pictures are unpacked from it, its style and script inline.
           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src blob:; "
@@ -60,6 +60,8 @@ void ReportPageWriter::begin(std::string_view caption) {
           "aria-label=\"Show only the rows that hold this text\"><span id=\"shown\"></span></p>\n"
           "<table id=\"maps\">\n<thead><tr>";
   for (const auto& column : columns) {
+    if (missingColumn && std::string_view(column.label) == "Warnings")
+      out_ << "<th data-sort=\"text\" title=\"the textures and flats the map uses that are not defined\">Missing</th>";
     out_ << "<th";
     if (*column.sort) out_ << " data-sort=\"" << column.sort << '"';
     if (*column.hint) out_ << " title=\"" << column.hint << '"';
@@ -68,7 +70,8 @@ void ReportPageWriter::begin(std::string_view caption) {
   out_ << "</tr></thead>\n<tbody>\n";
 }
 
-void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture) {
+void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture,
+                           std::optional<std::string_view> missing) {
   out_ << (row.error ? "<tr class=\"error\">" : "<tr>") << "<td>";
   if (picture) {
     out_ << "<img class=\"pic\" alt=\"";
@@ -92,6 +95,7 @@ void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture) {
   numberCell(out_, row.monsterHpSkill4);
   numberCell(out_, row.secrets);
   textCell(out_, row.exit ? std::optional<std::string_view>(*row.exit ? "yes" : "no") : std::nullopt);
+  if (missing) textCell(out_, missing);
   out_ << "<td class=\"w\">";
   bool first = true;
   const auto item = [&](std::string_view text) {

@@ -39,9 +39,12 @@ class ReportPageWriter {
   ReportPageWriter& operator=(const ReportPageWriter&) = delete;
 
   // The head with the style and the table's header row; caption: the page's title.
-  void begin(std::string_view caption);
+  // missingColumn: with --iwad, the Missing column before Warnings.
+  void begin(std::string_view caption, bool missingColumn = false);
   // One row; an empty picture source writes no picture.
-  void row(const ReportRow& row, const PictureSource& picture = {});
+  // missing: on a page with the Missing column, the row's cell of it (empty when nothing is missing).
+  void row(const ReportRow& row, const PictureSource& picture = {},
+           std::optional<std::string_view> missing = std::nullopt);
   // The end of the table, the large-picture viewer and the script.
   void end();
 

@@ -75,7 +75,7 @@ void DrawnMaps::view(platform::ReadableFile& file, const ViewedMap& viewed) {
       TeeBuffer tee(picture->out, packed);
       std::ostream both(&tee);
       map.draw(file, both);
-    });
+    }, missingColumn_);
     if (picture) pictures_->close(*picture);
   } else if (picture && workers_) {
     // A map is handed to the workers once another follows it: the one map of a small file

@@ -26,16 +26,30 @@ void writeThrough(OutputSink& sink, const std::function<void(picture::ReportPage
 
 }  // namespace
 
-std::string reportPageOpening() {
-  return pageText([](picture::ReportPageWriter& page) { page.begin(caption); });
+std::string reportPageOpening(bool missingColumn) {
+  return pageText([&](picture::ReportPageWriter& page) { page.begin(caption, missingColumn); });
 }
 
 std::string reportPageClosing() {
   return pageText([](picture::ReportPageWriter& page) { page.end(); });
 }
 
+// The Missing cell: "textures: A, B; flats: C".
+std::string missingNames(const std::optional<MapResources>& resources) {
+  if (!resources) return "";
+  std::string text;
+  const auto part = [&](const char* label, const std::vector<std::pair<std::string, std::uint64_t>>& names) {
+    if (names.empty()) return;
+    text += std::string(text.empty() ? "" : "; ") + label + ": ";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i].first;
+  };
+  part("textures", resources->missingTextures);
+  part("flats", resources->missingFlats);
+  return text;
+}
+
 void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture) {
+                 const picture::PictureSource& picture, bool missingColumn) {
   const maps::MapFacts& facts = viewed.facts;
   const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
     return facts.play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
@@ -61,16 +75,21 @@ void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& vie
   row.secrets = facts.secrets;
   row.exit = facts.exit;
   row.warnings = warnings;
-  writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row, picture); });
+  const std::string missing = missingNames(viewed.context.resources);
+  writeThrough(sink, [&](picture::ReportPageWriter& page) {
+    page.row(row, picture, missingColumn ? std::optional<std::string_view>(missing) : std::nullopt);
+  });
 }
 
-void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error) {
+void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn) {
   const std::string shownPath = pathUtf8(path);
   const std::string text = std::string(errorKindName(error.kind)) + ": " + error.message;
   picture::ReportRow row;
   row.file = shownPath;
   row.error = text;
-  writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row); });
+  writeThrough(sink, [&](picture::ReportPageWriter& page) {
+    page.row(row, {}, missingColumn ? std::optional<std::string_view>("") : std::nullopt);
+  });
 }
 
 }  // namespace veldrun::probe

@@ -11,15 +11,16 @@
 namespace veldrun::probe {
 
 // The page before the first row and after the last.
-std::string reportPageOpening();
+std::string reportPageOpening(bool missingColumn = false);
 std::string reportPageClosing();
 
 // Writes the map's row: its facts as its level object has them, and its picture, which the
 // source draws into the stream it is given. path: the probed file's, as found.
+// missingColumn: the run checks resources (--iwad), and the page has a Missing column.
 void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture);
+                 const picture::PictureSource& picture, bool missingColumn = false);
 
 // Writes the row of a record's error.
-void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error);
+void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn = false);
 
 }  // namespace veldrun::probe

@@ -141,6 +141,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
     drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr, drawingWorkers);
+  if (drawn && settings.iwad) drawn->withMissingColumn();
   const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr, settings.hash, iwads};
   std::optional<RecordError> error;
   switch (job.item.kind) {
@@ -150,7 +151,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
-  if (html && error) writeErrorRow(output, job.item.path, *error);
+  if (html && error) writeErrorRow(output, job.item.path, *error, settings.iwad.has_value());
   if (drawn)
     for (const std::string& message : drawn->messages())
       messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
@@ -239,7 +240,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     });
   };
 
-  output.write(runOpening(settings.format));
+  output.write(runOpening(settings.format, settings.iwad.has_value()));
   std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
