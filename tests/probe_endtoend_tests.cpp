@@ -18,6 +18,7 @@
 #include "support/BoxReader.h"
 #include "support/Fixtures.h"
 #include "support/HostileWads.h"
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/SameFacts.h"
@@ -40,9 +41,10 @@ std::string writeFileAndName(const fs::path& path, const std::string& bytes) {
 }
 
 ProgramResult runProbe(const std::vector<std::string>& arguments, const fs::path& folder,
-                       std::optional<unsigned> userId = std::nullopt) {
+                       std::optional<unsigned> userId = std::nullopt,
+                       const std::string& executable = probeExecutable()) {
   ProgramRun run;
-  run.executable = probeExecutable();
+  run.executable = executable;
   run.arguments = arguments;
   run.workingFolder = folder;
   run.userId = userId;
@@ -123,13 +125,10 @@ void expectPlayAgreesWithThings(const rapidjson::Value& record, const std::strin
 }
 
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"})
+    VELDRUN_NEED_REAL_WAD(realWadFolder() / name);
   for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
     const fs::path wad = realWadFolder() / name;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({"--lumps", wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = recordsOf(result);
@@ -171,7 +170,7 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
 ParsedRecords csvAsJson(const std::string& csv, const fs::path& folder) {
   writeFile(folder / "out.csv", csv);
   ProgramRun python;
-  python.executable = "/usr/bin/python3";
+  python.executable = findTool("python3");
   python.workingFolder = folder;
   python.arguments = {"-c",
                       "import csv, json\n"
@@ -488,6 +487,7 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
       {"MAP02", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
 
   // The same maps as CSV rows, read back by Python's csv module.
+  VELDRUN_NEED_TOOL(findTool("python3"), "python3");
   const ProgramResult csv = runProbe(
       [&] {
         std::vector<std::string> arguments = {"--format", "csv"};
@@ -690,13 +690,21 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
   TemporaryFolder folder;
   const std::string first = layOut(c.what, folder.path());
   writeFile(folder / "next.wad", WadBuilder().level("MAP01", {{1, 7}}).build());
-  // Root reads every file: the unreadable one is probed as nobody, in a folder nobody may enter.
+  // Root reads every file: the unreadable one is probed as nobody, in a folder nobody may enter,
+  // by a copy of the program there (the build may lie in a folder nobody cannot enter, under /root).
   std::optional<unsigned> userId;
+  std::string executable = probeExecutable();
   if (c.what == "an unreadable file" && geteuid() == 0) {
     ::chmod(folder.path().c_str(), 0755);
     userId = nobody;
+    executable = (folder / "veldrun-probe").string();
+    fs::copy_file(probeExecutable(), executable);
+    const int reached = runUnprivileged([&] { return ::access(executable.c_str(), X_OK) == 0 ? 0 : 1; });
+    if (reached != 0)
+      GTEST_SKIP() << "user " << nobody << " cannot reach the test's folder " << folder.path() << " (status " << reached
+                   << ")";
   }
-  const ProgramResult result = runProbe({first, "next.wad"}, folder.path(), userId);
+  const ProgramResult result = runProbe({first, "next.wad"}, folder.path(), userId, executable);
   const ParsedRecords parsed = recordsOf(result);
   ASSERT_EQ(parsed.records.size(), c.record ? 2u : 1u) << result.output << result.error;
   const rapidjson::Value& next = *parsed.records.back();
@@ -830,6 +838,7 @@ TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
 
 // The CSV of a few files, read back by Python's csv module.
 TEST_F(ProbeEndToEnd, CsvReadsBackWithPythonsCsvModule) {
+  VELDRUN_NEED_TOOL(findTool("python3"), "python3");
   writeFile(folder / "sample.wad", sampleWad());
   writeFile(folder / "a,\"quoted\" name.wad", WadBuilder().lump("THINGS", thingsLump({{2001, 1}})).build());
   const ProgramResult csv =
