@@ -665,6 +665,7 @@ class BadPaths : public testing::TestWithParam<BadPath> {};
 // Lays out the first argument of a case in the folder and returns it.
 std::string layOut(const std::string& what, const fs::path& folder) {
   if (what == "a path that does not exist") return "missing.wad";
+  if (what == "standard input as -") return "-";
   if (what == "an unreadable file") {
     writeFile(folder / "locked.wad", WadBuilder().level("MAP01", {{1, 7}}).build());
     fs::permissions(folder / "locked.wad", fs::perms::none);
@@ -728,6 +729,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadPaths,
     testing::Values(BadPath{"a path that does not exist", "not-found", true, "error: 'missing.wad' does not exist"},
                     BadPath{"an unreadable file", "unreadable", true, "error: 'locked.wad' cannot be read"},
+                    BadPath{"standard input as -", "unreadable", true,
+                            "veldrun-probe: error: standard input cannot be probed: a WAD needs random access\n"},
                     BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
                             "error: the directory of 'cut.wad'"},
                     BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
@@ -792,7 +795,7 @@ std::vector<std::string> layOutMixedSet(const fs::path& root) {
 TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
   const std::vector<std::string> inputs = layOutMixedSet(folder.path());
   for (const std::vector<std::string>& options :
-       {std::vector<std::string>{}, {"--lumps"}, {"--format", "json"}, {"--format", "csv", "--lumps"}}) {
+       {std::vector<std::string>{}, {"--lumps"}, {"--format", "json", "--lumps"}, {"--format", "csv"}}) {
     // With two workers the jobs grow past one file before the run ends: the missing path,
     // the note and the pattern's files share jobs.
     std::vector<std::string> one = {"-j", "1"}, eight = {"-j", "8"}, three = {"--jobs", "3"}, two = {"-j", "2"};
@@ -814,7 +817,7 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       // The folder's 63, the missing path, w1, w10, w13, w16 and w19 of the pattern, big.wad again.
       EXPECT_EQ(parsed.records.size(), 63u + 1u + 5u + 1u);
     }
-    if (options.size() == 2 && options[1] == "json") {
+    if (options.size() >= 2 && options[1] == "json") {
       EXPECT_EQ(schemaViolations(parseJsonArray(reference.output)), "");
     }
   }
@@ -873,21 +876,28 @@ struct BadCommandLine {
   std::string message;
 };
 
-TEST_F(ProbeEndToEnd, BadCommandLinesEndWithStatus2AndTheUsageOnTheErrorStream) {
+// A wrong command line gives its message and a pointer to the help, not the whole help.
+TEST_F(ProbeEndToEnd, BadCommandLinesEndWithStatus2AndAPointerToTheHelp) {
   for (const BadCommandLine& c : std::vector<BadCommandLine>{
            {{}, "PATH is required"},
-           {{"--format", "xml", "x.wad"}, "--format"},
-           {{"-j", "0", "x.wad"}, "--jobs"},
-           {{"-j", "many", "x.wad"}, "--jobs"},
-           {{"--bogus", "x.wad"}, "--bogus"},
-           {{"x.wad", "--jobs"}, "--jobs"},
+           {{"--format", "xml", "x.wad"}, "--format: jsonl, json, csv or html is wanted, not 'xml'"},
+           {{"-j", "0", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not '0'"},
+           {{"-j", "many", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not 'many'"},
+           {{"-j", "1025", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not '1025'"},
+           {{"--bogus", "x.wad"}, "The following argument was not expected: --bogus"},
+           {{"x.wad", "--jobs"}, "--jobs: 1 required N missing"},
+           // A CSV row is a level, a page row a map: the directory has no place in either.
+           {{"--lumps", "--format", "csv", "x.wad"},
+            "--lumps lists each file's directory entries, which --format csv has no place for: give --format "
+            "jsonl or json"},
+           {{"--format", "html", "x.wad", "--lumps"},
+            "--lumps lists each file's directory entries, which --format html has no place for: give --format "
+            "jsonl or json"},
        }) {
     const ProgramResult result = runProbe(c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, 2) << testing::PrintToString(c.arguments);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.error.rfind("veldrun-probe: ", 0), 0u) << result.error;
-    EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("Usage: veldrun-probe [OPTIONS] PATH..."), std::string::npos);
+    EXPECT_EQ(result.error, "veldrun-probe: " + c.message + "\nRun with --help for more information.\n");
   }
 }
 
@@ -895,9 +905,12 @@ TEST_F(ProbeEndToEnd, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = runProbe({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.error, "");
-  for (const char* option :
-       {"--format", "--lumps", "--recursive", "--jobs", "--progress", "--no-progress", "--version"})
+  for (const char* option : {"--format FORMAT", "--lumps", "--svg DIR", "--recursive", "--jobs N",
+                             "--progress,--no-progress  ", "--version", "SVG picture", "HTML report page"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  // Nothing of the parser's own notation: types, ranges, default values.
+  for (const char* leftover : {"{", "UINT", "TEXT", "[1 - 1024]"})
+    EXPECT_EQ(help.output.find(leftover), std::string::npos) << leftover << " in\n" << help.output;
   const ProgramResult version = runProbe({"--version"}, folder.path());
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output.rfind("veldrun-probe ", 0), 0u);
