@@ -929,8 +929,13 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
   EXPECT_EQ(quiet.output, plain.output);
   EXPECT_EQ(quiet.error, plain.error);
   EXPECT_EQ(metered.output, plain.output);
-  // The meter draws over itself with carriage returns and is erased at the end, so that
-  // the messages stay whole lines.
+  // The meter draws over itself with carriage returns and is erased before each message, so
+  // that the messages stay whole lines; its last line is the run's total, ended.
+  const std::size_t lastDrawn = metered.error.rfind('\r');
+  ASSERT_NE(lastDrawn, std::string::npos) << metered.error;
+  const std::string total = metered.error.substr(lastDrawn + 1);  // "63 of 63 files done, N files/s\n"
+  EXPECT_EQ(total.substr(0, total.find(',')), "63 of 63 files done") << total;
+  EXPECT_EQ(total.back(), '\n');
   std::string messages;
   for (std::size_t at = 0; at < metered.error.size();) {
     const std::size_t end = metered.error.find('\n', at);
@@ -940,7 +945,7 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
     messages += line;
     at = end == std::string::npos ? metered.error.size() : end + 1;
   }
-  EXPECT_EQ(messages, plain.error);
+  EXPECT_EQ(messages, plain.error + total);
 }
 
 }  // namespace
