@@ -183,6 +183,22 @@ TEST(JsonWriters, LongAndEscapedStringsReadBackAsWritten) {
   }
 }
 
+// JSON Lines writes an object equal to the one before it as the same bytes again; the
+// indented writer writes every object out. Skills 1-2 hold green armour, skill 3 blue: the
+// objects differ in their last member only.
+TEST(JsonWriters, AnObjectDifferingInItsLastMemberIsWrittenAnew) {
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}, {2018, 1}, {2019, 2}}).build();
+  const rapidjson::Document record = recordOf(wad);
+  std::vector<std::uint64_t> armor;
+  for (const auto& skill : record["levels"][0]["play"]["single"].GetArray())
+    armor.push_back(skill["armor"].GetUint64());
+  EXPECT_EQ(armor, (std::vector<std::uint64_t>{100, 100, 200, 0, 0}));
+  const ParsedRecords indented =
+      parseJsonArray(probeBytes(wad, probe::OutputFormat::Json).output + std::string(probe::jsonArrayClosing(true)));
+  ASSERT_EQ(indented.records.size(), 1u);
+  EXPECT_TRUE(*indented.records[0] == record);
+}
+
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
   StringSink sink;
   for (const bool first : {true, false}) {
