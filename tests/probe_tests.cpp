@@ -359,7 +359,7 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                       "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
-                                      "engine", "unknown", "monster_hp", "health", "armor"}));
+                                      "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]),
             (std::vector<std::string>{"records", "skill_1_2", "skill_3", "skill_4_5", "multiplayer", "unknown"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]["skill_3"]),
