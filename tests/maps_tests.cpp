@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "maps/GameThings.h"
 #include "maps/HeldSpan.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapDetector.h"
@@ -396,6 +397,69 @@ TEST(MapAnalysis, KillsAndItemsAreTheThingsWithTheGamesCountFlags) {
   expectPlay(f, Coop, 4, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
   expectPlay(f, Coop, 1, {{Bonus, 1}, {Health, 1}, {Items, 1}});
   expectPlay(f, Deathmatch, 1, {});
+}
+
+TEST(GameThings, TheTableNumbersThingsAsDehackedDoesAndAgreesWithTheCatalogue) {
+  const auto& entries = GameThings::original().entries();
+  ASSERT_EQ(entries.size(), 146u);
+  EXPECT_EQ(entries[12 - 1].editorNumber, 3001);  // Thing 12, the imp
+  EXPECT_EQ(entries[31 - 1].editorNumber, 2035);  // the barrel
+  EXPECT_EQ(entries[63 - 1].editorNumber, 83);    // the megasphere
+  EXPECT_EQ(entries[137 - 1].editorNumber, 81);   // DOOM's last
+  EXPECT_EQ(entries[140 - 1].editorNumber, 888);  // MBF's dog
+  // Unpatched, the table gives every type the kind the catalogue rules give it.
+  for (const GameThing& entry : entries) {
+    if (entry.editorNumber < 0) continue;
+    const ThingKind plain = classifyThing(entry.editorNumber);
+    const ThingKind tabled = classifyThing(entry.editorNumber, GameThings::original());
+    EXPECT_EQ(plain.counter, tabled.counter) << entry.editorNumber;
+    EXPECT_EQ(plain.hitPoints, tabled.hitPoints) << entry.editorNumber;
+    EXPECT_EQ(plain.countsKill, tabled.countsKill) << entry.editorNumber;
+    EXPECT_EQ(plain.countsItem, tabled.countsItem) << entry.editorNumber;
+    EXPECT_EQ(plain.notInDeathmatch, tabled.notInDeathmatch) << entry.editorNumber;
+  }
+}
+
+// DEHACKED's Thing blocks, applied before the things are counted.
+TEST(MapAnalysis, DehackedThingsChangeKillsItemsHitPointsAndDeathmatchKeys) {
+  const std::vector<ThingPatch> patches = {
+      {12, 20000, std::nullopt, std::nullopt},      // the imp moves to 20000: 3001 spawns nothing
+      {2, std::nullopt, 10, std::nullopt},          // the zombieman has 10 hit points
+      {46, std::nullopt, std::nullopt, 0x1},        // the health bonus is no item
+      {31, std::nullopt, std::nullopt, 0x400006},   // the barrel counts as a kill
+      {3, std::nullopt, std::nullopt, 0x40400006},  // the shotgun guy is a friend
+      {48, std::nullopt, std::nullopt, 0x1},        // the blue keycard spawns in deathmatch
+      {150, 20001, 40, 0x800001},                   // an extra thing: an item
+      {151, 20002, std::nullopt, 0},                // another, counting nothing
+  };
+  const GameThings things(patches);
+  const std::string wad = wadWithMap(
+      "MAP01",
+      {test::thingsLump(
+           {{1, 7}, {3001, 7}, {20000, 7}, {3004, 7}, {2014, 7}, {2035, 7}, {9, 7}, {5, 7}, {20001, 7}, {20002, 7}}),
+       test::linedefsLump({{0, 1, 0, 11}}), "", test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0})});
+  platform::MemoryFile file(wad);
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  const MapFacts f = analyseMap(file, found[0], {&things});
+  // Monsters: 3001 by its number (spawning nothing), 20000 (the imp's flags), the zombieman;
+  // the shotgun guy is a friend. Bonus: the health bonus and 20001; 20002 is unknown.
+  const Counts single = {{Monsters, 3}, {Friends, 1},         {Bonus, 2},  {Misc, 1},  {Keys, 1},
+                         {Unknown, 1},  {MonsterHp, 60 + 10}, {Health, 1}, {Kills, 3}, {Items, 1}};
+  expectPlay(f, Single, 1, single);
+  Counts deathmatch = single;
+  expectPlay(f, Deathmatch, 1, deathmatch);
+  // Without the patches: the imp is a kill, 20000 to 20002 unknown, the keycard not in deathmatch.
+  const MapFacts plain = analyseMap(file, found[0]);
+  expectPlay(plain, Deathmatch, 1,
+             {{Monsters, 3},
+              {Bonus, 1},
+              {Misc, 1},
+              {Unknown, 3},
+              {MonsterHp, 60 + 20 + 30},
+              {Health, 1},
+              {Kills, 3},
+              {Items, 1}});
 }
 
 TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {

@@ -391,6 +391,20 @@ TEST(FileRecord, HeaderMembersAndFileMarks) {
   EXPECT_STREQ(record["level_grid"][0].GetString(), "E1M1");
 }
 
+TEST(FileRecord, TheFilesDehackedThingsApplyToItsMapsWhereverTheLumpIs) {
+  // The DEHACKED after the map still changes it: the imp becomes 20000 with 5 hit points.
+  const rapidjson::Document record =
+      recordOf(WadBuilder()
+                   .level("MAP01", {{1, 7}, {20000, 7}, {3001, 7}})
+                   .lump("DEHACKED", "Patch File for DeHackEd v3.0\n\nThing 12 (Imp)\nID # = 20000\nHit points = 5\n")
+                   .build());
+  const auto& play = record["levels"][0]["play"]["single"][2];
+  EXPECT_EQ(play["monsters"].GetUint64(), 2u);
+  EXPECT_EQ(play["kills"].GetUint64(), 1u);
+  EXPECT_EQ(play["monster_hp"].GetUint64(), 5u);
+  EXPECT_EQ(play["unknown"].GetUint64(), 0u);
+}
+
 TEST(FileRecord, UnknownTypesAreCountedPerRecordLookedUpAndSortedByType) {
   // 4242 at three skills is one record looked up (counted once), 4242 multiplayer another,
   // -5 at skills 1-2 a third; 4242 without skill bits is never looked up.

@@ -96,8 +96,8 @@ std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
 
 }  // namespace
 
-MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
-  MapTally tally(map);
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& context) {
+  MapTally tally(map, context.things);
   if (map.format == MapFormat::Udmf && map.textmap) {
     if (!lumpEndsInFile(file, *map.textmap)) {
       tally.readFailed(*map.textmap);
@@ -113,9 +113,9 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
   return tally.finish();
 }
 
-MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map, const FileContext& context) {
   HeldSpan span(file);
-  return analyseMap(span, map);
+  return analyseMap(span, map, context);
 }
 
 }  // namespace veldrun::maps

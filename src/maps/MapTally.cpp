@@ -27,8 +27,8 @@ std::string mapDisplayName(const FoundMap& map) {
   return cp437ToUtf8(map.name);
 }
 
-MapTally::MapTally(const FoundMap& map)
-    : format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+MapTally::MapTally(const FoundMap& map, const GameThings* things)
+    : things_(things), format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
   if (!map.header) warn("things lump without a map header");
@@ -74,8 +74,14 @@ const ThingKind& MapTally::kindOf(std::int32_t type) {
   return cached.kind;
 }
 
+const ThingKind& MapTally::patchedKindOf(std::int32_t type) {
+  const auto found = patchedKinds_.find(type);
+  if (found != patchedKinds_.end()) return found->second;
+  return patchedKinds_.emplace(type, classifyThing(type, *things_)).first->second;
+}
+
 void MapTally::tallyThing(const SpawnedThing& thing) {
-  const ThingKind& kind = kindOf(thing.type);
+  const ThingKind& kind = things_ ? patchedKindOf(thing.type) : kindOf(thing.type);
   play_.add(thing, kind);
   thingEvidence(thing.type, kind.zdoomThing);
 }

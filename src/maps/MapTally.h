@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "maps/GameThings.h"
 #include "maps/MapFacts.h"
 #include "maps/MapRules.h"
 
@@ -15,7 +17,8 @@ namespace veldrun::maps {
 
 class MapTally {
  public:
-  explicit MapTally(const FoundMap& map);
+  // things: the thing table after the file's DEHACKED, when it changes the games' own.
+  explicit MapTally(const FoundMap& map, const GameThings* things = nullptr);
 
   // UDMF: the namespace decides the rules and the compat level.
   void setNamespace(std::string_view udmfNamespace);
@@ -66,9 +69,12 @@ class MapTally {
   void evidence(CompatLevel level, const std::string& what);
   // classifyThing through a small cache: a map holds few types, each many times.
   static const ThingKind& kindOf(std::int32_t type);
+  const ThingKind& patchedKindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
+  const GameThings* things_;
+  std::map<std::int32_t, ThingKind> patchedKinds_;  // a cache of patchedKindOf
   MapFormat format_;
   std::string displayName_;
   MapRules rules_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mods/CompatLevel.h"
+#include "mods/DehackedThings.h"
 #include "mods/IwadGuess.h"
 #include "mods/LumpsOfNote.h"
 #include "mods/Namespaces.h"
@@ -57,6 +58,8 @@ class ModSurvey {
   // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
   std::optional<ChosenTitle> title(std::string_view mapName) const;
   const TitleTables& titleTables() const { return titles_; }
+  // The Thing blocks of every DEHACKED read, in the order the ports apply them.
+  const std::vector<DehackedThing>& dehackedThings() const { return dehackedThings_; }
 
   // The facts, with the file's level names (in any order) for the IWAD guess.
   ModFacts facts(std::span<const std::string> levelNames) const;
@@ -70,6 +73,7 @@ class ModSurvey {
   TitleTables titles_;
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
+  std::vector<DehackedThing> dehackedThings_;
   std::vector<CompatEvidence> evidence_;
   std::vector<std::string> warnings_;
 };

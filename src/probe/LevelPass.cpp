@@ -71,7 +71,7 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
   } settled(views);
   maps::HeldSpan span(file);
   read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
-    const maps::MapFacts facts = maps::analyseMap(span, map);
+    const maps::MapFacts facts = maps::analyseMap(span, map, pass.mapContext());
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
     writeLevelObject(writer, map, facts, context);

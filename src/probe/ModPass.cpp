@@ -33,6 +33,21 @@ void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t ind
   for (const std::string& text : compat.evidence) levelEvidence_.push_back({index, text});
 }
 
+maps::FileContext ModPass::mapContext() {
+  if (!thingsMade_) {
+    thingsMade_ = true;
+    const auto& blocks = survey_.dehackedThings();
+    if (!blocks.empty()) {
+      std::vector<maps::ThingPatch> patches;
+      patches.reserve(blocks.size());
+      for (const mods::DehackedThing& block : blocks)
+        patches.push_back({block.number, block.editorNumber, block.hitPoints, block.bits});
+      things_.emplace(patches);
+    }
+  }
+  return {things_ ? &*things_ : nullptr};
+}
+
 namespace {
 
 void writeCount(RecordWriter& writer, std::string_view key, std::uint64_t value) {

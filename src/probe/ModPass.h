@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/CompatLevel.h"
+#include "maps/GameThings.h"
+#include "maps/MapAnalysis.h"
 #include "maps/MapFacts.h"
 #include "mods/ModSurvey.h"
 #include "probe/RecordWriter.h"
@@ -35,6 +37,10 @@ class ModPass {
   // A warning of the file, in the order met.
   void addWarning(std::string warning) { warnings_.push_back(std::move(warning)); }
 
+  // What the maps' analysis needs of the whole file: the thing table after its DEHACKED.
+  // Asked once the file's lumps have all been added.
+  maps::FileContext mapContext();
+
   // The level's title by precedence; the name compares without regard to case.
   std::optional<mods::ChosenTitle> title(std::string_view levelName) const { return survey_.title(levelName); }
 
@@ -55,6 +61,8 @@ class ModPass {
   void noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNote);
 
   mods::ModSurvey survey_;
+  bool thingsMade_ = false;
+  std::optional<maps::GameThings> things_;  // only when a DEHACKED changes the table
   std::vector<std::string> levelNames_;
   CompatLevel levelsCompat_ = CompatLevel::Vanilla;
   std::vector<Evidence> levelEvidence_;

@@ -91,7 +91,7 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     return;
   }
   const maps::FoundMap& map = *found.first;
-  const maps::MapFacts facts = maps::analyseMap(bytes, map);
+  const maps::MapFacts facts = maps::analyseMap(bytes, map, pass.mapContext());
   const std::string stem(archive::splitMemberPath(member.name).stem);
   LevelContext context;
   context.name = textUtf8(stem);
