@@ -1,9 +1,16 @@
 // The probe's analysis of one map found in a WAD's directory.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "maps/HeldSpan.h"
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
+#include "maps/MapRules.h"
 #include "platform/Platform.h"
 
 namespace veldrun::maps {
@@ -13,6 +20,12 @@ class GameThings;
 // What the file tells the analysis of a map beyond the map's own lumps.
 struct FileContext {
   const GameThings* things = nullptr;  // the thing table after the file's DEHACKED, when that changes it
+  // The map's UMAPINFO bossaction entries, when it has any (`bossaction = clear` leaves
+  // an empty list): they replace the built-in boss deaths.
+  std::optional<std::vector<BossAction>> bossActions;
+  // The bytes of an ACS library the map's BEHAVIOR loads, by its lump name; none when the
+  // file does not hold it.
+  std::function<std::optional<std::string>(std::string_view)> library;
 };
 
 // Reads the map's lumps record by record (never a whole lump in memory) and gathers its

@@ -53,6 +53,7 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
   if (lump == "UMAPINFO") {
     const TitleFindings found = readUmapinfo(text);
     mergeLaterTitles(titles_.umapinfo, found.maps);
+    for (auto& [map, actions] : readUmapinfoBossActions(text)) bossActions_.insert_or_assign(map, std::move(actions));
     addWarnings(lump, found.warnings);
   } else if (lump == "ZMAPINFO" || lump == "MAPINFO") {
     const TitleFindings found = readMapinfoTitles(text);

@@ -17,6 +17,7 @@
 #include "mods/LumpsOfNote.h"
 #include "mods/Namespaces.h"
 #include "mods/TitlePrecedence.h"
+#include "mods/UmapinfoBossActions.h"
 
 namespace veldrun::mods {
 
@@ -60,6 +61,8 @@ class ModSurvey {
   const TitleTables& titleTables() const { return titles_; }
   // The Thing blocks of every DEHACKED read, in the order the ports apply them.
   const std::vector<DehackedThing>& dehackedThings() const { return dehackedThings_; }
+  // The UMAPINFO bossaction entries per map, the later lump's block winning.
+  const BossActionsByMap& bossActions() const { return bossActions_; }
 
   // The facts, with the file's level names (in any order) for the IWAD guess.
   ModFacts facts(std::span<const std::string> levelNames) const;
@@ -74,6 +77,7 @@ class ModSurvey {
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
   std::vector<DehackedThing> dehackedThings_;
+  BossActionsByMap bossActions_;
   std::vector<CompatEvidence> evidence_;
   std::vector<std::string> warnings_;
 };

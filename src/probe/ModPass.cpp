@@ -33,7 +33,7 @@ void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t ind
   for (const std::string& text : compat.evidence) levelEvidence_.push_back({index, text});
 }
 
-maps::FileContext ModPass::mapContext() {
+maps::FileContext ModPass::mapContext(std::string_view mapName) {
   if (!thingsMade_) {
     thingsMade_ = true;
     const auto& blocks = survey_.dehackedThings();
@@ -45,7 +45,16 @@ maps::FileContext ModPass::mapContext() {
       things_.emplace(patches);
     }
   }
-  return {things_ ? &*things_ : nullptr};
+  maps::FileContext context;
+  context.things = things_ ? &*things_ : nullptr;
+  const auto& bossActions = survey_.bossActions();
+  if (const auto found = bossActions.find(asciiUpperCased(mapName)); found != bossActions.end()) {
+    std::vector<maps::BossAction> actions;
+    for (const mods::UmapinfoBossAction& action : found->second)
+      actions.push_back({mods::bossActionEditorNumber(action.thingType), action.special});
+    context.bossActions = std::move(actions);
+  }
+  return context;
 }
 
 namespace {
