@@ -670,6 +670,19 @@ std::string layOut(const std::string& what, const fs::path& folder) {
     fs::permissions(folder / "locked.wad", fs::perms::none);
     return "locked.wad";
   }
+  if (what == "a FIFO") {
+    ::mkfifo((folder / "pipe.wad").c_str(), 0644);
+    return "pipe.wad";
+  }
+  if (what == "a loop of symbolic links") {
+    fs::create_symlink("loop.wad", folder / "loop.wad");
+    return "loop.wad";
+  }
+  if (what == "a folder with a dangling link") {
+    fs::create_directories(folder / "walked");
+    fs::create_symlink("gone.wad", folder / "walked" / "d.wad");
+    return "walked";
+  }
   if (what == "a WAD truncated inside its directory") {
     const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).lump("D_RUNNIN", "MUS").build();
     writeFile(folder / "cut.wad", wad.substr(0, wad.size() - 10));  // in the third of three entries
@@ -719,7 +732,12 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPaths,
     testing::Values(BadPath{"a path that does not exist", "not-found", true, "error: 'missing.wad' does not exist"},
-                    BadPath{"an unreadable file", "unreadable", true, "error: 'locked.wad' cannot be read"},
+                    BadPath{"an unreadable file", "unreadable", true,
+                            "error: 'locked.wad' cannot be read: permission denied\n"},
+                    BadPath{"a FIFO", "unreadable", true, "error: 'pipe.wad' is not a regular file\n"},
+                    BadPath{"a loop of symbolic links", "unreadable", true,
+                            "error: 'loop.wad' cannot be read: too many levels of symbolic links\n"},
+                    BadPath{"a folder with a dangling link", "not-found", true, "error: 'walked/d.wad' does not exist\n"},
                     BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
                             "error: the directory of 'cut.wad'"},
                     BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
