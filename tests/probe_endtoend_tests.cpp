@@ -749,6 +749,33 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The UDMF maps of other people's projects, from Doom Builder and Ultimate Doom Builder, Eternity
+// and PSX conversions among them: none is a syntax error, and an empty TEXTMAP is still a level.
+TEST_F(ProbeEndToEnd, RealUdmfMapsReadWithoutSyntaxErrors) {
+  const fs::path corpus = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no folder of real WADs beside the project";
+  const ProgramResult result = runProbe({"-r", corpus.string()}, folder.path());
+  const ParsedRecords parsed = recordsOf(result);
+  std::size_t udmfLevels = 0, empty = 0;
+  for (const auto& record : parsed.records) {
+    if (!record->HasMember("levels")) continue;
+    for (const auto& level : (*record)["levels"].GetArray()) {
+      if (std::string(level["format"].GetString()) != "udmf") continue;
+      ++udmfLevels;
+      for (const std::string& warning : strings(level["warnings"])) {
+        EXPECT_EQ(warning.find("TEXTMAP line"), std::string::npos) << (*record)["path"].GetString() << ": " << warning;
+        EXPECT_EQ(warning.find("syntax error"), std::string::npos) << (*record)["path"].GetString() << ": " << warning;
+        if (warning == "empty TEXTMAP") ++empty;
+      }
+    }
+  }
+  if (udmfLevels == 0) GTEST_SKIP() << "the folder of real WADs holds no UDMF map";
+  // MetalDozer's DozerFamilyDoom keeps four editor placeholders of zero bytes.
+  if (fs::exists(corpus / "MetalDozer+DozerFamilyDoom" / "maps" / "map09.wad")) {
+    EXPECT_EQ(empty, 4u);
+  }
+}
+
 TEST_F(ProbeEndToEnd, PatternThatMatchesNothingIsNotFound) {
   const ProgramResult result = runProbe({"none*.wad"}, folder.path());
   const ParsedRecords parsed = recordsOf(result);
