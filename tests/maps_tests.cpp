@@ -743,13 +743,14 @@ TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
   block(handler, "sector", {{"secret", keyword("true")}});
   for (int line = 1; line <= 12; ++line)
     handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  handler.finish();
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.secrets, 1u);
   EXPECT_FALSE(f.exit);
   std::vector<std::string> expected;
   for (int line = 1; line <= 10; ++line)
     expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
-  expected.push_back("TEXTMAP: more syntax errors not listed");
+  expected.push_back("2 more UDMF syntax errors");
   expected.push_back("no player 1 start");
   EXPECT_EQ(f.warnings, expected);
   EXPECT_EQ(f.compat.level, CompatLevel::Udmf);
@@ -999,6 +1000,33 @@ TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
   ASSERT_FALSE(f.warnings.empty());
   EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();
   expectPlay(f, Single, 1, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 20}});
+}
+
+// However many errors a TEXTMAP holds, it is read to its end; only the warnings are capped.
+TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
+  std::string manyErrors = "namespace = \"doom\";\n";
+  for (int line = 2; line <= 16; ++line) manyErrors += "@;\n";
+  manyErrors += "thing { type = 1; 1 = true; 42 = 7; user_x = 3; skill1 = true; single = true; }\n";
+  manyErrors += "thing { type = 3004; skill1 = true; single = true; }\n";
+  std::vector<std::string> listed;
+  for (int line = 2; line <= 11; ++line)
+    listed.push_back("TEXTMAP line " + std::to_string(line) + ": unexpected character '@'");
+  listed.insert(listed.end(), {"5 more UDMF syntax errors", "no exit"});
+  const struct {
+    const char* what;
+    std::string textmap;
+    std::vector<std::string> warnings;
+    std::uint64_t monsters;
+  } cases[] = {
+      {"fifteen errors, then the things", manyErrors, listed, 1},
+      {"a TEXTMAP of zero bytes", "", {"empty TEXTMAP", "no player 1 start"}, 0},
+  };
+  for (const auto& c : cases) {
+    const MapFacts f = onlyMap(WadBuilder().lump("MAP01").lump("TEXTMAP", c.textmap).lump("ENDMAP").build());
+    EXPECT_EQ(f.format, MapFormat::Udmf) << c.what;
+    EXPECT_EQ(f.warnings, c.warnings) << c.what;
+    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}} : Counts{});
+  }
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
     case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
-    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, *writer); break;
+    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, job.item.reason, *writer); break;
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
