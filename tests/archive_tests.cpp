@@ -12,6 +12,7 @@
 #include "archive/ZipArchive.h"
 #include "platform/MemoryFile.h"
 #include "platform/Platform.h"
+#include "support/OptionalTools.h"
 #include "support/ZipBuilder.h"
 
 namespace veldrun {
@@ -121,6 +122,7 @@ class RealZipWriters : public ::testing::Test {
 };
 
 TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
+  VELDRUN_NEED_TOOL(test::findTool("python3"), "python3");
   TempFolder folder;
   const std::string wad = "PWAD" + sampleContent(5000, "map");
   const std::string umapinfo = "map MAP01 { levelname = \"Test\" }\n";
@@ -151,6 +153,7 @@ TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
 }
 
 TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
+  VELDRUN_NEED_TOOL(test::findTool("zip"), "zip");
   TempFolder folder;
   const std::string big = sampleContent(20000, "zip64");
   const std::string small = "tiny\n";
@@ -179,6 +182,7 @@ TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
 // Opening reads the end and the central directory through a fixed buffer: few reads, none
 // larger than the end-of-archive search, however many members there are.
 TEST_F(RealZipWriters, ManyMembersOpenInFewBoundedReads) {
+  VELDRUN_NEED_TOOL(test::findTool("python3"), "python3");
   TempFolder folder;
   folder.write("make.py",
                "import zipfile\n"

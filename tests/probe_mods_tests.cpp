@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -348,8 +349,8 @@ int runIn(const fs::path& folder, const std::string& command) {
 class Pk3Records : public ModRecords {
  protected:
   void SetUp() override {
-    if (runIn(folder.path(), "command -v python3 >/dev/null && command -v zip >/dev/null") != 0)
-      GTEST_SKIP() << "python3 and zip make the archives";
+    VELDRUN_NEED_TOOL(findTool("python3"), "python3");
+    VELDRUN_NEED_TOOL(findTool("zip"), "zip");
   }
   // Writes the files under the folder src/ (names may hold folders).
   void writeSources(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -608,7 +609,6 @@ TEST_F(ModRecords, OverlappingMembersAreNotReadAndTheOthersAre) {
 // --- Debian's Freedoom WADs ---
 
 TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
   struct Expected {
     const char* file;
     const char* guess;
@@ -622,12 +622,9 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
       // FreeDM's ZMAPINFO names MAP30 with a lookup title, which passes it to DEHACKED.
       {"freedm.wad", "doom2", {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}}},
   };
+  for (const Expected& expected : wads) VELDRUN_NEED_REAL_WAD(realWadFolder() / expected.file);
   for (const Expected& expected : wads) {
     const fs::path wad = realWadFolder() / expected.file;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = parseJsonLines(result.output);

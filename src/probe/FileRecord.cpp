@@ -157,6 +157,9 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
                                         RecordWriter& writer) {
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
+  // "-" names standard input, as for other tools: a pipe, which the reader cannot seek in.
+  if (path == "-")
+    return writeError(writer, ErrorKind::Unreadable, "standard input cannot be probed: a WAD needs random access");
   platform::OpenedPath opened =
       files.openWithStatus ? files.openWithStatus(path) : platform::OpenedPath{nullptr, files.status(path)};
   const platform::PathStatus status = opened.status;

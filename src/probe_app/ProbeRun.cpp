@@ -243,6 +243,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         std::optional<InputItem> item = nextInput();
         if (!item) {
           inputsLeft = false;
+          std::lock_guard lock(errorStream);
+          meter.show(done, found, true);  // the walk is done: the count found is the total
           break;
         }
         JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
@@ -278,7 +280,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   for (std::thread& worker : workers) worker.join();
   output.write(runClosing(settings.format, anyRecord));
   output.flush();
-  meter.clear();
+  meter.finish(done, found);
   return anyError ? 1 : 0;
 }
 
