@@ -1028,7 +1028,7 @@ TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
     const MapFacts f = onlyMap(WadBuilder().lump("MAP01").lump("TEXTMAP", c.textmap).lump("ENDMAP").build());
     EXPECT_EQ(f.format, MapFormat::Udmf) << c.what;
     EXPECT_EQ(f.warnings, c.warnings) << c.what;
-    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}} : Counts{});
+    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}, {Kills, 1}} : Counts{});
   }
 }
 
