@@ -22,6 +22,7 @@
 #include "maps/MapTally.h"
 #include "maps/UdmfMapHandler.h"
 #include "platform/MemoryFile.h"
+#include "support/OptionalTools.h"
 #include "support/WadBuilder.h"
 #include "support/WadMaps.h"
 
@@ -929,13 +930,14 @@ TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
   block(handler, "sector", {{"secret", keyword("true")}});
   for (int line = 1; line <= 12; ++line)
     handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  handler.finish();
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.secrets, 1u);
   EXPECT_FALSE(f.exit);
   std::vector<std::string> expected;
   for (int line = 1; line <= 10; ++line)
     expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
-  expected.push_back("TEXTMAP: more syntax errors not listed");
+  expected.push_back("2 more UDMF syntax errors");
   expected.push_back("no player 1 start");
   EXPECT_EQ(f.warnings, expected);
   EXPECT_EQ(f.compat.level, CompatLevel::Udmf);
@@ -1015,41 +1017,45 @@ std::string readWholeFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(MapDetector, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
+struct NodeBuilder {
+  const char* program;
+  const char* command;  // %i the input, %o the output
+};
+
+void PrintTo(const NodeBuilder& builder, std::ostream* out) { *out << builder.program; }
+
+class RealNodeBuilder : public testing::TestWithParam<NodeBuilder> {};
+
+TEST_P(RealNodeBuilder, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
 #ifdef _WIN32
   GTEST_SKIP() << "the node builders are programs of the Linux build's machine";
 #endif
-  struct Builder {
-    const char* program;
-    const char* command;  // %s the input, %o the output
-  };
-  const Builder builders[] = {{"glbsp", "glbsp -q %i -o %o"}, {"zdbsp", "zdbsp -g -t -o %o %i"}};
-  for (const Builder& builder : builders) {
-    const std::string found = "command -v " + std::string(builder.program) + " > /dev/null 2>&1";
-    if (std::system(found.c_str()) != 0) {
-      if (inCi()) ADD_FAILURE() << builder.program << " is not installed";
-      continue;
-    }
-    for (const std::string name : {"MAP01", "LONGMAP1"}) {
-      test::TemporaryFolder folder;
-      test::writeFile(folder / "in.wad", squareMap(name));
-      std::string command = builder.command;
-      command.replace(command.find("%i"), 2, (folder / "in.wad").string());
-      command.replace(command.find("%o"), 2, (folder / "out.wad").string());
-      command += " > /dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      const std::string built = readWholeFile(folder / "out.wad");
-      platform::MemoryFile file(built);
-      const auto maps = test::findMaps(file);
-      EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
-      ASSERT_EQ(maps.size(), 1u);
-      const MapFacts f = analyseMap(file, maps.front());
-      EXPECT_EQ(f.geometry.linedefs, 4u);
-      EXPECT_EQ(f.geometry.sectors, 1u);
-      EXPECT_EQ(f.starts.player[0], 1u);
-    }
+  const NodeBuilder& builder = GetParam();
+  const std::string program = test::findTool(builder.program);
+  VELDRUN_NEED_TOOL(program, builder.program);
+  for (const std::string name : {"MAP01", "LONGMAP1"}) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "in.wad", squareMap(name));
+    std::string command = builder.command;
+    command.replace(command.find("%i"), 2, (folder / "in.wad").string());
+    command.replace(command.find("%o"), 2, (folder / "out.wad").string());
+    command = program + command + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string built = readWholeFile(folder / "out.wad");
+    platform::MemoryFile file(built);
+    const auto maps = test::findMaps(file);
+    EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
+    ASSERT_EQ(maps.size(), 1u);
+    const MapFacts f = analyseMap(file, maps.front());
+    EXPECT_EQ(f.geometry.linedefs, 4u);
+    EXPECT_EQ(f.geometry.sectors, 1u);
+    EXPECT_EQ(f.starts.player[0], 1u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MapDetector, RealNodeBuilder,
+                         testing::Values(NodeBuilder{"glbsp", " -q %i -o %o"}, NodeBuilder{"zdbsp", " -g -t -o %o %i"}),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 // ---- real data --------------------------------------------------------------------------
 
@@ -1085,12 +1091,10 @@ TEST(RealData, EveryFreedoomEpisodeFourMapIsALevelWithItsCounts) {
 TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
   // Catalogue rows to play counters: bosses, monsters, weapons, ammo, bonus, keys, misc.
   const PlayCounter counters[] = {Bosses, Monsters, Weapons, Ammo, Bonus, Keys, Misc};
+  for (const char* name : {"freedoom2.wad", "freedm.wad"})
+    VELDRUN_NEED_REAL_WAD(fs::path("/usr/share/games/doom") / name);
   for (const char* name : {"freedoom2.wad", "freedm.wad"}) {
     const std::string wad = installedWad(name);
-    if (wad.empty()) {
-      if (inCi()) ADD_FAILURE() << name << " is not installed";
-      continue;
-    }
     const auto maps = analyseWad(wad);
     EXPECT_GE(maps.size(), 32u) << name;
     for (const Analysed& a : maps) {
@@ -1185,6 +1189,33 @@ TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
   ASSERT_FALSE(f.warnings.empty());
   EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();
   expectPlay(f, Single, 1, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 20}});
+}
+
+// However many errors a TEXTMAP holds, it is read to its end; only the warnings are capped.
+TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
+  std::string manyErrors = "namespace = \"doom\";\n";
+  for (int line = 2; line <= 16; ++line) manyErrors += "@;\n";
+  manyErrors += "thing { type = 1; 1 = true; 42 = 7; user_x = 3; skill1 = true; single = true; }\n";
+  manyErrors += "thing { type = 3004; skill1 = true; single = true; }\n";
+  std::vector<std::string> listed;
+  for (int line = 2; line <= 11; ++line)
+    listed.push_back("TEXTMAP line " + std::to_string(line) + ": unexpected character '@'");
+  listed.insert(listed.end(), {"5 more UDMF syntax errors", "no exit"});
+  const struct {
+    const char* what;
+    std::string textmap;
+    std::vector<std::string> warnings;
+    std::uint64_t monsters;
+  } cases[] = {
+      {"fifteen errors, then the things", manyErrors, listed, 1},
+      {"a TEXTMAP of zero bytes", "", {"empty TEXTMAP", "no player 1 start"}, 0},
+  };
+  for (const auto& c : cases) {
+    const MapFacts f = onlyMap(WadBuilder().lump("MAP01").lump("TEXTMAP", c.textmap).lump("ENDMAP").build());
+    EXPECT_EQ(f.format, MapFormat::Udmf) << c.what;
+    EXPECT_EQ(f.warnings, c.warnings) << c.what;
+    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}, {Kills, 1}} : Counts{});
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
   return {[&files](const std::string& path) {
             const auto found = files.find(path);
             if (found == files.end()) return platform::PathStatus{};
-            return platform::PathStatus{platform::PathKind::File, found->second.size()};
+            return platform::PathStatus{platform::PathKind::File, found->second.size(), {}};
           },
           [&files](const std::string& path) -> std::unique_ptr<platform::ReadableFile> {
             const auto found = files.find(path);
