@@ -362,7 +362,7 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
             (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
-                                      "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
+                                      "starts", "geometry", "secrets", "exit", "exit_evidence", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
                                       "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));
@@ -389,6 +389,49 @@ TEST(FileRecord, HeaderMembersAndFileMarks) {
   EXPECT_FALSE(contains["graphics"].GetBool());
   ASSERT_EQ(record["level_grid"].Size(), 1u);
   EXPECT_STREQ(record["level_grid"][0].GetString(), "E1M1");
+}
+
+TEST(FileRecord, TheFilesDehackedThingsApplyToItsMapsWhereverTheLumpIs) {
+  // The DEHACKED after the map still changes it: the imp becomes 20000 with 5 hit points.
+  const rapidjson::Document record =
+      recordOf(WadBuilder()
+                   .level("MAP01", {{1, 7}, {20000, 7}, {3001, 7}})
+                   .lump("DEHACKED", "Patch File for DeHackEd v3.0\n\nThing 12 (Imp)\nID # = 20000\nHit points = 5\n")
+                   .build());
+  const auto& play = record["levels"][0]["play"]["single"][2];
+  EXPECT_EQ(play["monsters"].GetUint64(), 2u);
+  EXPECT_EQ(play["kills"].GetUint64(), 1u);
+  EXPECT_EQ(play["monster_hp"].GetUint64(), 5u);
+  EXPECT_EQ(play["unknown"].GetUint64(), 0u);
+}
+
+TEST(FileRecord, ExitsOfScriptsInTheLibrariesAMapLoadsAndOfUmapinfoBossActions) {
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  // The map's BEHAVIOR only loads EXITLIB (its LOAD chunk); the library calls Exit_Normal.
+  const std::string behavior = "ACSE" + word(12) + word(0) + "LOAD" + word(8) + std::string("EXITLIB\0", 8);
+  const std::string library = "ACSE" + word(16) + word(4) + word(243);
+  const rapidjson::Document record = recordOf(WadBuilder()
+                                                  .lump("MAP01")
+                                                  .lump("THINGS", test::hexenThingsLump({{1, 7 | 256}}))
+                                                  .lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}))
+                                                  .lump("BEHAVIOR", behavior)
+                                                  .level("E2M8", {{1, 7}, {16, 7}})
+                                                  .lump("A_START")
+                                                  .lump("EXITLIB", library)
+                                                  .lump("A_END")
+                                                  .lump("UMAPINFO", "map E2M8 { bossaction = Cyberdemon, 52, 0 }")
+                                                  .build());
+  const auto& levels = record["levels"];
+  ASSERT_EQ(levels.Size(), 2u);
+  EXPECT_TRUE(levels[0]["exit"].GetBool());
+  ASSERT_EQ(levels[0]["exit_evidence"].Size(), 1u);
+  EXPECT_STREQ(levels[0]["exit_evidence"][0].GetString(), "script special 243");
+  ASSERT_EQ(levels[1]["exit_evidence"].Size(), 1u);
+  EXPECT_STREQ(levels[1]["exit_evidence"][0].GetString(), "UMAPINFO bossaction 52");
 }
 
 TEST(FileRecord, UnknownTypesAreCountedPerRecordLookedUpAndSortedByType) {

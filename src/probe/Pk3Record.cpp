@@ -91,8 +91,8 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     return;
   }
   const maps::FoundMap& map = *found.first;
-  const maps::MapFacts facts = maps::analyseMap(bytes, map);
   const std::string stem(archive::splitMemberPath(member.name).stem);
+  const maps::MapFacts facts = maps::analyseMap(bytes, map, pass.mapContext(stem));
   LevelContext context;
   context.name = textUtf8(stem);
   context.archiveEntry = textUtf8(member.name);
