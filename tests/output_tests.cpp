@@ -3,7 +3,6 @@
 // write. Each is never success: one line naming what failed (veldrun: its fatal message) and
 // status 1, or, for a broken pipe, the signal or a quiet status 1 when SIGPIPE is ignored.
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -71,8 +70,7 @@ struct Destination {
 constexpr Destination destinations[] = {
     {"a full device", "\"$@\" > /dev/full", "No space left on device", 0},
     {"a closed standard output", "\"$@\" >&-", "Bad file descriptor", 0},
-    {"a file that fills up in the middle of a write", "trap '' XFSZ; ulimit -f 64; \"$@\" > out", "File too large",
-     0},
+    {"a file that fills up in the middle of a write", "trap '' XFSZ; ulimit -f 64; \"$@\" > out", "File too large", 0},
     {"a pipe closed early, SIGPIPE ignored", "(trap '' PIPE; \"$@\"; echo \"status $?\" >&2) | head -c 10 > /dev/null",
      "", 0},
     {"a pipe closed early", "(\"$@\"; echo \"status $?\" >&2) | head -c 10 > /dev/null", "", 128 + SIGPIPE},
