@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "probe/RecordText.h"
+
 namespace veldrun::probe {
 
 std::string pathFileName(std::string_view path) {
@@ -37,7 +39,8 @@ std::optional<OpenedPicture> MapPictureFiles::name(const ViewedMap& viewed) {
     platform::OpenedFolder folder =
         platform::openOutputFolder(folder_.parent_path().string(), folder_.filename().string());
     if (!folder.folder)
-      addMessage(picture.order, "cannot make the folder '" + folder_.string() + "': " + folder.failure);
+      addMessage(picture.order,
+                 "cannot make the folder " + quotedName(pathUtf8(folder_.string())) + ": " + folder.failure);
     opened_ = std::move(folder.folder);
   }
   if (!opened_) return std::nullopt;
@@ -63,7 +66,8 @@ void MapPictureFiles::close(OpenedPicture& picture) {
   picture.buffer.reset();
   picture.file.reset();  // an unfinished file is removed
   if (!failure.empty())
-    addMessage(picture.order, "cannot write the picture '" + picture.path.string() + "': " + failure);
+    addMessage(picture.order,
+               "cannot write the picture " + quotedName(pathUtf8(picture.path.string())) + ": " + failure);
 }
 
 void MapPictureFiles::addMessage(std::size_t order, std::string message) {

@@ -73,9 +73,9 @@ class WindowsOutputFolder final : public OutputFolder {
     DWORD code = ERROR_FILE_EXISTS;
     for (int i = 0; i < tries && code == ERROR_FILE_EXISTS; ++i) {
       std::string temporary = temporaryName(name);
-      const HANDLE file = ::CreateFileW(windows::toWide(joinPath(folder_->path, temporary)).c_str(), GENERIC_WRITE, 0,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                        nullptr);
+      const HANDLE file =
+          ::CreateFileW(windows::toWide(joinPath(folder_->path, temporary)).c_str(), GENERIC_WRITE, 0, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
       if (file != INVALID_HANDLE_VALUE)
         return {std::make_unique<WindowsNewFile>(folder_, file, std::move(temporary), name), {}};
       code = ::GetLastError();
@@ -99,13 +99,15 @@ OpenedFolder openOutputFolder(const std::string& root, const std::string& name) 
     return {nullptr, reasonOf(::GetLastError())};
   // Opened as it is, not through a reparse point, and without FILE_SHARE_DELETE: while the run
   // holds it, nobody can rename or remove it to put a junction in its place.
-  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {nullptr, reasonOf(::GetLastError())};
   auto held = std::make_shared<const FolderHandle>(handle, path);
   BY_HANDLE_FILE_INFORMATION information;
   if (!::GetFileInformationByHandle(handle, &information)) return {nullptr, reasonOf(::GetLastError())};
-  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return {nullptr, "a link or junction, which is not followed"};
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    return {nullptr, "a link or junction, which is not followed"};
   if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {nullptr, reasonOf(ERROR_DIRECTORY)};
   return {std::make_shared<WindowsOutputFolder>(std::move(held)), {}};
 }
