@@ -247,7 +247,7 @@ TEST(ProbePictures, ThePicturesAndTheirMessagesAreTheSameForAnyNumberOfJobs) {
   EXPECT_EQ(four.exitStatus, 1);
   EXPECT_EQ(four.output, one.output);
   const auto message = [&](const fs::path& folder, const char* map) {
-    return "veldrun-probe: error: cannot write the picture '" + (folder / map).string() + "': Is a directory\n";
+    return "veldrun-probe: error: cannot write the picture '" + (folder / map).string() + "': is a directory\n";
   };
   EXPECT_EQ(one.error, message(oneFolder, "MAP03.svg") + message(oneFolder, "MAP06.svg"));
   EXPECT_EQ(four.error, message(fourFolder, "MAP03.svg") + message(fourFolder, "MAP06.svg"));
@@ -303,7 +303,7 @@ TEST(ProbePictures, PlantedLinksAreNeverFollowed) {
   REQUIRE_TOOL(test::xmllintPath());
   const std::vector<Case> cases = {
       {"the file's folder a link to another folder", "rooms.wad", "../victim",
-       "veldrun-probe: error: cannot make the folder 'out/rooms.wad': Not a directory\n", 1, ""},
+       "veldrun-probe: error: cannot make the folder 'out/rooms.wad': not a directory\n", 1, ""},
       {"a picture a link to a file", "rooms.wad/MAP01.svg", "../../victim/kept", "", 0, "4"},
       {"a picture a link to nothing yet", "rooms.wad/MAP02.svg", "../../victim/made", "", 0, "20000"},
   };
@@ -338,7 +338,7 @@ TEST(ProbePictures, APictureNotWrittenWholeLeavesNoPartOfItself) {
   fs::create_directories(scratch / "out/rooms.wad");
   test::writeFile(scratch / "out/rooms.wad/MAP02.svg", "an earlier run's picture");
   const test::ProgramResult result = drawRooms(scratch.path(), "trap '' XFSZ; ulimit -f 64; exec \"$@\"");
-  EXPECT_EQ(result.error, "veldrun-probe: error: cannot write the picture 'out/rooms.wad/MAP02.svg': File too large\n");
+  EXPECT_EQ(result.error, "veldrun-probe: error: cannot write the picture 'out/rooms.wad/MAP02.svg': file too large\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(test::readFile(scratch / "out/rooms.wad/MAP02.svg"), "an earlier run's picture");
   std::vector<std::string> names;

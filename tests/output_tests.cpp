@@ -68,9 +68,9 @@ struct Destination {
 };
 
 constexpr Destination destinations[] = {
-    {"a full device", "\"$@\" > /dev/full", "No space left on device", 0},
-    {"a closed standard output", "\"$@\" >&-", "Bad file descriptor", 0},
-    {"a file that fills up in the middle of a write", "trap '' XFSZ; ulimit -f 64; \"$@\" > out", "File too large", 0},
+    {"a full device", "\"$@\" > /dev/full", "no space left on device", 0},
+    {"a closed standard output", "\"$@\" >&-", "bad file descriptor", 0},
+    {"a file that fills up in the middle of a write", "trap '' XFSZ; ulimit -f 64; \"$@\" > out", "file too large", 0},
     {"a pipe closed early, SIGPIPE ignored", "(trap '' PIPE; \"$@\"; echo \"status $?\" >&2) | head -c 10 > /dev/null",
      "", 0},
     {"a pipe closed early", "(\"$@\"; echo \"status $?\" >&2) | head -c 10 > /dev/null", "", 128 + SIGPIPE},
@@ -121,7 +121,7 @@ TEST(OutputThatCannotBeWritten, AFullFileSystemStopsTheRunWithTheWrittenPartAPre
     const std::string full = fullOutput(program, wad, folder.path());
     ASSERT_GT(full.size(), std::size_t{200} * 1024);
     const ProgramResult result = runUnderShell("\"$@\" > small/out", program, wad, folder.path());
-    EXPECT_EQ(result.error, failureOf(program, "No space left on device"));
+    EXPECT_EQ(result.error, failureOf(program, "no space left on device"));
     const std::string written = readFile(mounted / "out");
     EXPECT_GT(written.size(), 0u);
     EXPECT_EQ(full.compare(0, written.size(), written), 0);

@@ -6,17 +6,15 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/OutputFolders.h"
 #include "platform/TemporaryNames.h"
 #include "platform/posix/PosixWrites.h"
+#include "platform/posix/SystemReason.h"
 
 namespace veldrun::platform {
 
 namespace {
-
-std::string reasonOf(int code) { return std::generic_category().message(code); }
 
 // A descriptor closed when its last user is gone.
 struct Descriptor {
@@ -46,12 +44,13 @@ class PosixNewFile final : public NewFile {
     if (failure_) return failure_->reason;
     const int closed = ::close(descriptor_);
     descriptor_ = -1;
-    if (closed != 0 && errno != EINTR) return reasonOf(errno);
+    if (closed != 0 && errno != EINTR) return systemReason(errno);
     // The old file goes first: ext4 writes a new file to the disk at once when a rename
     // replaces another, which costs more than its drawing. What takes the name meanwhile is
     // replaced itself, whatever it is, or, when it is a folder, stays and the renaming fails.
     ::unlinkat(folder_->number, name_.c_str(), 0);
-    if (::renameat(folder_->number, temporary_.c_str(), folder_->number, name_.c_str()) != 0) return reasonOf(errno);
+    if (::renameat(folder_->number, temporary_.c_str(), folder_->number, name_.c_str()) != 0)
+      return systemReason(errno);
     finished_ = true;
     return std::nullopt;
   }
@@ -81,7 +80,7 @@ class PosixOutputFolder final : public OutputFolder {
       code = errno;
       if (code == EINTR) code = EEXIST;
     }
-    return {nullptr, reasonOf(code)};
+    return {nullptr, systemReason(code)};
   }
 
  private:
@@ -94,12 +93,12 @@ OpenedFolder openOutputFolder(const std::string& root, const std::string& name) 
   std::error_code made;
   std::filesystem::create_directories(root, made);
   const int rootDescriptor = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (rootDescriptor < 0) return {nullptr, reasonOf(errno)};
+  if (rootDescriptor < 0) return {nullptr, systemReason(errno)};
   const Descriptor rootHeld(rootDescriptor);
-  if (::mkdirat(rootDescriptor, name.c_str(), 0777) != 0 && errno != EEXIST) return {nullptr, reasonOf(errno)};
+  if (::mkdirat(rootDescriptor, name.c_str(), 0777) != 0 && errno != EEXIST) return {nullptr, systemReason(errno)};
   // A link at the name, to a folder or not, fails here with ELOOP or ENOTDIR.
   const int descriptor = ::openat(rootDescriptor, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) return {nullptr, reasonOf(errno)};
+  if (descriptor < 0) return {nullptr, systemReason(errno)};
   return {std::make_shared<PosixOutputFolder>(descriptor), {}};
 }
 

@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+
+#include "platform/posix/SystemReason.h"
 
 namespace veldrun::platform::posix {
 
 OutputFailure failureOfErrno() {
   const int code = errno;
-  return {std::generic_category().message(code), code == EPIPE};
+  return {systemReason(code), code == EPIPE};
 }
 
 std::optional<OutputFailure> writeAll(int descriptor, std::string_view bytes) {

@@ -4,19 +4,17 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <system_error>
 
 #include "platform/Folders.h"
 #include "platform/OutputFolders.h"
 #include "platform/TemporaryNames.h"
+#include "platform/windows/SystemReason.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsWrites.h"
 
 namespace veldrun::platform {
 
 namespace {
-
-std::string reasonOf(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 
 struct FolderHandle {
   FolderHandle(HANDLE handle, std::string path) : handle(handle), path(std::move(path)) {}
@@ -46,11 +44,12 @@ class WindowsNewFile final : public NewFile {
     if (failure_) return failure_->reason;
     const BOOL closed = ::CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    if (!closed) return reasonOf(::GetLastError());
+    if (!closed) return windows::systemReason(::GetLastError());
     // MoveFileEx replaces a link at the final name, not what it points to.
     const std::wstring from = windows::toWide(joinPath(folder_->path, temporary_));
     const std::wstring to = windows::toWide(joinPath(folder_->path, name_));
-    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return reasonOf(::GetLastError());
+    if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+      return windows::systemReason(::GetLastError());
     finished_ = true;
     return std::nullopt;
   }
@@ -81,7 +80,7 @@ class WindowsOutputFolder final : public OutputFolder {
       code = ::GetLastError();
       if (code == ERROR_ALREADY_EXISTS) code = ERROR_FILE_EXISTS;
     }
-    return {nullptr, reasonOf(code)};
+    return {nullptr, windows::systemReason(code)};
   }
 
  private:
@@ -96,19 +95,20 @@ OpenedFolder openOutputFolder(const std::string& root, const std::string& name) 
   const std::string path = joinPath(root, name);
   const std::wstring wide = windows::toWide(path);
   if (!::CreateDirectoryW(wide.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
-    return {nullptr, reasonOf(::GetLastError())};
+    return {nullptr, windows::systemReason(::GetLastError())};
   // Opened as it is, not through a reparse point, and without FILE_SHARE_DELETE: while the run
   // holds it, nobody can rename or remove it to put a junction in its place.
   const HANDLE handle =
       ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {nullptr, reasonOf(::GetLastError())};
+  if (handle == INVALID_HANDLE_VALUE) return {nullptr, windows::systemReason(::GetLastError())};
   auto held = std::make_shared<const FolderHandle>(handle, path);
   BY_HANDLE_FILE_INFORMATION information;
-  if (!::GetFileInformationByHandle(handle, &information)) return {nullptr, reasonOf(::GetLastError())};
+  if (!::GetFileInformationByHandle(handle, &information)) return {nullptr, windows::systemReason(::GetLastError())};
   if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
     return {nullptr, "a link or junction, which is not followed"};
-  if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {nullptr, reasonOf(ERROR_DIRECTORY)};
+  if (!(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {nullptr, windows::systemReason(ERROR_DIRECTORY)};
   return {std::make_shared<WindowsOutputFolder>(std::move(held)), {}};
 }
 

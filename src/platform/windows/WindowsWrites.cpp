@@ -2,7 +2,8 @@
 #include "platform/windows/WindowsWrites.h"
 
 #include <algorithm>
-#include <system_error>
+
+#include "platform/windows/SystemReason.h"
 
 namespace veldrun::platform::windows {
 
@@ -12,7 +13,7 @@ constexpr std::size_t largestWrite = std::size_t{64} * 1024;
 
 OutputFailure failureOf(DWORD code) {
   const bool brokenPipe = code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA;
-  return {std::system_category().message(static_cast<int>(code)), brokenPipe};
+  return {systemReason(code), brokenPipe};
 }
 
 }  // namespace
