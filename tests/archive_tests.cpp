@@ -399,7 +399,7 @@ TEST_P(MemberProblem, WarnsAndTheNextMemberStaysReadable) {
   const MemberRead bad = zip.read(zip.members()[0], oneMiB);
   EXPECT_FALSE(bad.ok()) << GetParam().what;
   EXPECT_TRUE(bad.bytes.empty());
-  EXPECT_EQ(bad.warning.rfind("member " + zip.members()[0].name + ": ", 0), 0u) << bad.warning;
+  EXPECT_EQ(bad.warning.rfind("member '" + zip.members()[0].name + "': ", 0), 0u) << bad.warning;
   EXPECT_NE(bad.warning.find(GetParam().warningPart), std::string::npos) << bad.warning;
   const MemberRead good = zip.read(zip.members()[1], oneMiB);
   ASSERT_TRUE(good.ok()) << good.warning;
@@ -555,7 +555,7 @@ TEST(MemberProblem, ControlBytesInANameDoNotBreakTheWarningLine) {
   const std::string bytes = ZipBuilder().add(entry).build();
   platform::MemoryFile file(bytes);
   const ZipArchive zip = openOrFail(file, bytes.size());
-  EXPECT_EQ(zip.read(zip.members()[0], oneMiB).warning, "member bad?name?.wad: it is encrypted");
+  EXPECT_EQ(zip.read(zip.members()[0], oneMiB).warning, "member 'bad?name?.wad': it is encrypted");
 }
 
 // --- Every cut and every damaged byte: an error or warnings, never a crash or a lie ---

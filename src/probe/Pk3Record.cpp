@@ -27,9 +27,7 @@ constexpr std::uint64_t bombCheckSize = 1u << 20;
 constexpr std::uint64_t bombRatio = 100;
 
 // The member's name as the record and the warnings show it.
-std::string shownMember(const archive::ZipMember& member) {
-  return "'" + controlsAsQuestionMarks(textUtf8(member.name)) + "'";
-}
+std::string shownMember(const archive::ZipMember& member) { return quotedName(textUtf8(member.name)); }
 
 archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::ZipMember& member, std::uint64_t bound) {
   if (member.method == 8 && member.uncompressedSize > bombCheckSize &&

@@ -155,7 +155,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
 }
 
 std::string folderNote(const std::string& path) {
-  return programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(path)) + "'" +
+  return programMessage("note: the folder " + quotedName(pathUtf8(path)) +
                         " holds no file ending in .wad, .pk3 or .ipk3");
 }
 
