@@ -146,6 +146,56 @@ TEST(MapPictures, EachKindOfThingHasItsMark) {
 
 // veldrun-probe --svg: a folder per probed file, a picture per map, named safely in input
 // order, and the records the same as without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;  // its shadow memory is part of every peak
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Two million lines between two vertices, in a 64 MB TEXTMAP: its picture is drawn line by
+// line on a second reading, so the probe's memory does not grow with the lines (held, they
+// took 100 MB and more).
+TEST(ProbePictures, ALargeUdmfMapIsDrawnWithoutHoldingItsLines) {
+  test::TemporaryFolder scratch;
+  const fs::path wad = scratch / "large.wad";
+  {
+    const std::string head = "namespace = \"doom\";\nthing { type = 1; }\nvertex { x = 0; y = 0; }\n"
+                             "vertex { x = 64; y = 0; }\n";
+    const std::string line = "linedef { v1 = 0; v2 = 1; }\n";
+    constexpr std::uint32_t lines = 2'000'000;
+    const std::uint32_t size = static_cast<std::uint32_t>(head.size() + line.size() * lines);
+    std::ofstream out(wad, std::ios::binary);
+    const auto put32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto entry = [&](std::uint32_t at, std::uint32_t bytes, const std::string& name) {
+      put32(at);
+      put32(bytes);
+      out.write((name + std::string(8 - name.size(), '\0')).data(), 8);
+    };
+    out.write("PWAD", 4);
+    put32(3);
+    put32(12 + size);
+    out << head;
+    for (std::uint32_t i = 0; i < lines; ++i) out << line;
+    entry(12, 0, "MAP01");
+    entry(12, size, "TEXTMAP");
+    entry(12 + size, 0, "ENDMAP");
+  }
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--svg", (scratch / "pictures").string(), wad.string()};
+  const test::ProgramResult result = test::runProgram(run);
+  ASSERT_EQ(result.exitStatus, 0) << result.error;
+  std::ifstream svg(scratch / "pictures" / "large.wad" / "MAP01.svg");
+  std::size_t drawn = 0;
+  for (std::string text; std::getline(svg, text);) drawn += text.starts_with("<line ");
+  EXPECT_EQ(drawn, 2'000'000u);
+  if (!underAddressSanitizer) {
+    EXPECT_LT(result.peakKilobytes, 32u * 1024) << "peak resident set in KiB";
+  }
+}
+
 TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder scratch;
