@@ -304,6 +304,22 @@ TEST(MapAnalysis, HexenFormatModeBitsFriendsAndClassBitsIgnored) {
   EXPECT_TRUE(f.warnings.empty());
 }
 
+// The spawn health of monsters from the engine's mobjinfo, bosses among them: the two big
+// bosses and the monsters of equal look that differ only in health.
+TEST(MapAnalysis, EachMonsterCountsItsOwnSpawnHealth) {
+  const std::pair<std::int16_t, std::uint64_t> monsters[] = {
+      {7, 3000},                                               // Spider Mastermind
+      {16, 4000},                                              // Cyberdemon
+      {3003, 1000}, {69, 500},                                 // Baron of Hell, Hell Knight
+      {3004, 20},   {9, 30},   {65, 70}, {64, 700}, {84, 50},  // zombieman, sergeant, chaingunner, Arch-vile, SS
+  };
+  for (const auto& [type, health] : monsters) {
+    const MapFacts f = doomMapWithThings({{1, 7}, {type, 7}});
+    const SkillPlay& play = f.play[static_cast<std::size_t>(Single)][2];
+    EXPECT_EQ(play[static_cast<std::size_t>(MonsterHp)], health) << "type " << type;
+  }
+}
+
 TEST(MapAnalysis, KeysAreNeverSpawnedInDeathmatch) {
   const MapFacts f = doomMapWithThings({{1, 7}, {5, 7}, {40, 7}, {11, 7}, {11, 7}, {11, 7}, {11, 7}});
   expectPlay(f, Single, 1, {{Keys, 2}});
@@ -604,12 +620,37 @@ TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
       {{{1, 7}, {2, 7}, {3, 7}, {4, 7}}, SinglePlayer | Cooperative, {}},
       {{{2, 7}, {3, 7}}, 0, {"no player 1 start"}},
   };
+  // The same things in Hexen format and as a UDMF map, which count their own starts; each with
+  // an exit of its rules.
+  const auto hexenMapWithThings = [](const std::vector<Thing>& things) {
+    std::vector<test::HexenThing> hexen;
+    for (const Thing& t : things) hexen.push_back({t.type, static_cast<std::uint16_t>(t.flags | 0x700)});
+    return onlyMap(wadWithMap("MAP01", {test::hexenThingsLump(hexen), test::hexenLinedefsLump({{0, 1, 0, 243}}), "",
+                                        test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0}), true}));
+  };
+  const auto udmfMapWithThings = [](const std::vector<Thing>& things) {
+    std::string textmap = "namespace = \"zdoom\";\n";
+    for (const Thing& t : things)
+      textmap += "thing { type = " + std::to_string(t.type) +
+                 "; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; single = true; "
+                 "coop = true; dm = true; }\n";
+    textmap +=
+        "vertex { x = 0; y = 0; }\nvertex { x = 64; y = 0; }\nlinedef { v1 = 0; v2 = 1; sidefront = 0; "
+        "special = 243; }\nsidedef { sector = 0; }\nsector { }\n";
+    return onlyMap(WadBuilder().udmfMap("MAP01", textmap).build());
+  };
   for (const Case& c : cases) {
-    const MapFacts f = doomMapWithThings(c.things);
-    EXPECT_EQ(f.modes, c.modes) << c.things.size() << " things";
-    EXPECT_EQ(f.warnings, c.warnings) << c.things.size() << " things";
-    EXPECT_EQ(f.starts.deathmatch, static_cast<std::uint64_t>(std::count_if(
-                                       c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })));
+    const std::pair<const char*, MapFacts> formats[] = {{"doom", doomMapWithThings(c.things)},
+                                                        {"hexen", hexenMapWithThings(c.things)},
+                                                        {"udmf", udmfMapWithThings(c.things)}};
+    for (const auto& [format, f] : formats) {
+      EXPECT_EQ(f.modes, c.modes) << format << ", " << c.things.size() << " things";
+      EXPECT_EQ(f.warnings, c.warnings) << format << ", " << c.things.size() << " things";
+      EXPECT_EQ(f.starts.deathmatch,
+                static_cast<std::uint64_t>(
+                    std::count_if(c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })))
+          << format;
+    }
   }
 }
 
@@ -1180,6 +1221,50 @@ sector { secret = true; }
   EXPECT_TRUE(drawing.lines[0].secret);  // its back faces the secret sector
   ASSERT_EQ(drawing.things.size(), 1u);
   EXPECT_EQ(drawing.things[0].kind.role, ThingKind::Role::PlayerStart);
+}
+
+// zdoomtranslated maps keep Doom's specials, which ZDoom translates; zdoom and hexen use Hexen's.
+TEST(UdmfMaps, EachNamespaceReadsSecretsAndExitsByItsRules) {
+  struct Case {
+    const char* udmfNamespace;
+    int lineSpecial, sectorSpecial;
+    std::uint64_t secrets;
+    bool exit;
+  };
+  const Case cases[] = {
+      {"doom", 11, 9, 1, true},
+      {"zdoomtranslated", 11, 9, 1, true},
+      {"ZDoomTranslated", 52, 9, 1, true},
+      {"zdoom", 11, 9, 0, false},
+      {"zdoom", 243, 1024, 1, true},
+      {"hexen", 74, 1024, 1, true},
+      {"zdoomtranslated", 243, 1024, 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string textmap = "namespace = \"" + std::string(c.udmfNamespace) +
+                                "\";\nthing { type = 1; skill3 = true; single = true; }\n"
+                                "vertex { x = 0; y = 0; }\nvertex { x = 64; y = 0; }\n"
+                                "linedef { v1 = 0; v2 = 1; sidefront = 0; special = " +
+                                std::to_string(c.lineSpecial) +
+                                "; }\nsidedef { sector = 0; }\nsector { special = " + std::to_string(c.sectorSpecial) +
+                                "; }\n";
+    const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
+    ASSERT_EQ(maps.size(), 1u);
+    const std::string what = std::string(c.udmfNamespace) + " line " + std::to_string(c.lineSpecial) + " sector " +
+                             std::to_string(c.sectorSpecial);
+    EXPECT_EQ(maps[0].facts.secrets, c.secrets) << what;
+    EXPECT_EQ(maps[0].facts.exit, c.exit) << what;
+  }
+}
+
+// Editors write some integers as floats: a thing's type 3004.0 is a zombieman.
+TEST(UdmfMaps, AFloatTypeIsItsWholeNumber) {
+  const std::string textmap =
+      "namespace = \"zdoom\";\nthing { type = 1; skill3 = true; single = true; }\n"
+      "thing { type = 3004.0; skill3 = true; single = true; }\nthing { type = 9.0; skill3 = true; single = true; }\n";
+  const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
+  ASSERT_EQ(maps.size(), 1u);
+  expectPlay(maps[0].facts, Single, 3, {{Monsters, 2}, {MonsterHp, 20 + 30}});
 }
 
 TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {

@@ -247,6 +247,15 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
        std::nullopt,
        {}},
       {"a Text block without lengths, an INCLUDE", "Text 5\nINCLUDE other.deh\n", {}, std::nullopt, {1, 2}},
+      // 59 characters of text over 21 lines: counting their CRs would end the block 20 bytes
+      // early, on its last line.
+      {"a Text block's lengths do not count CRs",
+       "Doom version = 19\r\nText 59 0\r\n"
+       "x\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\n"
+       "Doom version = 2021\r\n[STRINGS]\r\nHUSTR_1 = One\r\n",
+       {{"MAP01", titled("One")}},
+       19,
+       {}},
   };
   for (const DehackedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,8 +390,8 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
 TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) {
   ModSurvey survey;
   survey.addLump("DEHACKED", "[STRINGS]\nHUSTR_1 = D1\nHUSTR_2 = D2\nHUSTR_3 = D3\nHUSTR_4 = D4\nHUSTR_6 = D6\n");
-  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\n");
-  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\n");
+  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\nmap MAP07 \"M7\"\n");
+  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\nmap MAP07 \"Z7\" { }\n");
   survey.addLump("UMAPINFO", "MAP MAP01 { levelname = \"U1\" }\nMAP MAP04 { next = \"MAP05\" }\n");
   survey.addLump("dehacked", "[STRINGS]\nHUSTR_6 = Later D6\n");
   struct Case {
@@ -395,6 +404,7 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
       {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
       {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
       {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
+      {"MAP07", ChosenTitle{"Z7", TitleSource::Zmapinfo}},  // ZMAPINFO before MAPINFO, wherever they stand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);

@@ -544,9 +544,13 @@ std::string generatedWad(std::mt19937& random) {
         if (chance(0.1)) marker += "0";  // E1M10 is E1M1 to veldrun
         std::vector<Thing> things;
         const std::size_t count = pick(40);
+        // Now and then a level of armour alone: skills whose objects differ in armor only.
+        const bool armourOnly = chance(0.15);
         for (std::size_t t = 0; t < count; ++t) {
           std::int16_t type = 0;
-          if (chance(0.3))
+          if (armourOnly)
+            type = chance(0.5) ? 2018 : 2019;
+          else if (chance(0.3))
             type = static_cast<std::int16_t>(std::vector<int>{1, 2, 3, 4, 11, 14, 87, 89}[pick(8)]);
           else if (chance(0.01))
             type = 4242;
@@ -839,6 +843,7 @@ std::vector<std::string> layOutMixedSet(const fs::path& root) {
 
 TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
   const std::vector<std::string> inputs = layOutMixedSet(folder.path());
+  std::map<std::string, std::string> outputs;  // by format, of -j 1
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, {"--lumps"}, {"--format", "json", "--lumps"}, {"--format", "csv"}}) {
     // With two workers the jobs grow past one file before the run ends: the missing path,
@@ -849,6 +854,7 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       arguments->insert(arguments->end(), inputs.begin(), inputs.end());
     }
     const ProgramResult reference = runProbe(one, folder.path());
+    outputs[options.empty() ? "" : options[0] == "--lumps" ? "jsonl" : options[1]] = reference.output;
     EXPECT_EQ(reference.exitStatus, 1);
     EXPECT_NE(reference.error.find("note: the folder 'nothing'"), std::string::npos);
     for (auto* arguments : {&eight, &three, &two}) {
@@ -866,6 +872,12 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       EXPECT_EQ(schemaViolations(parseJsonArray(reference.output)), "");
     }
   }
+  // The generated levels through both JSON writers: JSON Lines writes a repeated object as
+  // the bytes before it, the indented writer never does; the values must be the same.
+  const ParsedRecords lines = parseJsonLines(outputs["jsonl"]), array = parseJsonArray(outputs["json"]);
+  ASSERT_EQ(lines.records.size(), array.records.size());
+  for (std::size_t i = 0; i < lines.records.size(); ++i)
+    EXPECT_TRUE(*lines.records[i] == *array.records[i]) << "record " << i;
 }
 
 TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {

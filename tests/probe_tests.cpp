@@ -183,6 +183,22 @@ TEST(JsonWriters, LongAndEscapedStringsReadBackAsWritten) {
   }
 }
 
+// JSON Lines writes an object equal to the one before it as the same bytes again; the
+// indented writer writes every object out. Skills 1-2 hold green armour, skill 3 blue: the
+// objects differ in their last member only.
+TEST(JsonWriters, AnObjectDifferingInItsLastMemberIsWrittenAnew) {
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}, {2018, 1}, {2019, 2}}).build();
+  const rapidjson::Document record = recordOf(wad);
+  std::vector<std::uint64_t> armor;
+  for (const auto& skill : record["levels"][0]["play"]["single"].GetArray())
+    armor.push_back(skill["armor"].GetUint64());
+  EXPECT_EQ(armor, (std::vector<std::uint64_t>{100, 100, 200, 0, 0}));
+  const ParsedRecords indented =
+      parseJsonArray(probeBytes(wad, probe::OutputFormat::Json).output + std::string(probe::jsonArrayClosing(true)));
+  ASSERT_EQ(indented.records.size(), 1u);
+  EXPECT_TRUE(*indented.records[0] == record);
+}
+
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
   StringSink sink;
   for (const bool first : {true, false}) {
@@ -305,6 +321,30 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   EXPECT_EQ(second["title"], "");
 }
 
+// The bytes of the rows themselves, without a CSV reader between: a field is quoted when it
+// holds a comma or a quote (either alone), a control character is "?", every line ends in CR LF.
+TEST(CsvWriter, FieldsAreQuotedForACommaOrAQuoteAndLinesEndInCrLf) {
+  const std::pair<std::string, std::string> paths[] = {
+      {"plain.wad", "plain.wad"},
+      {"say \"hi\".wad", "\"say \"\"hi\"\".wad\""},
+      {"a,b.wad", "\"a,b.wad\""},
+      {"\"a\",b.wad", "\"\"\"a\"\",b.wad\""},
+      {"tab\there\r\n.wad", "tab?here??.wad"},
+  };
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).level("MAP02", {{1, 7}}).build();
+  for (const auto& [path, field] : paths) {
+    const std::string output = probeBytes(wad, probe::OutputFormat::Csv, false, path).output;
+    EXPECT_EQ(output.substr(0, field.size() + 12), field + ",PWAD,MAP01,") << path;
+    EXPECT_NE(output.find("\r\n" + field + ",PWAD,MAP02,"), std::string::npos) << path;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << path;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\r'), 2) << path;
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n") << path;
+    EXPECT_EQ(output.find("\r\n") + 2, output.find('\n') + 1) << path;
+  }
+  EXPECT_EQ(probe::csvHeaderRow().find('\n'), probe::csvHeaderRow().size() - 1);
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 2), "\r\n");
+}
+
 TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
   // MAP02's THINGS or SECTORS lump lies past the end: the error is known only after MAP01's row.
   for (const char* lump : {"THINGS", "SECTORS"}) {
@@ -316,6 +356,21 @@ TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
     EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
     EXPECT_EQ(named(rows[1])["level"], "MAP02");
     EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range") << lump;
+  }
+}
+
+// A text lump past the end is found before any row is written: the rows carry the kind the
+// record ends with.
+TEST(CsvWriter, ATextLumpPastTheEndGivesTheRowsTheRecordsErrorKind) {
+  for (const char* lump : {"DEHACKED", "MAPINFO", "UMAPINFO"}) {
+    const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).entry(lump, 0x100000, 26).build();
+    const rapidjson::Document record = recordOf(wad);
+    ASSERT_TRUE(record.HasMember("error")) << lump;
+    EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range") << lump;
+    const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+    ASSERT_EQ(rows.size(), 1u) << lump;
+    EXPECT_EQ(named(rows[0])["level"], "MAP01") << lump;
+    EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
   }
 }
 
