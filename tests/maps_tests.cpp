@@ -1264,7 +1264,7 @@ TEST(UdmfMaps, AFloatTypeIsItsWholeNumber) {
       "thing { type = 3004.0; skill3 = true; single = true; }\nthing { type = 9.0; skill3 = true; single = true; }\n";
   const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
   ASSERT_EQ(maps.size(), 1u);
-  expectPlay(maps[0].facts, Single, 3, {{Monsters, 2}, {MonsterHp, 20 + 30}});
+  expectPlay(maps[0].facts, Single, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 20 + 30}});
 }
 
 TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
