@@ -266,6 +266,63 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
   }
 }
 
+TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBits) {
+  const DehackedFindings found = readDehacked(
+      "Patch File for DeHackEd v3.0\n"
+      "Thing 12 (Imp)\n"
+      "ID # = 20000\n"
+      "Hit points = 75\n"
+      "Bits = SOLID+SHOOTABLE+COUNTKILL\n"
+      "Frame 185\n"
+      "Hit points = 5\n"  // a Frame's key, not the imp's
+      "Thing 2\n"
+      "Bits = 0x400006\n"
+      "Initial frame = 174\n"
+      "Thing 300 (extra)\n"
+      "ID # = notanumber\n"
+      "[STRINGS]\n"
+      "HUSTR_1 = Entry\n");
+  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006},
+                                                      {2, std::nullopt, std::nullopt, 0x400006},
+                                                      {300, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(found.titles.at("MAP01").title, "Entry");
+  ASSERT_EQ(found.warnings.size(), 1u);
+  EXPECT_NE(found.warnings[0].find("line 12: Thing 300 ID # 'notanumber' is not a number"), std::string::npos)
+      << found.warnings[0];
+}
+
+TEST(Dehacked, ThingBitsAreANumberOrMnemonicsJoinedAnyWay) {
+  struct Case {
+    const char* value;
+    std::uint32_t bits;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"4194310", 0x400006, 0},
+      {"0x800001", 0x800001, 0},
+      {"-2147483648", 0x80000000u, 0},
+      {"SPECIAL+COUNTITEM", 0x800001, 0},
+      {"solid | shootable,countkill", 0x400006, 0},
+      {"SOLID SHOOTABLE\tCOUNTKILL", 0x400006, 0},
+      {"FRIEND+NOTDMATCH", 0x42000000, 0},
+      {"SOLID+NOSUCHFLAG", 0x2, 1},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    EXPECT_EQ(parseThingBits(c.value, warnings), c.bits) << c.value;
+    EXPECT_EQ(warnings.size(), c.warnings) << c.value;
+  }
+}
+
+TEST(ModSurvey, ThingBlocksOfEveryDehackedInTheirOrder) {
+  ModSurvey survey;
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 1\n");
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 2\n");
+  ASSERT_EQ(survey.dehackedThings().size(), 2u);
+  EXPECT_EQ(survey.dehackedThings()[1].hitPoints, 2);
+}
+
 TEST(Complvl, ReadsEachValueInAnyCase) {
   const std::vector<std::pair<const char*, std::optional<CompatLevel>>> cases = {
       {"vanilla", CompatLevel::Vanilla}, {" Boom\r\n", CompatLevel::Boom}, {"MBF", CompatLevel::Mbf},

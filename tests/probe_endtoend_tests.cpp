@@ -744,6 +744,19 @@ std::string layOut(const std::string& what, const fs::path& folder) {
     fs::permissions(folder / "locked.wad", fs::perms::none);
     return "locked.wad";
   }
+  if (what == "a FIFO") {
+    ::mkfifo((folder / "pipe.wad").c_str(), 0644);
+    return "pipe.wad";
+  }
+  if (what == "a loop of symbolic links") {
+    fs::create_symlink("loop.wad", folder / "loop.wad");
+    return "loop.wad";
+  }
+  if (what == "a folder with a dangling link") {
+    fs::create_directories(folder / "walked");
+    fs::create_symlink("gone.wad", folder / "walked" / "d.wad");
+    return "walked";
+  }
   if (what == "a WAD truncated inside its directory") {
     const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).lump("D_RUNNIN", "MUS").build();
     writeFile(folder / "cut.wad", wad.substr(0, wad.size() - 10));  // in the third of three entries
@@ -801,7 +814,12 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPaths,
     testing::Values(BadPath{"a path that does not exist", "not-found", true, "error: 'missing.wad' does not exist"},
-                    BadPath{"an unreadable file", "unreadable", true, "error: 'locked.wad' cannot be read"},
+                    BadPath{"an unreadable file", "unreadable", true,
+                            "error: 'locked.wad' cannot be read: permission denied\n"},
+                    BadPath{"a FIFO", "unreadable", true, "error: 'pipe.wad' is not a regular file\n"},
+                    BadPath{"a loop of symbolic links", "unreadable", true,
+                            "error: 'loop.wad' cannot be read: too many levels of symbolic links\n"},
+                    BadPath{"a folder with a dangling link", "not-found", true, "error: 'walked/d.wad' does not exist\n"},
                     BadPath{"standard input as -", "unreadable", true,
                             "veldrun-probe: error: standard input cannot be probed: a WAD needs random access\n"},
                     BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
@@ -814,6 +832,33 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
+
+// The UDMF maps of other people's projects, from Doom Builder and Ultimate Doom Builder, Eternity
+// and PSX conversions among them: none is a syntax error, and an empty TEXTMAP is still a level.
+TEST_F(ProbeEndToEnd, RealUdmfMapsReadWithoutSyntaxErrors) {
+  const fs::path corpus = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no folder of real WADs beside the project";
+  const ProgramResult result = runProbe({"-r", corpus.string()}, folder.path());
+  const ParsedRecords parsed = recordsOf(result);
+  std::size_t udmfLevels = 0, empty = 0;
+  for (const auto& record : parsed.records) {
+    if (!record->HasMember("levels")) continue;
+    for (const auto& level : (*record)["levels"].GetArray()) {
+      if (std::string(level["format"].GetString()) != "udmf") continue;
+      ++udmfLevels;
+      for (const std::string& warning : strings(level["warnings"])) {
+        EXPECT_EQ(warning.find("TEXTMAP line"), std::string::npos) << (*record)["path"].GetString() << ": " << warning;
+        EXPECT_EQ(warning.find("syntax error"), std::string::npos) << (*record)["path"].GetString() << ": " << warning;
+        if (warning == "empty TEXTMAP") ++empty;
+      }
+    }
+  }
+  if (udmfLevels == 0) GTEST_SKIP() << "the folder of real WADs holds no UDMF map";
+  // MetalDozer's DozerFamilyDoom keeps four editor placeholders of zero bytes.
+  if (fs::exists(corpus / "MetalDozer+DozerFamilyDoom" / "maps" / "map09.wad")) {
+    EXPECT_EQ(empty, 4u);
+  }
+}
 
 TEST_F(ProbeEndToEnd, PatternThatMatchesNothingIsNotFound) {
   const ProgramResult result = runProbe({"none*.wad"}, folder.path());

@@ -27,9 +27,7 @@ constexpr std::uint64_t bombCheckSize = 1u << 20;
 constexpr std::uint64_t bombRatio = 100;
 
 // The member's name as the record and the warnings show it.
-std::string shownMember(const archive::ZipMember& member) {
-  return "'" + controlsAsQuestionMarks(textUtf8(member.name)) + "'";
-}
+std::string shownMember(const archive::ZipMember& member) { return quotedName(textUtf8(member.name)); }
 
 archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::ZipMember& member, std::uint64_t bound) {
   if (member.method == 8 && member.uncompressedSize > bombCheckSize &&
@@ -91,8 +89,8 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     return;
   }
   const maps::FoundMap& map = *found.first;
-  const maps::MapFacts facts = maps::analyseMap(bytes, map);
   const std::string stem(archive::splitMemberPath(member.name).stem);
+  const maps::MapFacts facts = maps::analyseMap(bytes, map, pass.mapContext(stem));
   LevelContext context;
   context.name = textUtf8(stem);
   context.archiveEntry = textUtf8(member.name);
@@ -137,11 +135,15 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
 
   // The text members first, so that every map has its title when it is written.
   ModPass pass;
+  for (const std::string& warning : zip.warnings()) pass.addWarning(controlsAsQuestionMarks(textUtf8(warning)));
   for (std::size_t i = 0; i < members.size(); ++i) {
     const archive::ZipMember& member = members[i];
+    if (member.overlapsWith)
+      pass.addWarning("member " + shownMember(member) + ": its data overlap those of member " +
+                      shownMember(members[*member.overlapsWith]) + "; it is not read");
     const std::optional<std::string> lump = member.isFolder() ? std::nullopt : mods::rootMemberLumpName(member.name);
     std::optional<std::string> text;
-    if (lump && ModPass::wantsText(*lump)) {
+    if (lump && ModPass::wantsText(*lump) && !member.overlapsWith) {
       archive::MemberRead read = readMember(zip, member, titleLumpBound);
       if (read.ok())
         text = std::move(read.bytes);
@@ -154,7 +156,8 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   writer.key("levels");
   writer.beginArray();
   for (std::size_t i = 0; i < members.size(); ++i)
-    if (archive::isMapWad(members[i].name)) writeMemberMap(zip, i, members[i], pass, writer, views);
+    if (archive::isMapWad(members[i].name) && !members[i].overlapsWith)
+      writeMemberMap(zip, i, members[i], pass, writer, views);
   writer.endArray();
 
   pass.writeFileMembers(writer);

@@ -143,7 +143,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
     case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
-    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, *writer); break;
+    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, job.item.reason, *writer); break;
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
@@ -155,7 +155,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
 }
 
 std::string folderNote(const std::string& path) {
-  return programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(path)) + "'" +
+  return programMessage("note: the folder " + quotedName(pathUtf8(path)) +
                         " holds no file ending in .wad, .pk3 or .ipk3");
 }
 
