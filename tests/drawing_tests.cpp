@@ -94,6 +94,28 @@ TEST(MapPictures, ABuiltMapDrawnLineForLineAndThingForThing) {
   EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"), "MAP01");
 }
 
+// Vertices below y = 0, read from the WAD and checked on the picture's bytes, without xmllint:
+// a VERTEXES y is signed, and the map's y axis is flipped (north up).
+TEST(MapPictures, AVertexsYIsSignedAndNorthIsUp) {
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, -32}}));
+  wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}, {2, 3, 1, 0, 1}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0, 0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, -64}, {64, -64}, {64, 0}, {0, 0}}));
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  platform::MemoryFile file(wad.build());
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  const maps::MapFacts facts = maps::analyseMap(file, found.front());
+  ASSERT_TRUE(facts.geometry.bounds);
+  EXPECT_EQ(facts.geometry.bounds->minY, -64);
+  EXPECT_EQ(facts.geometry.bounds->maxY, 0);
+  // 64 map units to 976 pixels from (24, 68): the south wall at y = -64 at the bottom, 1044.
+  const std::string svg = pictureOf(file, found.front(), facts);
+  EXPECT_NE(svg.find("<line x1='24' y1='1044' x2='1000' y2='1044'/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<line x1='1000' y1='68' x2='24' y2='68'/>"), std::string::npos) << svg;
+}
+
 TEST(MapPictures, ALumpPastTheEndStillGivesAWholePicture) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder folder;
@@ -443,6 +465,28 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
 
 // A PK3's maps: a picture and a row each, from the members directly under maps/, under the
 // archive's name and each named by its member's stem, whatever the stem holds.
+// A PK3's map is named by its member, whatever bytes the name holds: on the page it stays
+// text, in the picture's alt attribute too. Read from the page's bytes, without xmllint.
+TEST(ProbePictures, AMemberNamedToCloseAnAttributeStaysInsideIt) {
+  test::TemporaryFolder scratch;
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, 16}}));
+  wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}}));
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  test::writeFile(scratch / "mod.pk3",
+                  test::ZipBuilder().stored("maps/x\" onmouseover=\"alert(1).wad", wad.build()).build());
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--format", "html", (scratch / "mod.pk3").string()};
+  const auto page = test::runProgram(run);
+  EXPECT_EQ(page.exitStatus, 0) << page.error;
+  EXPECT_NE(page.output.find("alt=\"x&quot; onmouseover=&quot;alert(1)\""), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find("<td>x&quot; onmouseover=&quot;alert(1)</td>"), std::string::npos);
+  EXPECT_EQ(page.output.find("onmouseover=\""), std::string::npos);
+}
+
 TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder scratch;
