@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct MemberRead {
   std::string warning;
   bool ok() const { return warning.empty(); }
 };
+
+// open's message for an archive split over several disks (or segments), which is no
+// broken archive but one that is not read.
+inline constexpr std::string_view severalDisksMessage = "the archive spans several disks";
 
 class ZipArchive {
  public:

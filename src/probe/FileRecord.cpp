@@ -2,9 +2,13 @@
 // them, the directory on request, the file's marks and compat, and the error that ended the reading.
 #include "probe/FileRecord.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
 
 #include "maps/LumpRecords.h"
+#include "probe/Companions.h"
 #include "probe/LevelPass.h"
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
@@ -108,15 +112,31 @@ RecordError unreadLumpError(const std::string& path, const UnreadLump& lump) {
   return {ErrorKind::Unreadable, "reading " + which + " failed"};
 }
 
+// A companion patch is read after the WAD's own lumps, as -deh loads it: the WAD's last
+// DEHACKED. A companion text is the release's text file.
+void addCompanions(const std::string& path, const WadFile& wad, const ProbeFiles& files, ModPass& pass) {
+  CompanionSearch search = findCompanions(path, files);
+  for (std::string& warning : search.warnings) pass.addWarning(std::move(warning));
+  std::uint64_t index = wad.lumpCount;
+  for (const CompanionFile& companion : search.found) {
+    pass.addCompanion(pathUtf8(companion.path));
+    if (companion.patch)
+      pass.addLump(index++, "DEHACKED", std::string_view(companion.bytes));
+    else
+      pass.offerReleaseText(pathUtf8(companion.path), companion.bytes);
+  }
+}
+
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
                                            platform::ReadableFile& file, const ProbeOptions& options,
-                                           RecordWriter& writer) {
+                                           const ProbeFiles& files, RecordWriter& writer) {
   writeString(writer, "type", std::string_view(wad.identification.data(), wad.identification.size()));
   writeUnsigned(writer, "lump_count", wad.lumpCount);
   writeUnsigned(writer, "directory_offset", wad.directoryOffset);
   // The title lumps may come after the maps: the names and text lumps are read first.
   ModPass pass;
   const std::optional<UnreadLump> unread = gatherWadModFacts(wad, fileSize, pass);
+  addCompanions(path, wad, files, pass);
   if (writer.wantsErrorKindAhead()) {
     if (const auto kind = predictedError(wad, fileSize))
       writer.errorKindAhead(errorKindName(*kind));
@@ -169,13 +189,16 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   };
   WadFile wad;
   const std::optional<OpenProblem> problem = openWadFile(wad, path, openShared);
-  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, writer);
+  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, files, writer);
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " cannot be read");
-  if (*problem == OpenProblem::NotAWad && file && startsLikeZip(*file))
+  if (*problem == OpenProblem::NotAWad && file && (startsLikeZip(*file) || endsLikeSplitZip(*file, status.size)))
     return writePk3Members(path, status.size, *file, writer, options.views);
   writer.key("type");
   writer.null();
+  if (*problem == OpenProblem::NotAWad && file && startsLike7z(*file))
+    return writeError(writer, ErrorKind::UnsupportedArchive,
+                      shownPath(path) + " is a 7z archive: 7z archives are not read");
   if (*problem == OpenProblem::TooShort)
     return writeError(writer, ErrorKind::NotAWad,
                       shownPath(path) + " is not a WAD: its " + std::to_string(status.size) +
@@ -198,7 +221,40 @@ RecordError writePathError(const std::string& path, ErrorKind kind, std::string 
 
 }  // namespace
 
-ProbeFiles platformProbeFiles() { return {platform::pathStatus, platform::openForReading, platform::openWithStatus}; }
+namespace {
+
+// The files of each folder, listed once per run however many WADs of it ask for their
+// companions: a folder of thousands of WADs is not read thousands of times.
+class FolderListings {
+ public:
+  std::optional<std::vector<std::string>> list(const std::string& folder) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (const auto found = listed_.find(folder); found != listed_.end()) return found->second;
+    }
+    std::optional<std::vector<std::string>> names;
+    if (const auto entries = platform::listFolder(folder)) {
+      names.emplace();
+      for (const platform::FolderEntry& entry : *entries)
+        if (entry.kind == platform::PathKind::File) names->push_back(entry.name);
+      std::sort(names->begin(), names->end());
+    }
+    const std::lock_guard lock(mutex_);
+    return listed_.try_emplace(folder, std::move(names)).first->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::optional<std::vector<std::string>>, std::less<>> listed_;
+};
+
+}  // namespace
+
+ProbeFiles platformProbeFiles() {
+  auto listings = std::make_shared<FolderListings>();
+  return {platform::pathStatus, platform::openForReading, platform::openWithStatus,
+          [listings](const std::string& folder) { return listings->list(folder); }};
+}
 
 std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,
                                            const ProbeFiles& files, RecordWriter& writer) {

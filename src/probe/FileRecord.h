@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Folders.h"
 #include "platform/Platform.h"
@@ -31,6 +32,8 @@ struct ProbeFiles {
   // Both at once, where the platform can tell them from the open file; without it, status
   // and then open.
   std::function<platform::OpenedPath(const std::string& path)> openWithStatus;
+  // The names of the files in a folder, for a WAD's companions; without it, none are looked for.
+  std::function<std::optional<std::vector<std::string>>(const std::string& folder)> listFolder;
 };
 ProbeFiles platformProbeFiles();
 
