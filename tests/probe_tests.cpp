@@ -49,16 +49,7 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
             if (found == files.end()) return nullptr;
             return std::make_unique<platform::MemoryFile>(found->second);
           },
-          nullptr,
-          // A WAD's companions: the names in the folder the path names.
-          [&files](const std::string& folder) {
-            std::vector<std::string> names;
-            const std::string prefix = folder == "." ? "" : folder;
-            for (const auto& [path, bytes] : files)
-              if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos)
-                names.push_back(path.substr(prefix.size()));
-            return std::optional<std::vector<std::string>>(names);
-          }};
+          nullptr, nullptr};
 }
 
 struct Probed {

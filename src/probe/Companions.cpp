@@ -1,8 +1,6 @@
 // Finding and reading a WAD's companion files.
 #include "probe/Companions.h"
 
-#include <algorithm>
-
 #include "archive/MemberPath.h"
 #include "common/AsciiCase.h"
 #include "probe/FileRecord.h"
@@ -15,14 +13,11 @@ CompanionSearch findCompanions(const std::string& wadPath, const ProbeFiles& fil
   CompanionSearch search;
   const std::string folder = platform::folderPart(wadPath);
   const archive::MemberPath name = archive::splitMemberPath(std::string_view(wadPath).substr(folder.size()));
-  if (!files.listFolder || !equalsIgnoringAsciiCase(name.extension, "wad") || name.stem.empty()) return search;
-  const std::optional<std::vector<std::string>> listed = files.listFolder(folder.empty() ? "." : folder);
-  if (!listed) return search;
+  if (!files.findInFolder || !equalsIgnoringAsciiCase(name.extension, "wad") || name.stem.empty()) return search;
   for (const std::string_view extension : {"deh", "bex", "txt"}) {
-    const std::string wanted = std::string(name.stem) + "." + std::string(extension);
-    const auto found = std::find_if(listed->begin(), listed->end(),
-                                    [&](const std::string& entry) { return equalsIgnoringAsciiCase(entry, wanted); });
-    if (found == listed->end()) continue;
+    const std::optional<std::string> found =
+        files.findInFolder(folder.empty() ? "." : folder, std::string(name.stem) + "." + std::string(extension));
+    if (!found) continue;
     CompanionFile companion{folder + *found, {}, extension != "txt"};
     const std::string shown = shownPath(companion.path);
     const platform::PathStatus status = files.status(companion.path);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "common/AsciiCase.h"
 #include "maps/LumpRecords.h"
 #include "probe/Companions.h"
 #include "probe/LevelPass.h"
@@ -224,28 +225,33 @@ RecordError writePathError(const std::string& path, ErrorKind kind, std::string 
 namespace {
 
 // The files of each folder, listed once per run however many WADs of it ask for their
-// companions: a folder of thousands of WADs is not read thousands of times.
+// companions, by their names case folded: a folder of thousands of WADs is read once, and
+// each name is found at once.
 class FolderListings {
  public:
-  std::optional<std::vector<std::string>> list(const std::string& folder) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (const auto found = listed_.find(folder); found != listed_.end()) return found->second;
-    }
-    std::optional<std::vector<std::string>> names;
-    if (const auto entries = platform::listFolder(folder)) {
-      names.emplace();
-      for (const platform::FolderEntry& entry : *entries)
-        if (entry.kind == platform::PathKind::File) names->push_back(entry.name);
-      std::sort(names->begin(), names->end());
-    }
+  std::optional<std::string> find(const std::string& folder, const std::string& name) {
+    const std::string wanted = asciiLowerCased(name);
     const std::lock_guard lock(mutex_);
-    return listed_.try_emplace(folder, std::move(names)).first->second;
+    auto listed = listed_.find(folder);
+    if (listed == listed_.end()) listed = listed_.emplace(folder, list(folder)).first;
+    const auto found = listed->second.find(wanted);
+    if (found == listed->second.end()) return std::nullopt;
+    return found->second;
   }
 
  private:
+  static std::map<std::string, std::string> list(const std::string& folder) {
+    std::map<std::string, std::string> names;
+    std::optional<std::vector<platform::FolderEntry>> entries = platform::listFolder(folder);
+    if (!entries) return names;
+    std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (platform::FolderEntry& entry : *entries)
+      if (entry.kind == platform::PathKind::File) names.try_emplace(asciiLowerCased(entry.name), std::move(entry.name));
+    return names;
+  }
+
   std::mutex mutex_;
-  std::map<std::string, std::optional<std::vector<std::string>>, std::less<>> listed_;
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> listed_;
 };
 
 }  // namespace
@@ -253,7 +259,7 @@ class FolderListings {
 ProbeFiles platformProbeFiles() {
   auto listings = std::make_shared<FolderListings>();
   return {platform::pathStatus, platform::openForReading, platform::openWithStatus,
-          [listings](const std::string& folder) { return listings->list(folder); }};
+          [listings](const std::string& folder, const std::string& name) { return listings->find(folder, name); }};
 }
 
 std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,
