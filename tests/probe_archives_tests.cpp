@@ -14,6 +14,7 @@
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
+#include "support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -319,6 +320,44 @@ TEST_F(ReleaseArchives, SevenZipAndSplitZipAreUnsupportedAndTheWalkTakesZipAndPk
   std::vector<std::string> paths;
   for (const auto& record : probe({"walk"})) paths.push_back((*record)["path"].GetString());
   EXPECT_EQ(paths, (std::vector<std::string>{"walk/a.wad", "walk/b.ZIP", "walk/c.pke"}));
+}
+
+// Release zips built byte by byte whose wrapped archives are broken or too large: each is a
+// warning naming the member, and the zip's other archive is still read.
+TEST_F(ReleaseArchives, BrokenOrOversizedWrappedArchivesAreWarningsAndTheRestIsRead) {
+  const std::string good = ZipBuilder().stored("maps/MAP01.wad", smallMapWad("MAP01")).build();
+  const auto lying = [](const std::string& name, std::uint64_t size) {
+    return ZipEntry{name, "PK", 0, 0, crc32Of("PK"), size, size, {}, false};
+  };
+  const std::string zeros(8u << 20, '\0');
+  ZipEntry bomb{"bomb.pk3", rawDeflate(zeros), 8, 0, crc32Of(zeros), 0, zeros.size(), {}, false};
+  bomb.compressedSize = bomb.data.size();
+  struct Case {
+    const char* what;
+    std::string zip;
+    std::vector<std::string> warningParts;
+  };
+  const std::vector<Case> cases = {
+      {"not_a_zip",
+       ZipBuilder().stored("bad.pk3", "not a zip at all").stored("good.pk3", good).build(),
+       {"member 'bad.pk3' is not a zip archive that can be read"}},
+      {"zip_bomb", ZipBuilder().add(bomb).stored("good.pk3", good).build(), {"member 'bomb.pk3': it claims"}},
+      // 64 MiB declared twice fill the budget of 128 MiB: the third is not read, good as it is.
+      {"over_the_budget",
+       ZipBuilder().add(lying("a.pk3", 64u << 20)).add(lying("b.pk3", 64u << 20)).stored("c.pk3", good).build(),
+       {"member 'a.pk3'", "member 'b.pk3'", "member 'c.pk3' is not read: with it the archives read from this zip"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file(std::string(c.what) + ".zip", c.zip);
+    const rapidjson::Document record = probeOne(std::string(c.what) + ".zip");
+    const std::vector<std::string> warnings = strings(record["warnings"]);
+    ASSERT_EQ(warnings.size(), c.warningParts.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+      EXPECT_NE(warnings[i].find(c.warningParts[i]), std::string::npos) << warnings[i];
+    const bool readsGood = std::string(c.what) != "over_the_budget";
+    EXPECT_EQ(levelMembers(record, "name"), readsGood ? std::vector<std::string>{"MAP01"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

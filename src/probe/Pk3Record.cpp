@@ -37,6 +37,10 @@ constexpr std::uint64_t bombRatio = 100;
 // all; beyond it a WAD is read again when its maps are written.
 constexpr std::uint64_t keptWadBytes = 64u << 20;
 
+// The archives a release zip wraps are held in memory while the record is written: at most
+// this much of them in all, whatever number of them the zip holds.
+constexpr std::uint64_t wrappedArchiveBytes = 128u << 20;
+
 // The reader's warnings begin "member NAME" and go on with ": why".
 constexpr std::size_t readerNameEnd = std::string_view("member ").size();
 
@@ -137,6 +141,7 @@ class ArchiveReading {
   std::vector<LevelSource> levels_;
   std::vector<std::string> embedded_;
   std::vector<std::unique_ptr<archive::ZipInMemory>> wrapped_;
+  std::uint64_t wrappedBytes_ = 0;
 };
 
 bool isRootText(std::string_view path) {
@@ -258,6 +263,14 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
                                    const std::string& prefix) {
   const archive::ZipMember& member = zip.members()[laid.index];
   const std::string shown = prefix + textUtf8(member.name);
+  // Counted by the size it declares, read or not, so that no number of members that lie
+  // passes the budget.
+  if (member.uncompressedSize > wrappedArchiveBytes - wrappedBytes_) {
+    pass_.addWarning("member " + quoted(shown) + " is not read: with it the archives read from this zip would hold" +
+                     " more than " + std::to_string(wrappedArchiveBytes) + " bytes");
+    return;
+  }
+  wrappedBytes_ += member.uncompressedSize;
   archive::MemberRead read = readMember(zip, member, memberWadBound, shown);
   if (!read.ok()) {
     pass_.addWarning(read.warning + "; it is not read");
