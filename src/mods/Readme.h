@@ -51,7 +51,7 @@ struct Readme {
 // that follow it, up to the next field line, a "*" heading or a line of '=' or '-', continue
 // its value, joined by one space. Text that is not valid UTF-8 is read as code page 437.
 // Nothing when fewer than three of the template's field lines are there.
-std::optional<Readme> readReadme(std::string_view text);
+std::optional<Readme> readReadme(std::string_view bytes);
 
 // The game a Game field names: "doom", "doom2", "heretic" or "hexen"; nothing when it names
 // none of them or more than one ("Doom / Doom 2", "Any").
