@@ -248,6 +248,15 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
        std::nullopt,
        {}},
       {"a Text block without lengths, an INCLUDE", "Text 5\nINCLUDE other.deh\n", {}, std::nullopt, {1, 2}},
+      // 59 characters of text over 21 lines: counting their CRs would end the block 20 bytes
+      // early, on its last line.
+      {"a Text block's lengths do not count CRs",
+       "Doom version = 19\r\nText 59 0\r\n"
+       "x\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\n"
+       "Doom version = 2021\r\n[STRINGS]\r\nHUSTR_1 = One\r\n",
+       {{"MAP01", titled("One")}},
+       19,
+       {}},
   };
   for (const DehackedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -256,6 +265,63 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
     EXPECT_EQ(found.doomVersion, c.version);
     EXPECT_EQ(warningLines(found.warnings), c.warningLines);
   }
+}
+
+TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBits) {
+  const DehackedFindings found = readDehacked(
+      "Patch File for DeHackEd v3.0\n"
+      "Thing 12 (Imp)\n"
+      "ID # = 20000\n"
+      "Hit points = 75\n"
+      "Bits = SOLID+SHOOTABLE+COUNTKILL\n"
+      "Frame 185\n"
+      "Hit points = 5\n"  // a Frame's key, not the imp's
+      "Thing 2\n"
+      "Bits = 0x400006\n"
+      "Initial frame = 174\n"
+      "Thing 300 (extra)\n"
+      "ID # = notanumber\n"
+      "[STRINGS]\n"
+      "HUSTR_1 = Entry\n");
+  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006},
+                                                      {2, std::nullopt, std::nullopt, 0x400006},
+                                                      {300, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(found.titles.at("MAP01").title, "Entry");
+  ASSERT_EQ(found.warnings.size(), 1u);
+  EXPECT_NE(found.warnings[0].find("line 12: Thing 300 ID # 'notanumber' is not a number"), std::string::npos)
+      << found.warnings[0];
+}
+
+TEST(Dehacked, ThingBitsAreANumberOrMnemonicsJoinedAnyWay) {
+  struct Case {
+    const char* value;
+    std::uint32_t bits;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"4194310", 0x400006, 0},
+      {"0x800001", 0x800001, 0},
+      {"-2147483648", 0x80000000u, 0},
+      {"SPECIAL+COUNTITEM", 0x800001, 0},
+      {"solid | shootable,countkill", 0x400006, 0},
+      {"SOLID SHOOTABLE\tCOUNTKILL", 0x400006, 0},
+      {"FRIEND+NOTDMATCH", 0x42000000, 0},
+      {"SOLID+NOSUCHFLAG", 0x2, 1},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    EXPECT_EQ(parseThingBits(c.value, warnings), c.bits) << c.value;
+    EXPECT_EQ(warnings.size(), c.warnings) << c.value;
+  }
+}
+
+TEST(ModSurvey, ThingBlocksOfEveryDehackedInTheirOrder) {
+  ModSurvey survey;
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 1\n");
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 2\n");
+  ASSERT_EQ(survey.dehackedThings().size(), 2u);
+  EXPECT_EQ(survey.dehackedThings()[1].hitPoints, 2);
 }
 
 TEST(Complvl, ReadsEachValueInAnyCase) {
@@ -325,8 +391,8 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
 TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) {
   ModSurvey survey;
   survey.addLump("DEHACKED", "[STRINGS]\nHUSTR_1 = D1\nHUSTR_2 = D2\nHUSTR_3 = D3\nHUSTR_4 = D4\nHUSTR_6 = D6\n");
-  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\n");
-  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\n");
+  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\nmap MAP07 \"M7\"\n");
+  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\nmap MAP07 \"Z7\" { }\n");
   survey.addLump("UMAPINFO", "MAP MAP01 { levelname = \"U1\" }\nMAP MAP04 { next = \"MAP05\" }\n");
   survey.addLump("dehacked", "[STRINGS]\nHUSTR_6 = Later D6\n");
   struct Case {
@@ -339,6 +405,7 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
       {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
       {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
       {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
+      {"MAP07", ChosenTitle{"Z7", TitleSource::Zmapinfo}},  // ZMAPINFO before MAPINFO, wherever they stand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/LittleEndian.h"
+#include "common/MessageText.h"
 #include "platform/Platform.h"
 
 namespace veldrun::archive::detail {
@@ -31,13 +32,8 @@ inline constexpr std::uint16_t zip64ExtraId = 0x0001;
 // The size of every buffer the archive reads through.
 inline constexpr std::size_t bufferSize = std::size_t{64} * 1024;
 
-// A member's name for a one-line message: control bytes become '?'.
-inline std::string printableName(std::string_view name) {
-  std::string text(name);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
-}
+// A member's name for a one-line message, by the rule of every message: quoted, controls as '?'.
+inline std::string printableName(std::string_view name) { return quotedName(name); }
 
 // Reads exactly size bytes at position; false when the file gives fewer.
 inline bool readExactly(platform::ReadableFile& file, std::uint64_t position, void* buffer, std::size_t size) {

@@ -39,6 +39,30 @@ void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t ind
   for (const std::string& text : compat.evidence) levelEvidence_.push_back({index, text});
 }
 
+maps::FileContext ModPass::mapContext(std::string_view mapName) {
+  if (!thingsMade_) {
+    thingsMade_ = true;
+    const auto& blocks = survey_.dehackedThings();
+    if (!blocks.empty()) {
+      std::vector<maps::ThingPatch> patches;
+      patches.reserve(blocks.size());
+      for (const mods::DehackedThing& block : blocks)
+        patches.push_back({block.number, block.editorNumber, block.hitPoints, block.bits});
+      things_.emplace(patches);
+    }
+  }
+  maps::FileContext context;
+  context.things = things_ ? &*things_ : nullptr;
+  const auto& bossActions = survey_.bossActions();
+  if (const auto found = bossActions.find(asciiUpperCased(mapName)); found != bossActions.end()) {
+    std::vector<maps::BossAction> actions;
+    for (const mods::UmapinfoBossAction& action : found->second)
+      actions.push_back({mods::bossActionEditorNumber(action.thingType), action.special});
+    context.bossActions = std::move(actions);
+  }
+  return context;
+}
+
 namespace {
 
 void writeCount(RecordWriter& writer, std::string_view key, std::uint64_t value) {

@@ -13,6 +13,7 @@
 #include "archive/ZipArchive.h"
 #include "archive/ZipInMemory.h"
 #include "common/AsciiCase.h"
+#include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "maps/LumpRecords.h"
 #include "maps/MapAnalysis.h"
@@ -41,10 +42,7 @@ constexpr std::uint64_t keptWadBytes = 64u << 20;
 // this much of them in all, whatever number of them the zip holds.
 constexpr std::uint64_t wrappedArchiveBytes = 128u << 20;
 
-// The reader's warnings begin "member NAME" and go on with ": why".
-constexpr std::size_t readerNameEnd = std::string_view("member ").size();
-
-std::string quoted(const std::string& shownName) { return "'" + controlsAsQuestionMarks(shownName) + "'"; }
+std::string quoted(const std::string& shownName) { return quotedName(shownName); }
 
 archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::ZipMember& member, std::uint64_t bound,
                                const std::string& shownName) {
@@ -57,8 +55,9 @@ archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::Zi
   archive::MemberRead read = zip.read(member, bound);
   // The reader names the member as stored; a member of an archive inside another is named
   // with the archive it is in.
-  if (!read.ok())
-    read.warning = "member " + quoted(shownName) + read.warning.substr(readerNameEnd + member.name.size());
+  const std::string readerPrefix = "member " + quotedName(member.name);
+  if (!read.ok() && read.warning.starts_with(readerPrefix))
+    read.warning = "member " + quoted(shownName) + read.warning.substr(readerPrefix.size());
   return read;
 }
 
@@ -127,6 +126,7 @@ class ArchiveReading {
   const std::vector<std::string>& embedded() const { return embedded_; }
 
  private:
+  bool overlaps(const archive::ZipArchive& zip, const archive::ZipMember& member, const std::string& prefix);
   void gatherOwnMember(const archive::ZipArchive& zip, const archive::LaidOutMember& laid, const std::string& prefix,
                        int depth, bool releaseZip);
   void gatherEmbeddedWad(const archive::ZipArchive& zip, const archive::ArchiveLayout& layout,
@@ -149,10 +149,23 @@ bool isRootText(std::string_view path) {
          equalsIgnoringAsciiCase(archive::splitMemberPath(path).extension, "txt");
 }
 
+// A member whose data overlap another's is never read: a warning, once, where it is met.
+bool ArchiveReading::overlaps(const archive::ZipArchive& zip, const archive::ZipMember& member,
+                              const std::string& prefix) {
+  if (!member.overlapsWith) return false;
+  pass_.addWarning("member " + quoted(prefix + textUtf8(member.name)) + ": its data overlap those of member " +
+                   quoted(prefix + textUtf8(zip.members()[*member.overlapsWith].name)) + "; it is not read");
+  return true;
+}
+
 void ArchiveReading::gatherOwnMember(const archive::ZipArchive& zip, const archive::LaidOutMember& laid,
                                      const std::string& prefix, int depth, bool releaseZip) {
   const archive::ZipMember& member = zip.members()[laid.index];
   const std::string shown = prefix + textUtf8(member.name);
+  if (overlaps(zip, member, prefix)) {
+    pass_.addArchiveMember(order_++, laid.path, std::nullopt);
+    return;
+  }
   if (laid.role == archive::MemberRole::NotLoaded) {
     const bool atRoot = laid.path.find('/') == std::string::npos;
     const std::string extension = asciiLowerCased(archive::splitMemberPath(laid.path).extension);
@@ -204,6 +217,7 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
                                        const archive::LaidOutMember& laid, const std::string& prefix) {
   const archive::ZipMember& member = zip.members()[laid.index];
   const std::string shown = prefix + textUtf8(member.name);
+  if (overlaps(zip, member, prefix)) return;
   archive::MemberRead read = readMember(zip, member, memberWadBound, shown);
   if (!read.ok()) {
     pass_.addWarning(read.warning + "; it is not read");
@@ -240,6 +254,7 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
   for (const archive::LaidOutMember* companion : archiveCompanions(layout, laid)) {
     const archive::ZipMember& companionMember = zip.members()[companion->index];
     const std::string companionShown = prefix + textUtf8(companionMember.name);
+    if (companionMember.overlapsWith) continue;  // warned as an own member
     archive::MemberRead companionRead = readMember(zip, companionMember, titleLumpBound, companionShown);
     if (!companionRead.ok()) {
       pass_.addWarning(companionRead.warning + "; it is not read");
@@ -263,6 +278,7 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
                                    const std::string& prefix) {
   const archive::ZipMember& member = zip.members()[laid.index];
   const std::string shown = prefix + textUtf8(member.name);
+  if (overlaps(zip, member, prefix)) return;
   // Counted by the size it declares, read or not, so that no number of members that lie
   // passes the budget.
   if (member.uncompressedSize > wrappedArchiveBytes - wrappedBytes_) {
@@ -290,6 +306,8 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
+  for (const std::string& warning : zip.warnings())
+    pass_.addWarning(controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : prefix + " " + warning)));
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   // The archive's map WADs are written in the order of its central directory.
   const std::size_t firstLevel = levels_.size();
@@ -331,8 +349,8 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
     return;
   }
   const maps::FoundMap& map = found.maps.front();
-  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map);
   const std::string name = archive::mapNameOfStem(source.stem);
+  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, pass_.mapContext(name));
   LevelContext context;
   context.name = textUtf8(name);
   context.archiveEntry = source.entry;
@@ -365,7 +383,7 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
   }
   const MemberMaps found = findMemberMaps(wad->wad, false);
   for (const maps::FoundMap& map : found.maps) {
-    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map);
+    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, pass_.mapContext(map.name));
     LevelContext context;
     context.archiveEntry = source.entry;
     if (map.header) context.title = pass_.title(map.name);

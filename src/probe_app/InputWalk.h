@@ -22,6 +22,7 @@ struct InputItem {
   };
   Kind kind = Kind::File;
   std::string path;
+  std::string reason = {};  // an unreadable folder's: the system's
 };
 
 // Whether a name ends in .wad, .pk3, .ipk3, .pke or .zip, in any letter case: the WADs, the
