@@ -5,6 +5,7 @@
 #include "probe/Pk3Record.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -37,6 +38,9 @@ constexpr std::uint64_t bombRatio = 100;
 // The embedded WADs' bytes kept from the first pass for the maps, at most this much in
 // all; beyond it a WAD is read again when its maps are written.
 constexpr std::uint64_t keptWadBytes = 64u << 20;
+
+// An archive up to this size is read into memory whole before its records are read.
+constexpr std::uint64_t smallArchiveBytes = 64u << 10;
 
 // The archives a release zip wraps are held in memory while the record is written: at most
 // this much of them in all, whatever number of them the zip holds.
@@ -142,6 +146,7 @@ class ArchiveReading {
   std::vector<std::string> embedded_;
   std::vector<std::unique_ptr<archive::ZipInMemory>> wrapped_;
   std::uint64_t wrappedBytes_ = 0;
+  std::map<const archive::ZipMember*, std::string> texts_;  // the text members read, by member
 };
 
 bool isRootText(std::string_view path) {
@@ -196,6 +201,7 @@ void ArchiveReading::gatherOwnMember(const archive::ZipArchive& zip, const archi
   if (text && readmeCandidate) pass_.offerReleaseText(shown, *text);
   pass_.addArchiveMember(order_++, laid.path,
                          text && wantsText ? std::optional<std::string_view>(*text) : std::nullopt);
+  if (text) texts_.emplace(&member, std::move(*text));
 }
 
 // The companions of a WAD in an archive: STEM.deh, STEM.bex, STEM.txt in its folder.
@@ -255,7 +261,11 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
     const archive::ZipMember& companionMember = zip.members()[companion->index];
     const std::string companionShown = prefix + textUtf8(companionMember.name);
     if (companionMember.overlapsWith) continue;  // warned as an own member
-    archive::MemberRead companionRead = readMember(zip, companionMember, titleLumpBound, companionShown);
+    // A text at the root was read already, as the release's text or a lump.
+    const auto known = texts_.find(&companionMember);
+    archive::MemberRead companionRead = known != texts_.end()
+                                            ? archive::MemberRead{known->second, {}}
+                                            : readMember(zip, companionMember, titleLumpBound, companionShown);
     if (!companionRead.ok()) {
       pass_.addWarning(companionRead.warning + "; it is not read");
       continue;
@@ -445,7 +455,14 @@ bool startsLike7z(platform::ReadableFile& file) {
 std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_t fileSize,
                                            platform::ReadableFile& file, RecordWriter& writer, MapViews* views) {
   writeString(writer, "type", "PK3");
-  auto opened = archive::ZipArchive::open(file, fileSize);
+  // A small archive, as most releases are, is read whole at once: its records and members
+  // then cost no read of the file each.
+  std::optional<platform::MemoryFile> whole;
+  if (fileSize <= smallArchiveBytes) {
+    std::string bytes(static_cast<std::size_t>(fileSize), '\0');
+    if (file.readUpTo(0, bytes.data(), bytes.size()) == bytes.size()) whole.emplace(std::move(bytes));
+  }
+  auto opened = archive::ZipArchive::open(whole ? *whole : file, fileSize);
   if (const auto* message = std::get_if<std::string>(&opened)) {
     const ErrorKind kind =
         *message == archive::severalDisksMessage ? ErrorKind::UnsupportedArchive : ErrorKind::BadArchive;
