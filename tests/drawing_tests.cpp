@@ -535,13 +535,14 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   for (const auto& entry : fs::recursive_directory_iterator(out))
     if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), out).generic_string());
   std::sort(found.begin(), found.end());
+  // The maps are named by their members' stems upper-cased, as the ports look them up.
   std::vector<std::string> expected = {"my_mod.pk3/MAP01.svg",
                                        "my_mod.pk3/_CON.svg",
-                                       "my_mod.pk3/_.x.svg",
-                                       "my_mod.pk3/a_b_c.svg",
-                                       "my_mod.pk3/e1m1.svg",
-                                       "my_mod.pk3/map01-2.svg",
-                                       "my_mod.pk3/" + std::string(100, 'y') + ".svg"};
+                                       "my_mod.pk3/_.X.svg",
+                                       "my_mod.pk3/A_B_C.svg",
+                                       "my_mod.pk3/E1M1.svg",
+                                       "my_mod.pk3/MAP01-2.svg",
+                                       "my_mod.pk3/" + std::string(100, 'Y') + ".svg"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
   for (const auto& name : found) {
@@ -553,7 +554,7 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(map01, markCount), "3");
   EXPECT_EQ(xpath(map01, "string(/*/@viewBox)"), "0 0 1024 1150");  // 976 pixels a side under the name
   EXPECT_EQ(xpath(map01, "string(//*[local-name()='tspan'])"), "The Square");
-  EXPECT_EQ(xpath(out / "my_mod.pk3/e1m1.svg", "string(//*[local-name()='text'][@class='n'])"), "e1m1");
+  EXPECT_EQ(xpath(out / "my_mod.pk3/E1M1.svg", "string(//*[local-name()='text'][@class='n'])"), "E1M1");
   // Nothing beside the inputs and the pictures' folder, and in it only the archive's folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
@@ -578,8 +579,8 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(html, "string(" + first + "[13])", true), "no exit");
   EXPECT_EQ(test::unpackedPicture(xpath(html, "string(//tbody/tr[1]//img/@data-svg)", true)),
             test::readFile(scratch / "both/my_mod.pk3/MAP01.svg"));
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "e1m1");
-  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[13])", true).find("is named MAP07 inside, not e1m1"),
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "E1M1");
+  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[13])", true).find("is named MAP07 inside, not E1M1"),
             std::string::npos);
 }
 

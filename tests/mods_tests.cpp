@@ -20,6 +20,7 @@
 #include "mods/MapinfoTitles.h"
 #include "mods/ModSurvey.h"
 #include "mods/Namespaces.h"
+#include "mods/Readme.h"
 #include "mods/Umapinfo.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
@@ -608,6 +609,140 @@ TEST(RealWads, Freedoom1IsForDoom) {
   EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 848, .flats = 233, .patches = 992}));
   EXPECT_EQ(wad->levels.size(), 36u);
   EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
+}
+
+// --- The release's text file ---
+
+std::string fieldOr(const std::optional<Readme>& readme, ReadmeField field) {
+  if (!readme) return "(no readme)";
+  return (*readme)[field].value_or("(absent)");
+}
+
+// Text files written as real ones are: the full template, odd spacing and continuations, a
+// field over several lines, code page 437 boxes, and text that is no template at all.
+TEST(ReadmeText, FieldsOfTextsWrittenAsRealOnesAre) {
+  const std::string full =
+      "===========================================================================\r\n"
+      "Advanced engine needed  : Boom compatible\r\n"
+      "===========================================================================\r\n"
+      "Title                   : Hangar Redux\r\n"
+      "Filename                : hangarx.wad\r\n"
+      "Release date            : 12/03/1999\r\n"
+      "Author                  : A. Mapper\r\n"
+      "Email Address           : a@example.org\r\n"
+      "\r\n"
+      "Description             : A remake of the first map,\r\n"
+      "                          bigger and meaner.\r\n"
+      "\r\n"
+      "                          Now with a secret.\r\n"
+      "Additional Credits to   : id Software\r\n"
+      "===========================================================================\r\n"
+      "* What is included *\r\n"
+      "New levels              : 1\r\n"
+      "* Play Information *\r\n"
+      "Game                    : DOOM\r\n"
+      "Map #                   : E1M1\r\n"
+      "Single Player           : Designed for\r\n"
+      "Cooperative 2-4 Player  : Yes\r\n"
+      "Deathmatch 2-4 Player   : No\r\n"
+      "Difficulty Settings     : Yes\r\n"
+      "* Construction *\r\n"
+      "Base                    : New from scratch\r\n"
+      "Build Time              : 3 weeks\r\n"
+      "Editor(s) used          : DoomBuilder 2\r\n"
+      "Known Bugs              : none\r\n"
+      "May Not Run With        : n/a\r\n"
+      "Tested With             : -\r\n"
+      "* Copyright / Permissions *\r\n"
+      "Authors MAY use the contents of this file as a base for modification.\r\n";
+  const auto readme = readReadme(full);
+  ASSERT_TRUE(readme);
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Title), "Hangar Redux");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Email), "a@example.org");
+  // Continuation lines, indented and after a blank line, joined by one space; the separator ends it.
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Description),
+            "A remake of the first map, bigger and meaner. Now with a secret.");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Credits), "id Software");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Maps), "E1M1");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Cooperative), "Yes");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Deathmatch), "No");
+  // A "*" heading ends the field before it: the permissions are not the tester's.
+  EXPECT_EQ(fieldOr(readme, ReadmeField::TestedWith), "-");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::KnownBugs), "none");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::MayNotRunWith), "n/a");
+
+  const std::string odd =
+      "Title: Tight Spacing\n"
+      "  author   :   Two  Spaces  \n"
+      "game :doom2\n"
+      "Editor(s) used          : SLADE 3,\n"
+      "                          Ultimate Doom Builder,\n"
+      "zdbsp\n"
+      "Build time              : a weekend\n";
+  const auto oddReadme = readReadme(odd);
+  ASSERT_TRUE(oddReadme);
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Title), "Tight Spacing");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Author), "Two  Spaces");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Game), "doom2");
+  // The lines that continue it, indented or not, until the next field line.
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Editors), "SLADE 3, Ultimate Doom Builder, zdbsp");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::BuildTime), "a weekend");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Filename), "(absent)");
+
+  // Code page 437, as DOS editors wrote it: boxes and an accent, not valid UTF-8.
+  const std::string dos =
+      "\xC9\xCD\xCD\xCD\xCD\xBB\r\n"
+      "\xBA Title  : Caf\x82 Doom\r\n"
+      "Title                   : Caf\x82 Doom\r\n"
+      "Author                  : Ren\x82\r\n"
+      "Description             : \xB0\xB1\xB2 blocks \xDB\r\n";
+  const auto dosReadme = readReadme(dos);
+  ASSERT_TRUE(dosReadme);
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Title), "Caf\u00e9 Doom");
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Author), "Ren\u00e9");
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Description), "\u2591\u2592\u2593 blocks \u2588");
+  // The same text in UTF-8 stays as it is.
+  EXPECT_EQ(fieldOr(readReadme("\xEF\xBB\xBFTitle : Caf\u00e9\nAuthor : x\nGame : Doom\n"), ReadmeField::Title),
+            "Caf\u00e9");
+
+  // Not the template: notes and a DEHACKED state list, with colons, but not three field lines.
+  EXPECT_FALSE(readReadme("Fire state: 1\nReady state: 2\nThis WAD needs: MBF21\n"));
+  EXPECT_FALSE(readReadme("Title : only one\nsome words\n"));
+  EXPECT_FALSE(readReadme(""));
+}
+
+TEST(ReadmeText, GameNamesOneGameOrNone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DOOM", "doom"},
+      {"Ultimate Doom", "doom"},
+      {"Doom 2", "doom2"},
+      {"DOOM II", "doom2"},
+      {"doom2", "doom2"},
+      {"Final Doom (TNT)", "doom2"},
+      {"Plutonia", "doom2"},
+      {"Heretic", "heretic"},
+      {"HEXEN: Beyond Heretic", ""},
+      {"Doom / Doom 2", ""},
+      {"Any", ""},
+      {"Doom 64", ""},
+      {"Hexen", "hexen"},
+  };
+  for (const auto& [text, game] : cases) EXPECT_EQ(readmeGame(text).value_or(""), game) << text;
+}
+
+TEST(ReadmeText, MapNumbersAndRangesAreSpelledOut) {
+  using Names = std::vector<std::string>;
+  const std::pair<const char*, Names> cases[] = {
+      {"MAP01", {"MAP01"}},
+      {"map01-map03", {"MAP01", "MAP02", "MAP03"}},
+      {"MAP01 to MAP02, MAP31", {"MAP01", "MAP02", "MAP31"}},
+      {"E1M1 - E1M3", {"E1M1", "E1M2", "E1M3"}},
+      {"MAP07-09", {"MAP07", "MAP08", "MAP09"}},
+      {"E2M8 and MAP1", {"E2M8", "MAP01"}},
+      {"N/A", {}},
+      {"SOMEMAP01, E1M1X", {}},
+  };
+  for (const auto& [text, names] : cases) EXPECT_EQ(readmeMapNames(text), names) << text;
 }
 
 }  // namespace

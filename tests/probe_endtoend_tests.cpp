@@ -826,7 +826,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "error: the directory of 'cut.wad'"},
                     BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
                     BadPath{"a folder without WADs", "", false,
-                            "note: the folder 'empty' holds no file ending in .wad, .pk3 or .ipk3\n"}),
+                            "note: the folder 'empty' holds no file ending in .wad, .pk3, .ipk3, .pke or .zip\n"}),
     [](const auto& info) {
       std::string name;
       for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

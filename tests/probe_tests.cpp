@@ -49,7 +49,7 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
             if (found == files.end()) return nullptr;
             return std::make_unique<platform::MemoryFile>(found->second);
           },
-          nullptr};
+          nullptr, nullptr};
 }
 
 struct Probed {
@@ -412,8 +412,8 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
   const rapidjson::Document record = recordOf(WadBuilder().level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build(), true);
   EXPECT_EQ(memberNames(record),
             (std::vector<std::string>{"schema", "path", "size", "type", "lump_count", "directory_offset", "levels",
-                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "iwad",
-                                      "compat", "warnings"}));
+                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "companions",
+                                      "readme", "iwad", "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
             (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",

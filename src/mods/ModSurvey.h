@@ -55,6 +55,8 @@ class ModSurvey {
   // a member at the root stands for the lump of its name without extension.
   std::optional<std::size_t> addArchiveMember(std::string_view path);
   std::optional<std::size_t> addArchiveMember(std::string_view path, std::string_view text);
+  // After the last lump of a WAD that an archive embeds.
+  void endDirectory() { namespaces_.endDirectory(); }
 
   // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
   std::optional<ChosenTitle> title(std::string_view mapName) const;

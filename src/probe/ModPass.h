@@ -17,6 +17,7 @@
 #include "maps/MapFacts.h"
 #include "mods/ModSurvey.h"
 #include "probe/RecordWriter.h"
+#include "probe/ReleaseMembers.h"
 #include "wad/WadFormat.h"
 
 namespace veldrun::probe {
@@ -36,6 +37,13 @@ class ModPass {
   void addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text);
   // Every PK3 member, in the central directory's order, with its text when it was read.
   void addArchiveMember(std::uint64_t index, std::string_view path, const std::optional<std::string_view>& text);
+  // After the last lump of a WAD that an archive embeds.
+  void endEmbeddedDirectory() { survey_.endDirectory(); }
+  // A file or member read with this one (a companion patch or text), as the record names it.
+  void addCompanion(std::string shown) { companions_.push_back(std::move(shown)); }
+  // A text that may be the release's text file: the first in the template is kept.
+  void offerReleaseText(const std::string& source, std::string_view text);
+  bool hasReleaseText() const { return releaseText_.has_value(); }
   // A lump between A_START and A_END: an ACS library that a map's BEHAVIOR may load.
   void addAcsLibrary(std::string_view name, const DirectoryEntry& entry) {
     acsLibraries_.insert_or_assign(asciiUpperCased(name), entry);
@@ -59,7 +67,7 @@ class ModPass {
   // where it begins, and its compatibility level with its evidence.
   void addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat);
 
-  // namespaces, lumps_of_note, iwad and compat.
+  // namespaces, lumps_of_note, companions, readme, iwad and compat.
   void writeFileMembers(RecordWriter& writer) const;
   // The warnings member: the title parsers' warnings, then the pass's own.
   void writeWarnings(RecordWriter& writer) const;
@@ -80,6 +88,8 @@ class ModPass {
   std::vector<Evidence> levelEvidence_;
   std::map<std::string, std::uint64_t, std::less<>> firstIndex_, lastIndex_;  // per upper-cased lump name
   std::vector<std::string> warnings_;
+  std::vector<std::string> companions_;
+  std::optional<ReleaseText> releaseText_;
 };
 
 }  // namespace veldrun::probe
