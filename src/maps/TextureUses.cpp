@@ -24,8 +24,9 @@ void count(std::map<std::uint64_t, std::uint64_t>& uses, std::string_view name) 
 template <typename Visit>
 void forEachRecord(platform::ReadableFile& file, const MapLump& lump, std::size_t recordSize, Visit&& visit) {
   constexpr std::size_t recordsPerBlock = 2048;
-  std::vector<char> block(recordSize * recordsPerBlock);
   const std::uint64_t records = lump.entry.size / recordSize;
+  // No larger than the lump: most maps of a survey are small.
+  std::vector<char> block(recordSize * static_cast<std::size_t>(std::min<std::uint64_t>(records, recordsPerBlock)));
   for (std::uint64_t first = 0; first < records; first += recordsPerBlock) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(recordsPerBlock, records - first));
     const std::size_t read = file.readUpTo(lump.entry.filePos + first * recordSize, block.data(), wanted * recordSize);

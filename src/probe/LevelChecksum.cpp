@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "platform/Digests.h"
 
@@ -29,7 +30,9 @@ bool entryAt(WadFile& wad, const maps::FoundMap& map, std::uint64_t index, Direc
 std::optional<std::string> levelChecksum(WadFile& wad, platform::ReadableFile& file, const maps::FoundMap& map) {
   if (!map.header) return std::nullopt;
   platform::Digest md5(platform::DigestKind::Md5);
-  std::array<unsigned char, 64 * 1024> buffer{};
+  // Kept for the thread: a survey reads thousands of small maps, each lump at once.
+  thread_local std::vector<unsigned char> buffer;
+  constexpr std::size_t largestPiece = 64 * 1024;
   for (const std::uint64_t place : checksumPlaces) {
     const std::uint64_t index = map.header->index + place;
     if (index >= wad.lumpCount) break;
@@ -37,7 +40,8 @@ std::optional<std::string> levelChecksum(WadFile& wad, platform::ReadableFile& f
     if (!entryAt(wad, map, index, entry)) return std::nullopt;
     // In pieces: a hostile directory may claim a lump of gigabytes.
     for (std::uint64_t done = 0; done < entry.size;) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), entry.size - done));
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(largestPiece, entry.size - done));
+      if (buffer.size() < piece) buffer.resize(largestPiece);
       if (file.readUpTo(entry.filePos + done, buffer.data(), piece) != piece) return std::nullopt;
       md5.update(buffer.data(), piece);
       done += piece;

@@ -151,24 +151,35 @@ bool DefinedResources::onlyTexturesLumpDefines(std::uint64_t name) const {
   return rules_ == ResourceRules::Boom && file_.texturesLump.contains(name) && !wallDefined(name);
 }
 
-std::uint64_t DefinedResources::textureCount() const {
-  NameSet names;
-  if (rules_ == ResourceRules::Zdoom) {
-    for (const NameSet* set : {&iwad_.allTextures, &file_.allTextures, &file_.texturesLump, &iwad_.txTextures,
-                               &file_.txTextures})
-      names.insert(set->begin(), set->end());
-  } else {
-    for (const int number : {1, 2})
-      if (const auto* lump = inEffect(number)) names.insert(lump->names.begin(), lump->names.end());
-  }
-  return names.size();
+// The counts add to a set's size the names of the others it does not hold: the IWAD's sets,
+// of hundreds of names, are not copied for every file of a survey.
+namespace {
+
+std::uint64_t unionSize(const std::vector<const NameSet*>& sets) {
+  if (sets.empty()) return 0;
+  std::uint64_t count = sets[0]->size();
+  for (std::size_t i = 1; i < sets.size(); ++i)
+    for (const std::uint64_t name : *sets[i]) {
+      bool earlier = false;
+      for (std::size_t j = 0; j < i && !earlier; ++j) earlier = sets[j]->contains(name);
+      if (!earlier) ++count;
+    }
+  return count;
 }
 
-std::uint64_t DefinedResources::flatCount() const {
-  NameSet names(iwad_.flats);
-  names.insert(file_.flats.begin(), file_.flats.end());
-  return names.size();
+}  // namespace
+
+std::uint64_t DefinedResources::textureCount() const {
+  if (rules_ == ResourceRules::Zdoom)
+    return unionSize({&iwad_.allTextures, &file_.allTextures, &file_.texturesLump, &iwad_.txTextures,
+                      &file_.txTextures});
+  std::vector<const NameSet*> sets;
+  for (const int number : {1, 2})
+    if (const auto* lump = inEffect(number)) sets.push_back(&lump->names);
+  return unionSize(sets);
 }
+
+std::uint64_t DefinedResources::flatCount() const { return unionSize({&iwad_.flats, &file_.flats}); }
 
 std::vector<std::string> DefinedResources::missingPatches(std::vector<std::string>& warnings) const {
   std::vector<const WadResources::TextureLump*> own;
