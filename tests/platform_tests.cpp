@@ -41,6 +41,13 @@ TEST_P(Digests, MatchTheTestVectors) {
   EXPECT_EQ(digestOf("", 1), GetParam().empty);
   EXPECT_EQ(digestOf("abc", 1), GetParam().abc);
   EXPECT_EQ(digestOf(std::string(1000000, 'a'), 65537), GetParam().millionAs);
+  // One digest for input after input: each finish begins it again.
+  Digest reused(GetParam().kind);
+  reused.update("abc", 3);
+  EXPECT_EQ(reused.finishHex(), GetParam().abc);
+  EXPECT_EQ(reused.finishHex(), GetParam().empty);
+  reused.update("abc", 3);
+  EXPECT_EQ(reused.finishHex(), GetParam().abc);
 }
 
 INSTANTIATE_TEST_SUITE_P(

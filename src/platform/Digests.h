@@ -18,7 +18,8 @@ class Digest {
   Digest& operator=(const Digest&) = delete;
 
   void update(const void* bytes, std::size_t size);
-  // The digest of every byte given, as lowercase hexadecimal; the digest is then spent.
+  // The digest of every byte given since it began, as lowercase hexadecimal; the digest then
+  // begins again, with nothing given, so that one can serve many inputs.
   std::string finishHex();
 
  private:

@@ -29,7 +29,12 @@ bool entryAt(WadFile& wad, const maps::FoundMap& map, std::uint64_t index, Direc
 
 std::optional<std::string> levelChecksum(WadFile& wad, platform::ReadableFile& file, const maps::FoundMap& map) {
   if (!map.header) return std::nullopt;
-  platform::Digest md5(platform::DigestKind::Md5);
+  thread_local platform::Digest md5(platform::DigestKind::Md5);
+  // A map given up on leaves the digest to begin again for the next.
+  const auto giveUp = [&]() -> std::optional<std::string> {
+    md5.finishHex();
+    return std::nullopt;
+  };
   // Kept for the thread: a survey reads thousands of small maps, each lump at once.
   thread_local std::vector<unsigned char> buffer;
   constexpr std::size_t largestPiece = 64 * 1024;
@@ -37,12 +42,12 @@ std::optional<std::string> levelChecksum(WadFile& wad, platform::ReadableFile& f
     const std::uint64_t index = map.header->index + place;
     if (index >= wad.lumpCount) break;
     DirectoryEntry entry{};
-    if (!entryAt(wad, map, index, entry)) return std::nullopt;
+    if (!entryAt(wad, map, index, entry)) return giveUp();
     // In pieces: a hostile directory may claim a lump of gigabytes.
     for (std::uint64_t done = 0; done < entry.size;) {
       const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(largestPiece, entry.size - done));
       if (buffer.size() < piece) buffer.resize(largestPiece);
-      if (file.readUpTo(entry.filePos + done, buffer.data(), piece) != piece) return std::nullopt;
+      if (file.readUpTo(entry.filePos + done, buffer.data(), piece) != piece) return giveUp();
       md5.update(buffer.data(), piece);
       done += piece;
     }

@@ -26,13 +26,14 @@ const EVP_MD* fetched(DigestKind kind) {
 
 struct Digest::State {
   EVP_MD_CTX* context = nullptr;
+  const EVP_MD* algorithm = nullptr;
   ~State() { EVP_MD_CTX_free(context); }
 };
 
 Digest::Digest(DigestKind kind) : state_(std::make_unique<State>()) {
-  const EVP_MD* algorithm = fetched(kind);
+  state_->algorithm = fetched(kind);
   state_->context = EVP_MD_CTX_new();
-  if (!algorithm || !state_->context || EVP_DigestInit_ex(state_->context, algorithm, nullptr) != 1)
+  if (!state_->algorithm || !state_->context || EVP_DigestInit_ex(state_->context, state_->algorithm, nullptr) != 1)
     throw std::runtime_error("the digest cannot be set up");
 }
 
@@ -45,7 +46,9 @@ void Digest::update(const void* bytes, std::size_t size) {
 std::string Digest::finishHex() {
   unsigned char value[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  if (EVP_DigestFinal_ex(state_->context, value, &size) != 1) throw std::runtime_error("the digest cannot be finished");
+  if (EVP_DigestFinal_ex(state_->context, value, &size) != 1 ||
+      EVP_DigestInit_ex(state_->context, state_->algorithm, nullptr) != 1)
+    throw std::runtime_error("the digest cannot be finished");
   return lowercaseHex(value, size);
 }
 

@@ -33,6 +33,7 @@ BCRYPT_ALG_HANDLE provider(DigestKind kind) {
 }  // namespace
 
 struct Digest::State {
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
   BCRYPT_HASH_HANDLE hash = nullptr;
   ULONG length = 0;
   ~State() {
@@ -42,6 +43,7 @@ struct Digest::State {
 
 Digest::Digest(DigestKind kind) : state_(std::make_unique<State>()) {
   const BCRYPT_ALG_HANDLE algorithm = provider(kind);
+  state_->algorithm = algorithm;
   ULONG written = 0;
   if (!algorithm || BCryptCreateHash(algorithm, &state_->hash, nullptr, 0, nullptr, 0, 0) != 0 ||
       BCryptGetProperty(algorithm, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&state_->length),
@@ -66,6 +68,11 @@ std::string Digest::finishHex() {
   std::vector<unsigned char> value(state_->length);
   if (BCryptFinishHash(state_->hash, value.data(), state_->length, 0) != 0)
     throw std::runtime_error("the digest cannot be finished");
+  // A finished hash object serves no more input: the next begins with one of its own.
+  BCryptDestroyHash(state_->hash);
+  state_->hash = nullptr;
+  if (BCryptCreateHash(state_->algorithm, &state_->hash, nullptr, 0, nullptr, 0, 0) != 0)
+    throw std::runtime_error("the digest cannot be set up");
   return lowercaseHex(value.data(), value.size());
 }
 
