@@ -78,7 +78,7 @@ rapidjson::Document recordOf(const ProgramResult& result) {
 // complevel is MBF21's, the only one it prints the checksum at.
 std::string dsdaChecksum(const std::string& dsda, const fs::path& iwad, const std::string& pwad,
                          const std::string& warp, const fs::path& folder) {
-  std::string engine = "timeout 30 " + quotedForShell(dsda) + " -iwad " + quotedForShell(iwad.string());
+  std::string engine = "timeout 30 stdbuf -oL -eL " + quotedForShell(dsda) + " -iwad " + quotedForShell(iwad.string());
   if (!pwad.empty()) engine += " -file " + quotedForShell(pwad);
   engine += " -complevel 21 -nodraw -nosound -verbose -warp " + warp;
   const std::string command = engine +
@@ -254,10 +254,11 @@ std::string onePatchNames(const std::string& patch) {
 }
 
 // What Woof says it cannot find while it sets the map up, with the times it says it: its
-// run is ended once the map is set up.
+// run is ended once the map is set up. Its streams are line-buffered, so that what it said
+// before is in the log when the line that ends the wait is.
 std::map<std::string, std::map<std::string, std::uint64_t>> woofMissing(const std::string& woof, const fs::path& iwad,
                                                                        const fs::path& pwad, const fs::path& folder) {
-  const std::string command = "timeout 60 " + quotedForShell(woof) + " -iwad " + quotedForShell(iwad.string()) +
+  const std::string command = "timeout 60 stdbuf -oL -eL " + quotedForShell(woof) + " -iwad " + quotedForShell(iwad.string()) +
                               " -file " + quotedForShell(pwad.string()) +
                               " -nosound -nodraw -warp 1 > engine.log 2>&1 & engine=$!\n"
                               "while kill -0 $engine 2>/dev/null && ! grep -q '^P_SetupLevel: ' engine.log; do\n"
