@@ -14,7 +14,7 @@ namespace veldrun::maps {
 
 namespace {
 
-void count(std::map<std::uint64_t, std::uint64_t>& uses, std::string_view name) {
+void count(std::unordered_map<std::uint64_t, std::uint64_t>& uses, std::string_view name) {
   const std::uint64_t compared = comparedName(name);
   if (compared == 0 || compared == packedName("-")) return;
   ++uses[compared];

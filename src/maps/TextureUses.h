@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 #include "maps/MapDetector.h"
 #include "platform/Platform.h"
@@ -14,7 +14,7 @@ namespace veldrun::maps {
 struct TextureUses {
   // By name, packed and upper-cased as the engines compare names (its first eight bytes):
   // the number of uses.
-  std::map<std::uint64_t, std::uint64_t> walls, flats;
+  std::unordered_map<std::uint64_t, std::uint64_t> walls, flats;
 };
 
 // Reads the map's SIDEDEFS and SECTORS, or its TEXTMAP; a lump cut short gives what was read.

@@ -138,16 +138,24 @@ void addCompanions(const std::string& path, const WadFile& wad, const ProbeFiles
 // With --iwad: the file's resources, read from its directory, and the IWAD they are checked against.
 struct FileResources {
   std::optional<WadResources> own;
+  const WadResources* ownResources = nullptr;  // own, or the IWAD's when the file is the IWAD
   const IwadCatalogue::Iwad* iwad = nullptr;
   std::optional<ResourceCheck> check;
 };
 
 // Fills the resources in place: the check points into them.
-void prepareResources(FileResources& resources, IwadCatalogue& iwads, WadFile& wad, platform::ReadableFile& file,
-                      ModPass& pass) {
-  resources.own = readWadResources(wad, file);
-  if (!resources.own) return;  // the levels pass tells what cannot be read
-  const std::optional<mods::Game> guess = pass.iwadGuess(resources.own->mapNames);
+void prepareResources(FileResources& resources, IwadCatalogue& iwads, const std::string& path, WadFile& wad,
+                      platform::ReadableFile& file, ModPass& pass) {
+  // The IWAD of --iwad PATH probed itself: its resources are read already.
+  if (!iwads.searches())
+    if (const IwadCatalogue::Iwad* fixed = iwads.iwadFor(std::nullopt); fixed->resources && fixed->path == path)
+      resources.ownResources = &*fixed->resources;
+  if (!resources.ownResources) {
+    resources.own = readWadResources(wad, file);
+    if (!resources.own) return;  // the levels pass tells what cannot be read
+    resources.ownResources = &*resources.own;
+  }
+  const std::optional<mods::Game> guess = pass.iwadGuess(resources.ownResources->mapNames);
   resources.iwad = iwads.iwadFor(guess);
   if (!resources.iwad) {
     pass.addWarning(guess ? "--iwad auto found no IWAD for " + std::string(mods::gameName(*guess)) +
@@ -158,7 +166,7 @@ void prepareResources(FileResources& resources, IwadCatalogue& iwads, WadFile& w
                     " cannot be read as a WAD: the textures and flats are not checked");
   } else {
     pass.checkTexturesByUse();
-    resources.check = ResourceCheck{&*resources.iwad->resources, &*resources.own, pass.ownCompatLevel()};
+    resources.check = ResourceCheck{&*resources.iwad->resources, resources.ownResources, pass.ownCompatLevel()};
   }
 }
 
@@ -173,7 +181,7 @@ void writeFileResources(RecordWriter& writer, const FileResources& resources, Mo
   }
   writer.string(pathUtf8(resources.iwad->path));
   const DefinedResources defined(*resources.check->iwad, *resources.check->file,
-                                 resourceRulesFor(pass.fileCompatLevel()));
+                                 resourceRulesFor(pass.fileCompatLevel(resources.check->fileLevel)));
   writeUnsigned(writer, "textures", defined.textureCount());
   writeUnsigned(writer, "flats", defined.flatCount());
   std::vector<std::string> warnings;
@@ -203,7 +211,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   }
 
   std::optional<FileResources> resources;
-  if (options.iwads) prepareResources(resources.emplace(), *options.iwads, wad, file, pass);
+  if (options.iwads) prepareResources(resources.emplace(), *options.iwads, path, wad, file, pass);
 
   writer.key("levels");
   writer.beginArray();
@@ -223,7 +231,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
     pass.writeFileMembers(writer);
-    if (resources && resources->own) writeFileResources(writer, *resources, pass);
+    if (resources && resources->ownResources) writeFileResources(writer, *resources, pass);
   }
   pass.writeWarnings(writer);
   if (complete && !unread) return std::nullopt;

@@ -21,7 +21,7 @@ const IwadCatalogue::Iwad& IwadCatalogue::load(const std::string& path) {
     if (!file) return nullptr;
     return std::make_unique<maps::BorrowedFile>(*file);
   });
-  if (!problem) slot->resources = readWadResources(wad, *file);
+  if (!problem) slot->resources = readWadResources(wad, *file, true);
   return *slot;
 }
 

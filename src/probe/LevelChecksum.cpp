@@ -37,7 +37,7 @@ std::optional<std::string> levelChecksum(WadFile& wad, platform::ReadableFile& f
   };
   // Kept for the thread: a survey reads thousands of small maps, each lump at once.
   thread_local std::vector<unsigned char> buffer;
-  constexpr std::size_t largestPiece = 64 * 1024;
+  constexpr std::size_t largestPiece = std::size_t{64} * 1024;
   for (const std::uint64_t place : checksumPlaces) {
     const std::uint64_t index = map.header->index + place;
     if (index >= wad.lumpCount) break;

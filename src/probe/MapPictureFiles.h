@@ -27,7 +27,11 @@ std::string pathFileName(std::string_view path);
 // drawing's.
 class NewFileBuffer final : public std::streambuf {
  public:
-  explicit NewFileBuffer(platform::NewFile& file) : file_(file) { setp(block_, block_ + sizeof block_); }
+  // The block is filled before it is written: it needs no zeros first.
+  explicit NewFileBuffer(platform::NewFile& file)  // NOLINT(cppcoreguidelines-pro-type-member-init)
+      : file_(file) {
+    setp(block_, block_ + sizeof block_);
+  }
 
  protected:
   int_type overflow(int_type c) override;
@@ -48,7 +52,7 @@ struct OpenedPicture {
   std::unique_ptr<std::ostream> stream = std::make_unique<std::ostream>(nullptr);
   std::string failure;  // why the file could not be made
 
-  std::ostream& out() { return *stream; }
+  std::ostream& out() const { return *stream; }
 };
 
 // The picture files of one probed file's maps in its folder, which is opened once a map comes.

@@ -35,8 +35,8 @@ MapResources checkMapResources(const maps::TextureUses& uses, const ResourceChec
     if (!defined.flatDefined(name)) resources.missingFlats.emplace_back(lumpNameUtf8(packedNameText(name)), count);
   if (!needed.empty()) {
     compat.level = CompatLevel::Zdoom;
-    // One string per kind seen: the first texture tells it.
-    compat.evidence.push_back(needed.front());
+    // One string per kind seen: the first texture by name tells it.
+    compat.evidence.push_back(*std::min_element(needed.begin(), needed.end()));
   }
   resources.missingTextures = sortedByName(std::move(resources.missingTextures));
   resources.missingFlats = sortedByName(std::move(resources.missingFlats));

@@ -77,8 +77,8 @@ class ModPass {
   void checkTexturesByUse() { texturesByUse_ = true; }
   // The level the file's own lumps need, before its maps.
   CompatLevel ownCompatLevel() const;
-  // The level of the whole file, once the levels pass is over.
-  CompatLevel fileCompatLevel() const { return std::max(levelsCompat_, ownCompatLevel()); }
+  // The level of the whole file, once the levels pass is over, from ownCompatLevel's.
+  CompatLevel fileCompatLevel(CompatLevel own) const { return std::max(levelsCompat_, own); }
 
   // namespaces, lumps_of_note, companions, readme, iwad and compat.
   void writeFileMembers(RecordWriter& writer) const;

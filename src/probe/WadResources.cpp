@@ -56,8 +56,10 @@ const WadResources::TextureLump* WadResources::last(int number) const {
   return nullptr;
 }
 
-std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFile& file) {
+std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFile& file, bool isIwad) {
   WadResources resources;
+  std::vector<std::uint64_t> names;
+  names.reserve(wad.lumpCount < 65536 ? wad.lumpCount : 65536);
   maps::MapDetector detector;
   Namespace inside = Namespace::None;
   const auto takeMap = [&](const maps::FoundMap* map) {
@@ -68,7 +70,7 @@ std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFil
     if (!readDirectoryEntry(wad, i, entry)) return std::nullopt;
     takeMap(detector.add(i, entry));
     const std::uint64_t name = asciiUpperPacked(packedLumpName(entry.name));
-    resources.lumps.insert(name);
+    names.push_back(name);
     if (name == packedName("F_START") || name == packedName("FF_START")) {
       inside = Namespace::Flats;
       continue;
@@ -110,6 +112,7 @@ std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFil
   }
   const std::optional<maps::FoundMap> open = detector.finish();
   takeMap(open ? &*open : nullptr);
+  if (isIwad || !resources.textureLumps.empty()) resources.lumps.insert(names.begin(), names.end());
   // A PNAMES after the texture lumps still serves them.
   for (WadResources::TextureLump& lump : resources.textureLumps)
     if (!lump.pnames && !resources.pnames.empty()) lump.pnames = 0;
@@ -221,6 +224,7 @@ std::vector<std::string> DefinedResources::missingPatches(std::vector<std::strin
   if (cutShort.size() > shown)
     warnings.push_back(std::to_string(cutShort.size() - shown) + " more textures name patches past the end of PNAMES");
   std::vector<std::string> names;
+  names.reserve(missing.size());
   for (const std::string& name : missing) names.push_back(lumpNameUtf8(name));
   return names;
 }

@@ -33,7 +33,10 @@ struct WadResources {
   };
   std::vector<TextureLump> textureLumps;
   std::vector<std::vector<std::uint64_t>> pnames;  // each PNAMES, in directory order
-  NameSet lumps, flats, txTextures, texturesLump;  // every lump's name; F_, TX_, TEXTURES names
+  // Every lump's name, where patches are looked up: an IWAD's always, a file's only when it
+  // defines textures of its own (most files of a survey do not, and then nothing looks).
+  NameSet lumps;
+  NameSet flats, txTextures, texturesLump;  // F_, TX_, TEXTURES names
   NameSet allTextures;                             // of every TEXTURE1 and TEXTURE2
   std::vector<std::string> mapNames;               // the map headers, for the IWAD guess
   std::vector<std::string> warnings;
@@ -43,7 +46,7 @@ struct WadResources {
 
 // Reads the directory and the texture lumps of an open WAD. Nothing when the directory or a
 // texture lump cannot be read.
-std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFile& file);
+std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFile& file, bool isIwad = false);
 
 enum class ResourceRules { Boom, Zdoom };
 ResourceRules resourceRulesFor(CompatLevel level);

@@ -192,6 +192,9 @@ std::optional<IwadCatalogue> iwadCatalogue(const ProbeSettings& settings, const 
 int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
   std::optional<IwadCatalogue> catalogue = iwadCatalogue(settings, files);
   IwadCatalogue* const iwads = catalogue ? &*catalogue : nullptr;
+  // The one IWAD of --iwad PATH is read beside the first file's own reading, not before it.
+  std::optional<std::jthread> iwadReading;
+  if (iwads && !iwads->searches()) iwadReading.emplace([iwads] { iwads->iwadFor(std::nullopt); });
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
   InputWalk inputs(settings.paths, settings.recursive);
   // The first two inputs are looked at before the run starts: with one job, or one input,

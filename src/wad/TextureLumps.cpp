@@ -18,6 +18,8 @@ const unsigned char* bytesOf(std::string_view text) { return reinterpret_cast<co
 }  // namespace
 
 std::uint64_t comparedName(std::string_view bytes) {
+  // Asked of every side and sector of a map: eight bytes are read as they are.
+  if (bytes.size() >= 8) return asciiUpperPacked(packedLumpName(bytes.data()));
   char name[8] = {};
   for (std::size_t i = 0; i < bytes.size() && i < sizeof name; ++i) name[i] = bytes[i];
   return asciiUpperPacked(packedLumpName(name));
