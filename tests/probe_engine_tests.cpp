@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -23,21 +24,6 @@ namespace veldrun::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where Debian installs the engine; PATH is searched too.
-std::optional<fs::path> dsdaDoom() {
-  if (fs::exists("/usr/games/dsda-doom")) return fs::path("/usr/games/dsda-doom");
-  if (const char* path = std::getenv("PATH")) {
-    std::string folders = path;
-    for (std::size_t start = 0; start <= folders.size();) {
-      const std::size_t end = std::min(folders.find(':', start), folders.size());
-      const fs::path candidate = fs::path(folders.substr(start, end - start)) / "dsda-doom";
-      if (end > start && fs::exists(candidate)) return candidate;
-      start = end + 1;
-    }
-  }
-  return std::nullopt;
-}
 
 struct Lump {
   std::string name, data;
@@ -213,11 +199,8 @@ class EngineTotals : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(EngineTotals, AreTheProbesKillsItemsAndSecrets) {
   const EngineCase& c = GetParam();
-  const auto engine = dsdaDoom();
-  if (!engine) {
-    if (runByCi()) FAIL() << "dsda-doom is not installed, and CI installs it";
-    GTEST_SKIP() << "dsda-doom is not installed (Debian package dsda-doom)";
-  }
+  const std::string engine = findTool("dsda-doom");
+  VELDRUN_NEED_TOOL(engine, "dsda-doom (Debian package dsda-doom)");
   const fs::path iwad = realWadFolder() / c.wad;
   VELDRUN_NEED_REAL_WAD(iwad);
 
@@ -229,7 +212,7 @@ TEST_P(EngineTotals, AreTheProbesKillsItemsAndSecrets) {
     std::ofstream(folder / "play.lmp", std::ios::binary) << demo(c.format, c.skill, c.episode, c.mapNumber, c.mode);
   }
   ProgramRun run;
-  run.executable = engine->string();
+  run.executable = engine;
   run.arguments = {"-iwad", iwad.string(), "-file", "patch.wad", "-nodraw", "-nosound", "-levelstat"};
   // Coop and deathmatch are network games, as the multiplayer-only things need.
   if (c.mode != Mode::Single) run.arguments.push_back("-solo-net");
