@@ -1088,6 +1088,38 @@ TEST(RealData, EveryFreedoomEpisodeFourMapIsALevelWithItsCounts) {
   }
 }
 
+// Freedoom's boss maps end with their boss, not with a line; MAP16 of Freedoom 0.12.1 has no
+// exit line either, but four boss brains that spawn, so it ends as MAP30 does.
+TEST(RealData, FreedoomBossMapsEndByTheirBosses) {
+  struct Case {
+    const char* wad;
+    const char* map;
+    std::vector<std::string> evidence;
+  };
+  const Case cases[] = {
+      {"freedoom1.wad", "E1M8", {"linedef special 52"}},
+      {"freedoom1.wad", "E2M8", {"boss death: cyberdemon"}},
+      {"freedoom1.wad", "E3M8", {"boss death: spider mastermind"}},
+      {"freedoom2.wad", "MAP30", {"boss brain death"}},
+      {"freedoom2.wad", "MAP16", {"boss brain death"}},
+      {"freedoom2.wad", "MAP01", {"linedef special 11"}},
+  };
+  std::map<std::string, std::map<std::string, MapFacts>> byWad;
+  for (const Case& c : cases) {
+    const std::string wad = installedWad(c.wad);
+    if (wad.empty()) {
+      if (inCi()) FAIL() << c.wad << " is not installed";
+      GTEST_SKIP() << c.wad << " is not installed (Debian package freedoom)";
+    }
+    auto& maps = byWad[c.wad];
+    if (maps.empty())
+      for (const Analysed& a : analyseWad(wad)) maps[a.map.name] = a.facts;
+    ASSERT_TRUE(maps.count(c.map)) << c.map;
+    EXPECT_EQ(maps[c.map].exitEvidence, c.evidence) << c.map;
+    EXPECT_EQ(maps[c.map].exit, true) << c.map;
+  }
+}
+
 TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
   // Catalogue rows to play counters: bosses, monsters, weapons, ammo, bonus, keys, misc.
   const PlayCounter counters[] = {Bosses, Monsters, Weapons, Ammo, Bonus, Keys, Misc};
