@@ -411,6 +411,11 @@ TEST(GameThings, TheTableNumbersThingsAsDehackedDoesAndAgreesWithTheCatalogue) {
   EXPECT_EQ(entries[63 - 1].editorNumber, 83);    // the megasphere
   EXPECT_EQ(entries[137 - 1].editorNumber, 81);   // DOOM's last
   EXPECT_EQ(entries[140 - 1].editorNumber, 888);  // MBF's dog
+  // Two entries of one number: the later one spawns, as in dsda-doom.
+  const std::vector<ThingPatch> zombiemanAsImp = {{2, 3001, std::nullopt, std::nullopt}};
+  const GameThings patched(zombiemanAsImp);
+  EXPECT_EQ(patched.spawnedBy(3001), &patched.entries()[12 - 1]);
+  EXPECT_EQ(patched.spawnedBy(3004), nullptr);
   // Unpatched, the table gives every type the kind the catalogue rules give it.
   for (const GameThing& entry : entries) {
     if (entry.editorNumber < 0) continue;
