@@ -25,6 +25,8 @@ namespace {
 // zip bomb and not inflated: real WADs and text lumps stay far below it.
 constexpr std::uint64_t bombCheckSize = 1u << 20;
 constexpr std::uint64_t bombRatio = 100;
+// The most of an ACS library member that is read.
+constexpr std::uint64_t acsLibraryBound = 4u << 20;
 
 // The member's name as the record and the warnings show it.
 std::string shownMember(const archive::ZipMember& member) {
@@ -92,7 +94,18 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
   }
   const maps::FoundMap& map = *found.first;
   const std::string stem(archive::splitMemberPath(member.name).stem);
-  const maps::MapFacts facts = maps::analyseMap(bytes, map, pass.mapContext(stem));
+  maps::FileContext mapContext = pass.mapContext(stem);
+  // The libraries a map's scripts load are the archive's acs/NAME.o, as GZDoom finds them.
+  mapContext.library = [&](std::string_view name) -> std::optional<std::string> {
+    for (const archive::ZipMember& library : zip.members()) {
+      const archive::MemberPath path = archive::splitMemberPath(library.name);
+      if (!equalsIgnoringAsciiCase(path.folder, "acs") || !equalsIgnoringAsciiCase(path.stem, name)) continue;
+      archive::MemberRead read = readMember(zip, library, acsLibraryBound);
+      if (read.ok()) return std::move(read.bytes);
+    }
+    return std::nullopt;
+  };
+  const maps::MapFacts facts = maps::analyseMap(bytes, map, mapContext);
   LevelContext context;
   context.name = textUtf8(stem);
   context.archiveEntry = textUtf8(member.name);
