@@ -33,6 +33,8 @@ class MapTally {
   void hexenThing(std::int16_t type, std::uint16_t flags, std::int64_t special = 0);
   // A UDMF thing.
   void spawnedThing(const SpawnedThing& thing, std::int64_t special = 0);
+  // How many of the spawning boss brains stand in sealed sectors, where nothing can kill them.
+  void bossBrainsSealed(std::size_t count) { sealedBrains_ = count; }
   // The exit specials the map's scripts (its BEHAVIOR and the libraries it loads) call.
   void scriptSpecial(std::int64_t special);
 
@@ -90,6 +92,7 @@ class MapTally {
   ThingTally columns_;
   std::vector<std::string> exitEvidence_;  // one per kind, in the order found
   std::set<std::int32_t> spawnedBosses_;   // the boss types that spawn, for the boss exits
+  std::size_t spawnedBrains_ = 0, sealedBrains_ = 0;
   std::optional<std::vector<BossAction>> bossActions_;
   std::string mapName_;         // the header's name, for the boss exits
   std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
