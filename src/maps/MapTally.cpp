@@ -91,6 +91,10 @@ void MapTally::tallyThing(const SpawnedThing& thing, std::int64_t special) {
   const ThingKind& kind = things_ ? patchedKindOf(thing.type) : kindOf(thing.type);
   play_.add(thing, kind);
   thingEvidence(thing.type, kind.zdoomThing);
+  if (kind.bossDeath || special != 0) endingThing(thing, special);
+}
+
+void MapTally::endingThing(const SpawnedThing& thing, std::int64_t special) {
   if (thing.skills == 0 || thing.modes == 0) return;  // it never spawns
   if (isBossDeathType(thing.type)) spawnedBosses_.insert(thing.type);
   if (thing.type == 88) ++spawnedBrains_;

@@ -80,6 +80,8 @@ class MapTally {
   const ThingKind& patchedKindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing, std::int64_t special = 0);
   void exitEvidence(std::string what);
+  // A thing whose death or pickup may end the map: a boss, or a thing with a special.
+  void endingThing(const SpawnedThing& thing, std::int64_t special);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
   const GameThings* things_;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 
 #include "maps/LumpRecords.h"
@@ -16,12 +15,6 @@ namespace {
 struct Line {
   std::uint16_t v1, v2;
   std::optional<std::uint16_t> front, back;  // the sectors of its sides
-};
-
-struct SectorOutline {
-  bool twoSided = false;
-  double signedArea = 0;  // of its outline, the lines taken with the sector on their right
-  std::vector<std::size_t> lines;
 };
 
 }  // namespace
@@ -60,54 +53,65 @@ std::vector<bool> spotsInSealedSectors(platform::ReadableFile& file, const Found
             });
   if (read == LumpRead::OutOfRange) return sealed;
 
-  std::map<std::uint16_t, SectorOutline> sectors;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    if (line.front && line.back && *line.front == *line.back) continue;  // inside one sector: no outline
+  // Per sector, indexed by its number: the signed area of its outline, whether a two-sided
+  // line borders it, and for each point the parity of its outline's crossings of a ray from
+  // the point to the right.
+  std::size_t sectorCount = 0;
+  for (const Line& line : lines)
+    for (const auto& side : {line.front, line.back})
+      if (side) sectorCount = std::max<std::size_t>(sectorCount, std::size_t{*side} + 1);
+  std::vector<double> area(sectorCount, 0);
+  std::vector<bool> twoSided(sectorCount, false);
+  const auto crosses = [&](const Line& line, const Spot& point) {
+    const MapVertex a = vertices[line.v1], b = vertices[line.v2];
+    const double x = point.x, y = point.y;
+    return (a.y > y) != (b.y > y) && a.x + (y - a.y) * (b.x - a.x) / (static_cast<double>(b.y) - a.y) > x;
+  };
+  std::vector<std::vector<bool>> inside(spots.size(), std::vector<bool>(sectorCount, false));
+  for (const Line& line : lines) {
+    if (line.front && line.back) {
+      twoSided[*line.front] = twoSided[*line.back] = true;
+      if (*line.front == *line.back) continue;  // inside one sector: no outline
+    }
     const MapVertex a = vertices[line.v1], b = vertices[line.v2];
     const double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-    const bool twoSided = line.front && line.back;
-    if (line.front) {
-      SectorOutline& sector = sectors[*line.front];
-      sector.lines.push_back(i);
-      sector.signedArea += cross;
-      sector.twoSided = sector.twoSided || twoSided;
-    }
-    if (line.back) {
-      SectorOutline& sector = sectors[*line.back];
-      sector.lines.push_back(i);
-      sector.signedArea -= cross;
-      sector.twoSided = sector.twoSided || twoSided;
+    if (line.front) area[*line.front] += cross;
+    if (line.back) area[*line.back] -= cross;
+    for (std::size_t spot = 0; spot < spots.size(); ++spot) {
+      if (!crosses(line, spots[spot])) continue;
+      if (line.front) inside[spot][*line.front].flip();
+      if (line.back) inside[spot][*line.back].flip();
     }
   }
-  // The innermost sector whose outline holds the spot, by the parity of the outline's
-  // crossings of a ray to the right.
-  const auto sectorAt = [&](const Spot& spot) -> std::optional<std::uint16_t> {
-    const double x = spot.x, y = spot.y;
-    std::optional<std::uint16_t> innermost;
-    double innermostArea = 0;
-    for (const auto& [number, sector] : sectors) {
-      bool inside = false;
-      for (const std::size_t i : sector.lines) {
-        const MapVertex a = vertices[lines[i].v1], b = vertices[lines[i].v2];
-        if ((a.y > y) == (b.y > y)) continue;
-        if (a.x + (y - a.y) * (b.x - a.x) / (static_cast<double>(b.y) - a.y) > x) inside = !inside;
-      }
-      const double area = std::fabs(sector.signedArea);
-      if (inside && (!innermost || area < innermostArea)) {
-        innermost = number;
-        innermostArea = area;
-      }
+  // The innermost sector whose outline holds each spot (the smallest), when it is walled in
+  // by one-sided lines only.
+  std::vector<std::optional<std::size_t>> candidates(spots.size());
+  for (std::size_t spot = 0; spot < spots.size(); ++spot) {
+    std::optional<std::size_t> innermost;
+    for (std::size_t sector = 0; sector < sectorCount; ++sector)
+      if (inside[spot][sector] && (!innermost || std::fabs(area[sector]) < std::fabs(area[*innermost])))
+        innermost = sector;
+    if (innermost && !twoSided[*innermost]) candidates[spot] = innermost;
+  }
+  // Such a sector stays walled in unless a way in lies inside its outline (no other sector
+  // can lie inside a sector that no two-sided line borders): one more pass, over its lines.
+  std::vector<bool> isCandidate(sectorCount, false);
+  for (const auto& candidate : candidates)
+    if (candidate) isCandidate[*candidate] = true;
+  std::vector<std::vector<bool>> wayInside(waysIn.size(), std::vector<bool>(sectorCount, false));
+  for (const Line& line : lines) {
+    const bool front = line.front && isCandidate[*line.front], back = line.back && isCandidate[*line.back];
+    if (!front && !back) continue;
+    for (std::size_t way = 0; way < waysIn.size(); ++way) {
+      if (!crosses(line, waysIn[way])) continue;
+      if (front) wayInside[way][*line.front].flip();
+      if (back) wayInside[way][*line.back].flip();
     }
-    return innermost;
-  };
-  std::vector<std::uint16_t> entered;
-  for (const Spot& way : waysIn)
-    if (const auto sector = sectorAt(way)) entered.push_back(*sector);
-  for (std::size_t s = 0; s < spots.size(); ++s) {
-    const auto sector = sectorAt(spots[s]);
-    sealed[s] =
-        sector && !sectors[*sector].twoSided && std::find(entered.begin(), entered.end(), *sector) == entered.end();
+  }
+  for (std::size_t spot = 0; spot < spots.size(); ++spot) {
+    if (!candidates[spot]) continue;
+    sealed[spot] = std::none_of(wayInside.begin(), wayInside.end(),
+                                [&](const std::vector<bool>& in) { return in[*candidates[spot]]; });
   }
   return sealed;
 }
