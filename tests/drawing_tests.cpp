@@ -482,9 +482,11 @@ TEST(ProbePictures, AMemberNamedToCloseAnAttributeStaysInsideIt) {
   run.arguments = {"--format", "html", (scratch / "mod.pk3").string()};
   const auto page = test::runProgram(run);
   EXPECT_EQ(page.exitStatus, 0) << page.error;
-  EXPECT_NE(page.output.find("alt=\"x&quot; onmouseover=&quot;alert(1)\""), std::string::npos) << page.output;
-  EXPECT_NE(page.output.find("<td>x&quot; onmouseover=&quot;alert(1)</td>"), std::string::npos);
+  // The map is named by the member's stem, upper-cased as the ports look maps up.
+  EXPECT_NE(page.output.find("alt=\"X&quot; ONMOUSEOVER=&quot;ALERT(1)\""), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find("<td>X&quot; ONMOUSEOVER=&quot;ALERT(1)</td>"), std::string::npos);
   EXPECT_EQ(page.output.find("onmouseover=\""), std::string::npos);
+  EXPECT_EQ(page.output.find("ONMOUSEOVER=\""), std::string::npos);
 }
 
 TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
