@@ -282,6 +282,7 @@ struct ExpectedLevel {
   std::string compat = "vanilla";
   std::vector<std::string> evidence;
   std::vector<std::string> warnings;
+  std::string nodes = "none";  // none of these fixtures has a node tree
 };
 
 void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
@@ -311,7 +312,12 @@ void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
   EXPECT_EQ(level["exit"].GetBool(), e.exit);
   EXPECT_EQ(level["compat"]["level"].GetString(), e.compat);
   EXPECT_EQ(strings(level["compat"]["evidence"]), e.evidence);
-  EXPECT_EQ(strings(level["warnings"]), e.warnings);
+  EXPECT_EQ(level["nodes"].GetString(), e.nodes);
+  std::vector<std::string> warnings = e.warnings;
+  // A binary map without nodes loads only in the ports that build them, and says so first.
+  if (e.nodes == "none" && e.format != "udmf")
+    warnings.insert(warnings.begin(), "no nodes: only ports that build nodes (GZDoom, Woof) load it");
+  EXPECT_EQ(strings(level["warnings"]), warnings);
 }
 
 TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
@@ -474,7 +480,8 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
                                true,
                                "zdoom",
                                {"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"},
-                               {}});
+                               {},
+                               "zdoom-gl"});
   EXPECT_NE(result.output.find("\"max_x\":128.5,"), std::string::npos);
   EXPECT_NE(result.output.find("\"max_x\":8,"), std::string::npos);  // a whole number without a fraction
 

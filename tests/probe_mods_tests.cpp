@@ -271,11 +271,21 @@ TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom");
   EXPECT_EQ(strings(record["iwad"]["evidence"]), std::vector<std::string>{"levels ExMy only"});
-  // DECORATE makes it zdoom; the evidence in directory order, the last COMPLVL's at its place.
-  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(
-      strings(record["compat"]["evidence"]),
-      (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump", "COMPLVL mbf21"}));
+  // DECORATE makes it zdoom; the evidence in directory order. The last COMPLVL declares
+  // mbf21 with bytes around it, and the file needs more.
+  const auto& compat = record["compat"];
+  std::vector<std::string> members;
+  for (const auto& member : compat.GetObject()) members.emplace_back(member.name.GetString());
+  EXPECT_EQ(members, (std::vector<std::string>{"level", "evidence", "extras", "declared", "complevel"}));
+  EXPECT_STREQ(compat["level"].GetString(), "zdoom");
+  EXPECT_EQ(strings(compat["evidence"]),
+            (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump"}));
+  EXPECT_EQ(strings(compat["extras"]), std::vector<std::string>{});
+  EXPECT_STREQ(compat["declared"].GetString(), "mbf21");
+  EXPECT_EQ(compat["complevel"].GetInt(), 21);  // the declaration's
+  EXPECT_EQ(strings(record["warnings"]),
+            (std::vector<std::string>{"COMPLVL has bytes around its value: dsda-doom ignores it",
+                                      "COMPLVL says mbf21, but DECORATE needs zdoom"}));
 }
 
 TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder) {
@@ -295,28 +305,43 @@ TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder)
 
 struct ComplvlCase {
   const char* text;
+  const char* special;  // of MAP01's only linedef
+  std::optional<std::string> declared;
   const char* level;
-  std::vector<std::string> evidence;
+  std::optional<int> complevel;
+  std::vector<std::string> warnings;
 };
 
-TEST_F(ModRecords, ComplvlOfEachValueSetsTheFilesLevel) {
+TEST_F(ModRecords, ComplvlDeclaresAndTheMapsNeed) {
+  const std::string around = "COMPLVL has bytes around its value: dsda-doom ignores it";
   const std::vector<ComplvlCase> cases = {
-      {"vanilla", "vanilla", {"COMPLVL vanilla"}},
-      {"Boom\n", "boom", {"COMPLVL boom"}},
-      {" mbf ", "mbf", {"COMPLVL mbf"}},
-      {"mbf21", "mbf21", {"COMPLVL mbf21"}},
-      {"prboom", "vanilla", {}},
+      {"vanilla", "11", "vanilla", "vanilla", 2, {}},
+      {"Boom\n", "11", "boom", "vanilla", 9, {around}},
+      {"mbf", "242", "mbf", "boom", 11, {}},
+      {"boom", "1025", "boom", "mbf21", 9, {"COMPLVL says boom, but MAP01 needs mbf21"}},
+      {"mbf21", "272", "mbf21", "mbf", 21, {}},
+      {"prboom",
+       "242",
+       std::nullopt,
+       "boom",
+       9,
+       {"COMPLVL value 'prboom' is none of vanilla, boom, mbf, mbf21; skipped"}},
   };
-  std::vector<std::string> texts;
-  for (const ComplvlCase& c : cases) texts.push_back(c.text);
-  const auto records = probeLumpTexts("MAP01", "COMPLVL", texts);
-  ASSERT_EQ(records.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const auto& compat = (*records[i])["compat"];
-    EXPECT_STREQ(compat["level"].GetString(), cases[i].level) << cases[i].text;
-    EXPECT_EQ(strings(compat["evidence"]), cases[i].evidence) << cases[i].text;
+  for (const ComplvlCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    WadBuilder wad;
+    wad.lump("COMPLVL", c.text);
+    const std::string line = little16(0) + little16(1) + little16(0) + little16(std::stoi(c.special)) + little16(0) +
+                             little16(0xFFFF) + little16(0xFFFF);
+    wad.lump("MAP01").lump("THINGS", thingsLump({{1, 7}})).lump("LINEDEFS", line);
+    const rapidjson::Document record = probeOne("declared.wad", wad.build());
+    const auto& compat = record["compat"];
+    EXPECT_EQ(stringOrNull(compat["declared"]), c.declared.value_or("(null)"));
+    EXPECT_STREQ(compat["level"].GetString(), c.level);
+    EXPECT_EQ(compat["complevel"].GetInt(), *c.complevel);
+    std::vector<std::string> warnings = strings(record["warnings"]);
+    EXPECT_EQ(warnings, c.warnings);
   }
-  EXPECT_EQ(strings((*records.back())["warnings"]).size(), 1u);
 }
 
 TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
@@ -333,8 +358,9 @@ TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
     const auto& iwad = (*records[i])["iwad"];
     EXPECT_EQ(stringOrNull(iwad["guess"]), cases[i].second[0]);
     EXPECT_EQ(strings(iwad["evidence"]), std::vector<std::string>{cases[i].second[1]});
-    EXPECT_STREQ((*records[i])["compat"]["level"].GetString(), "zdoom");
-    EXPECT_EQ(strings((*records[i])["compat"]["evidence"]), std::vector<std::string>{"GAMEINFO lump"});
+    // GAMEINFO is read by some ports only and changes nothing in the others: an extra.
+    EXPECT_STREQ((*records[i])["compat"]["level"].GetString(), "vanilla");
+    EXPECT_EQ(strings((*records[i])["compat"]["extras"]), std::vector<std::string>{"GAMEINFO lump"});
   }
 }
 
@@ -417,17 +443,20 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   EXPECT_EQ(titlesOf(record),
             (std::map<std::string, std::string>{
                 {"MAP01", "Zip One|UMAPINFO"}, {"map02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
-  // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning.
+  // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning (after
+  // the map's own, that it has no nodes).
   const auto map03Warnings = strings(record["levels"][2]["warnings"]);
-  ASSERT_EQ(map03Warnings.size(), 1u);
-  EXPECT_NE(map03Warnings[0].find("MAP09"), std::string::npos) << map03Warnings[0];
-  EXPECT_EQ(strings(record["levels"][0]["warnings"]), std::vector<std::string>{});
+  ASSERT_EQ(map03Warnings.size(), 2u);
+  EXPECT_NE(map03Warnings[1].find("MAP09"), std::string::npos) << map03Warnings[1];
+  EXPECT_EQ(strings(record["levels"][0]["warnings"]),
+            std::vector<std::string>{"no nodes: only ports that build nodes (GZDoom, Woof) load it"});
   EXPECT_EQ(namespaceCounts(record), (std::vector<std::uint64_t>{2, 1, 2, 1, 1}));
   EXPECT_EQ(strings(record["lumps_of_note"]),
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"ZMAPINFO lump", "DECORATE lump"}));
+  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"DECORATE lump"}));
+  EXPECT_EQ(strings(record["compat"]["extras"]), (std::vector<std::string>{"ZMAPINFO lump", "UMAPINFO lump"}));
   EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
 
   // CSV: one row per map of the archive, with its type.
@@ -568,14 +597,27 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
     const char* file;
     const char* guess;
     std::map<std::string, std::string> titles;  // some of the levels
+    // What the file needs: Doom Builder's cameras (thing 32000) in some maps are no evidence,
+    // and FreeDM's optional ZMAPINFO is an extra.
+    const char* level;
+    std::vector<std::string> extras;
+    int complevel;
   };
   const std::vector<Expected> wads = {
-      {"freedoom1.wad", "doom", {{"E1M1", "C1M1: Outer Prison|DEHACKED"}}},
+      {"freedoom1.wad", "doom", {{"E1M1", "C1M1: Outer Prison|DEHACKED"}}, "boom", {}, 9},
       {"freedoom2.wad",
        "doom2",
-       {{"MAP01", "MAP01: Hydroelectric Plant|DEHACKED"}, {"MAP30", "MAP30: Jaws of Defeat|DEHACKED"}}},
+       {{"MAP01", "MAP01: Hydroelectric Plant|DEHACKED"}, {"MAP30", "MAP30: Jaws of Defeat|DEHACKED"}},
+       "boom",
+       {},
+       9},
       // FreeDM's ZMAPINFO names MAP30 with a lookup title, which passes it to DEHACKED.
-      {"freedm.wad", "doom2", {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}}},
+      {"freedm.wad",
+       "doom2",
+       {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}},
+       "vanilla",
+       {"ZMAPINFO lump"},
+       2},
   };
   for (const Expected& expected : wads) {
     const fs::path wad = realWadFolder() / expected.file;
@@ -597,6 +639,12 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
     }
     EXPECT_STREQ(record["iwad"]["guess"].GetString(), expected.guess) << expected.file;
     EXPECT_TRUE(contains(strings(record["lumps_of_note"]), "DEHACKED")) << expected.file;
+    const auto& compat = record["compat"];
+    EXPECT_STREQ(compat["level"].GetString(), expected.level) << expected.file;
+    EXPECT_EQ(strings(compat["extras"]), expected.extras) << expected.file;
+    EXPECT_EQ(compat["complevel"].GetInt(), expected.complevel) << expected.file;
+    for (const std::string& evidence : strings(compat["evidence"]))
+      EXPECT_EQ(evidence.find("thing 32000"), std::string::npos) << expected.file;
   }
 }
 

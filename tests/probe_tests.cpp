@@ -85,6 +85,9 @@ std::vector<std::string> memberNames(const rapidjson::Value& object) {
   return names;
 }
 
+// The warning of a map without a node tree, as the hand-made maps here are.
+constexpr const char* noNodes = "no nodes: only ports that build nodes (GZDoom, Woof) load it";
+
 std::vector<std::string> warningsOf(const rapidjson::Value& level) {
   std::vector<std::string> warnings;
   for (const auto& warning : level["warnings"].GetArray()) warnings.emplace_back(warning.GetString());
@@ -333,8 +336,9 @@ TEST(FileRecord, TheErrorNamesTheLumpAndItsMapAndKeepsWhatWasRead) {
   EXPECT_EQ(level["geometry"]["sectors"].GetUint64(), 0u);
   EXPECT_TRUE(level["exit"].GetBool());
   EXPECT_EQ(warningsOf(level),
-            std::vector<std::string>{"the SECTORS lump runs past the end of the file: the map's facts are those "
-                                     "read before it"});
+            (std::vector<std::string>{noNodes,
+                                      "the SECTORS lump runs past the end of the file: the map's facts are "
+                                      "those read before it"}));
   EXPECT_FALSE(record.HasMember("compat"));
 }
 
@@ -355,8 +359,8 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                       "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
-            (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
-                                      "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
+            (std::vector<std::string>{"name", "format", "gl_nodes", "nodes", "title", "title_source", "modes", "things",
+                                      "play", "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
                                       "engine", "unknown", "monster_hp", "health", "armor"}));
@@ -422,10 +426,10 @@ TEST(FileRecord, ThingsWithoutAMarkerIsALevelWithoutNameAndTheRunGoesOn) {
   ASSERT_EQ(levels.Size(), 2u);
   EXPECT_TRUE(levels[0]["name"].IsNull());
   EXPECT_EQ(warningsOf(levels[0]),
-            (std::vector<std::string>{"things lump without a map header", "no player 1 start", "no exit"}));
+            (std::vector<std::string>{"things lump without a map header", noNodes, "no player 1 start", "no exit"}));
   EXPECT_EQ(levels[0]["things"]["skill_3"]["monsters"].GetUint64(), 1u);
   EXPECT_STREQ(levels[1]["name"].GetString(), "MAP01");
-  EXPECT_EQ(warningsOf(levels[1]), std::vector<std::string>{"no exit"});
+  EXPECT_EQ(warningsOf(levels[1]), (std::vector<std::string>{noNodes, "no exit"}));
 }
 
 TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
@@ -433,9 +437,10 @@ TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
       recordOf(WadBuilder().lump("MAP01").lump("THINGS", thingsLump({{1, 7}}) + "abc").build());
   const auto& level = record["levels"][0];
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
-  ASSERT_EQ(level["warnings"].Size(), 2u);
+  ASSERT_EQ(level["warnings"].Size(), 3u);
   EXPECT_NE(std::string(level["warnings"][0].GetString()).find("(3 of 10 bytes)"), std::string::npos);
-  EXPECT_STREQ(level["warnings"][1].GetString(), "no exit");
+  EXPECT_STREQ(level["warnings"][1].GetString(), noNodes);
+  EXPECT_STREQ(level["warnings"][2].GetString(), "no exit");
 }
 
 TEST(FileRecord, LumpsListTheDirectoryWithNamesAsCodePage437) {
@@ -539,7 +544,7 @@ TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
   EXPECT_TRUE(level["modes"]["single"].GetBool());
   EXPECT_EQ(warningsOf(level),
-            (std::vector<std::string>{"no exit",
+            (std::vector<std::string>{noNodes, "no exit",
                                       "the THINGS lump runs past the end of the file: the map's facts are "
                                       "those read before it"}));
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");

@@ -53,6 +53,10 @@ class MapTally {
   }
 
   void warn(std::string text) { facts_.warnings.push_back(std::move(text)); }
+  // The node tree's format, and why vanilla cannot load the map (evidence of limit-removing).
+  void nodes(NodeFormat format) { facts_.nodes = format; }
+  void limitRemoving(const std::string& what) { evidence(CompatLevel::LimitRemoving, what); }
+  const Geometry& geometry() const { return facts_.geometry; }
   void readFailed(const MapLump& lump);
 
   // The facts, with modes, totals and warnings worked out; once, at the end.
@@ -76,7 +80,8 @@ class MapTally {
   PlayTally play_;
   ThingTally columns_;
   bool exits_ = false;
-  std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
+  bool zdoomThingsOwn_ = false;  // the namespace's port reads ZDoom's editor numbers as its own
+  std::set<std::string> seen_;   // evidence already given: at most one per kind, so bounded
 };
 
 }  // namespace veldrun::maps

@@ -43,6 +43,8 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name) {
   if (note) {
     held_.set(*note);
     if (auto evidence = lumpCompatEvidence(name)) addEvidence(std::move(*evidence));
+    if (auto extra = lumpExtra(name); extra && std::find(extras_.begin(), extras_.end(), *extra) == extras_.end())
+      extras_.push_back(std::move(*extra));
   }
   return note;
 }
@@ -66,10 +68,9 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
       addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
     addWarnings(lump, found.warnings);
   } else if (lump == "COMPLVL") {
-    // Only the last COMPLVL is read, as the ports read it.
-    std::erase_if(evidence_, [](const CompatEvidence& e) { return e.text.starts_with("COMPLVL "); });
+    // Only the last COMPLVL is read, as the ports read it: a declaration, not evidence.
     const ComplvlFindings found = readComplvl(text);
-    if (found.level) addEvidence({*found.level, "COMPLVL " + std::string(compatLevelName(*found.level))});
+    declared_ = found.level;
     addWarnings(lump, found.warnings);
   } else if (lump == "GAMEINFO") {
     // Only the last GAMEINFO is read.
@@ -101,6 +102,9 @@ ModFacts ModSurvey::facts(std::span<const std::string> levelNames) const {
     if (held_.test(i)) facts.lumpsOfNote.emplace_back(lumpsOfNote[i]);
   facts.iwad = guessIwad(gameinfoIwad_, levelNames);
   facts.compat = evidence_;
+  facts.extras = extras_;
+  facts.declared = declared_;
+  facts.gameinfoIwad = gameinfoIwad_;
   facts.dehackedVersion = dehackedVersion_;
   facts.warnings = warnings_;
   return facts;

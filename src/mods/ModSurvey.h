@@ -23,9 +23,13 @@ struct ModFacts {
   NamespaceCounts namespaces;
   std::vector<std::string> lumpsOfNote;  // the ones held, in the order of lumpsOfNote
   IwadGuess iwad;
-  // The file's own evidence, in directory order, each string once: "COMPLVL boom" (the
-  // last COMPLVL's value), "DEHACKED Doom version 2021", "SWITCHES lump", "DECORATE lump".
+  // The file's own evidence, in directory order, each string once: "DEHACKED Doom version
+  // 2021", "SWITCHES lump", "DECORATE lump".
   std::vector<CompatEvidence> compat;
+  // "ZMAPINFO lump": the lumps only some ports read, each once, in directory order.
+  std::vector<std::string> extras;
+  std::optional<CompatLevel> declared;          // the last COMPLVL's value, when it is one of the four
+  std::optional<std::string> gameinfoIwad;      // the last GAMEINFO's IWAD, as written
   std::optional<std::int64_t> dehackedVersion;  // the last DEHACKED's "Doom version"
   // "UMAPINFO line 3: ...", "COMPLVL value 'x' is none of ..."; at most 20 per lump, then
   // "UMAPINFO 7 more warnings left out".
@@ -71,6 +75,8 @@ class ModSurvey {
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
   std::vector<CompatEvidence> evidence_;
+  std::vector<std::string> extras_;
+  std::optional<CompatLevel> declared_;
   std::vector<std::string> warnings_;
 };
 

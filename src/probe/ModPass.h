@@ -13,6 +13,7 @@
 #include "common/CompatLevel.h"
 #include "maps/MapFacts.h"
 #include "mods/ModSurvey.h"
+#include "probe/FileCompat.h"
 #include "probe/RecordWriter.h"
 
 namespace veldrun::probe {
@@ -53,12 +54,24 @@ class ModPass {
     std::string text;
   };
   void noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNote);
+  // The file's compat, and the warning when it needs more than its COMPLVL declares.
+  struct CompatFindings {
+    FileCompat compat;
+    std::optional<std::string> declaredTooLow;
+  };
+  CompatFindings fileCompat(const mods::ModFacts& facts) const;
 
   mods::ModSurvey survey_;
   std::vector<std::string> levelNames_;
   CompatLevel levelsCompat_ = CompatLevel::Vanilla;
   std::vector<Evidence> levelEvidence_;
-  std::map<std::string, std::uint64_t, std::less<>> firstIndex_, lastIndex_;  // per upper-cased lump name
+  struct LevelNeed {
+    std::uint64_t index;
+    std::string name;  // the map's name for messages
+    CompatLevel level;
+  };
+  std::vector<LevelNeed> levelNeeds_;                             // in directory order
+  std::map<std::string, std::uint64_t, std::less<>> firstIndex_;  // per upper-cased lump name
   std::vector<std::string> warnings_;
 };
 
