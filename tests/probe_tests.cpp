@@ -244,7 +244,7 @@ std::map<std::string, std::string> named(const std::vector<std::string>& row) {
 
 TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
-  ASSERT_EQ(columns.size(), 59u);
+  ASSERT_EQ(columns.size(), 61u);
   EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
             (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
                                       "skill_1_2_bosses"}));
@@ -253,11 +253,11 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   EXPECT_EQ(columns[40], "unknown");
   EXPECT_EQ(columns[41], "monsters_s1");
   EXPECT_EQ(columns[50], "monster_hp_s5");
-  EXPECT_EQ(
-      std::vector<std::string>(columns.begin() + 51, columns.end()),
-      (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat", "error"}));
+  EXPECT_EQ(std::vector<std::string>(columns.begin() + 51, columns.end()),
+            (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat",
+                                      "error", "nodes", "compat_file"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
-  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 8), ",error\r\n");
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 14), ",compat_file\r\n");
 }
 
 TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
@@ -274,7 +274,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   ASSERT_EQ(rows.size(), 2u);
   const std::string zeros = "0,0,0,0,0,0,0,0";
   std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
-  EXPECT_EQ(rows[0].size(), 59u);
+  EXPECT_EQ(rows[0].size(), 61u);
   EXPECT_EQ(first["skill_3_monsters"], "1");
   EXPECT_EQ(first["skill_4_5_total"], "1");
   EXPECT_EQ(first["multiplayer_total"], "0");
@@ -314,6 +314,19 @@ TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
     EXPECT_EQ(named(rows[1])["level"], "MAP02");
     EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range") << lump;
   }
+}
+
+TEST(CsvWriter, EveryRowOfAFileCarriesTheFilesCompatBesideItsOwn) {
+  // MAP02's monster is not in deathmatch (Boom's flag 32): known only after MAP01's row.
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).level("MAP02", {{1, 7}, {3001, 7 | 32}}).build();
+  const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+  ASSERT_EQ(rows.size(), 2u);
+  std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
+  EXPECT_EQ(first["compat"], "vanilla");
+  EXPECT_EQ(first["compat_file"], "boom");
+  EXPECT_EQ(second["compat"], "boom");
+  EXPECT_EQ(second["compat_file"], "boom");
+  EXPECT_EQ(first["nodes"], "none");
 }
 
 TEST(FileRecord, TheErrorNamesTheLumpAndItsMapAndKeepsWhatWasRead) {
