@@ -29,9 +29,9 @@ namespace {
 
 using namespace veldrun::mods;
 
-MapTitle titled(std::string title) { return MapTitle{std::move(title), false}; }
-const MapTitle untitled{std::nullopt, false};
-const MapTitle lookedUp{std::nullopt, true};
+MapTitle titled(std::string title) { return MapTitle{std::move(title), false, {}}; }
+const MapTitle untitled{std::nullopt, false, {}};
+MapTitle lookedUp(std::string key) { return MapTitle{std::nullopt, true, std::move(key)}; }
 
 // The line numbers of the warnings, in order: each warning begins with "line N: ".
 std::vector<int> warningLines(const std::vector<std::string>& warnings) {
@@ -143,7 +143,10 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "map 3 \"Winnowing Hall\"\n"
        "map MAP05\n"
        "next MAP06\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", titled("Winnowing Hall")}, {"MAP05", untitled}},
+       {{"MAP01", titled("Entryway")},
+        {"MAP02", lookedUp("HUSTR_2")},
+        {"MAP03", titled("Winnowing Hall")},
+        {"MAP05", untitled}},
        {}},
       {"new syntax among every other block",
        "include \"other.txt\"\n"
@@ -160,11 +163,14 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "// map MAP10 \"Commented\"\n"
        "intermission Inter_Cast { Cast { } }\n"
        "map MAP04 \"Four \\\"quoted\\\"\"\n{\n}\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", untitled}, {"MAP04", titled("Four \"quoted\"")}},
+       {{"MAP01", titled("Entryway")},
+        {"MAP02", lookedUp("HUSTR_2")},
+        {"MAP03", untitled},
+        {"MAP04", titled("Four \"quoted\"")}},
        {}},
       {"a later header replaces the earlier",
        "map MAP01 \"Entryway\" { }\nmap MAP01 lookup \"HUSTR_1\" { }\nmap MAP02 lookup \"X\"\nmap MAP02 \"Two\"",
-       {{"MAP01", lookedUp}, {"MAP02", titled("Two")}},
+       {{"MAP01", lookedUp("HUSTR_1")}, {"MAP02", titled("Two")}},
        {}},
       {"stray brace, unclosed block, lookup without its key",
        "}\nmap MAP06 lookup\n{\nmap MAP07 \"Seven\"",
@@ -370,8 +376,8 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
   };
   const std::vector<Case> cases = {
       {"MAP01", ChosenTitle{"U1", TitleSource::Umapinfo}},       {"map01", ChosenTitle{"U1", TitleSource::Umapinfo}},
-      {"MAP02", ChosenTitle{"M2", TitleSource::Mapinfo}},   // ZMAPINFO's is a lookup
-      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
+      {"MAP02", ChosenTitle{"D2", TitleSource::Dehacked}},  // ZMAPINFO's lookup of HUSTR_2
+      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's lookup of HUSTR_3
       {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
       {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
   };
@@ -564,7 +570,7 @@ TEST(RealWads, Freedoom2TakesItsTitlesFromDehacked) {
 
 TEST(RealWads, FreedmMap30HasALookupTitleSoDehackedGivesIt) {
   SURVEY_OR_SKIP(wad, "freedm.wad");
-  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp}}));
+  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp("HUSTR_30")}}));
   EXPECT_EQ(wad->survey.title("MAP30"), (ChosenTitle{"DM30: Last Man Standing", TitleSource::Dehacked}));
   EXPECT_EQ(wad->survey.title("MAP01"), (ChosenTitle{"DM01: Tech Test", TitleSource::Dehacked}));
   EXPECT_EQ(wad->facts.iwad.guess, Game::Doom2);

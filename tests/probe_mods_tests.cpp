@@ -225,6 +225,79 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E1M1", none}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Titles that lookups, includes and vanilla Text blocks give, with the warnings they leave.
+TEST_F(ModRecords, TitlesThroughLookupsIncludesAndTextBlocks) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> lumps;
+    std::map<std::string, std::string> titles;
+    std::vector<std::string> warnings;
+  };
+  // As chex.deh retitles E1M1; a Text block for MAP01's name, then a later [STRINGS] line
+  // for MAP01, which wins; a Text block of a sprite name, which titles nothing.
+  const std::string chex =
+      "Patch File for DeHackEd v3.0\n# Created with WhackEd4\n\nDoom version = 19\nPatch format = 6\n\n"
+      "Text 12 18\nE1M1: HangarE1M1: Landing Zone\n\nText 17 20\r\nlevel 1: entryway"
+      "level 1: the big one\n\nText 4 4\nTROOCHEX\n\n[STRINGS]\nHUSTR_1 = The Later One\n";
+  const std::string language =
+      "// the strings of the maps\n[enu default]\nCOZYCOVE = \"Cozy Cave\";\nMAP02NAME = \"Two \"\n  \"Joined\";\n"
+      "[enu]\nMAP03NAME = \"Enu Three\"; /* over [default] */\nENTRYWAY = \"Language Entryway\";\n"
+      "[default]\nMAP03NAME = \"Default Three\";\nCOZYCOVE = \"Cozy Cove\";\n[fr]\nMAP04NAME = \"Quatre\";\n";
+  const std::string lookups =
+      "map MAP01 lookup \"COZYCOVE\" { }\nmap MAP02 lookup \"MAP02NAME\"\nmap MAP03 lookup \"map03name\"\n"
+      "map MAP04 lookup \"MAP04NAME\"\nmap E1M1 lookup \"ENTRYWAY\"\n";
+  const std::vector<Case> cases = {
+      {"dehacked_text_blocks",
+       {{"DEHACKED", chex}},
+       {{"MAP01", "The Later One|DEHACKED"},
+        {"MAP02", none},
+        {"MAP03", none},
+        {"MAP04", none},
+        {"E1M1", "E1M1: Landing Zone|DEHACKED"}},
+       {}},
+      // [enu default] fills [default] only, so the later [default] string replaces it;
+      // [enu] comes before [default]; French is no lookup's.
+      {"language_sections",
+       {{"ZMAPINFO", lookups}, {"LANGUAGE", language}},
+       {{"MAP01", "Cozy Cove|LANGUAGE"},
+        {"MAP02", "Two Joined|LANGUAGE"},
+        {"MAP03", "Enu Three|LANGUAGE"},
+        {"MAP04", none},
+        {"E1M1", "Language Entryway|LANGUAGE"}},
+       {}},
+      {"dehacked_strings_win_the_lookup",
+       {{"ZMAPINFO", lookups}, {"LANGUAGE", language}, {"DEHACKED", "[STRINGS]\nENTRYWAY = Hydroelectric Plant\n"}},
+       {{"MAP01", "Cozy Cove|LANGUAGE"},
+        {"MAP02", "Two Joined|LANGUAGE"},
+        {"MAP03", "Enu Three|LANGUAGE"},
+        {"MAP04", none},
+        {"E1M1", "Hydroelectric Plant|DEHACKED"}},
+       {}},
+      // Each include is read where it stands: MAP02's later header wins over the included one.
+      {"include_chain",
+       {{"MAPINF2", "map MAP01 \"One Inside\"\nmap MAP02 \"Two Inside\"\ninclude mapinf3\n"},
+        {"MAPINFO", "include \"MAPINF2\"\nmap MAP02 \"Two After\"\ninclude MISSING\n"},
+        {"MAPINF3", "map MAP03 \"Three Deep\"\nmap\n"}},
+       {{"MAP01", "One Inside|MAPINFO"},
+        {"MAP02", "Two After|MAPINFO"},
+        {"MAP03", "Three Deep|MAPINFO"},
+        {"MAP04", none},
+        {"E1M1", none}},
+       {"MAPINFO include 'mapinf3' line 2: map header without a map name",
+        "MAPINFO line 3: include 'MISSING' names no lump; skipped"}},
+      {"include_loop",
+       {{"ZMAPINFO", "include LOOPINFO\n"}, {"LOOPINFO", "map MAP04 \"Four\"\ninclude LOOPINFO\n"}},
+       {{"MAP01", none}, {"MAP02", none}, {"MAP03", none}, {"MAP04", "Four|ZMAPINFO"}, {"E1M1", none}},
+       {"ZMAPINFO include 'LOOPINFO' line 2: include 'LOOPINFO' is more than 8 deep; not followed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const rapidjson::Document record = probeOne("titles.wad", titledWad(c.lumps));
+    EXPECT_EQ(titlesOf(record), c.titles);
+    EXPECT_EQ(strings(record["warnings"]), c.warnings);
+  }
+}
+
 TEST_F(ModRecords, TitleParserWarningsGoToTheFileAndTheRestIsRead) {
   const rapidjson::Document record =
       probeOne("odd.wad", titledWad({{"UMAPINFO", "map MAP01 { levelname = \"Fine\" }\n}}} stray\n"}}));

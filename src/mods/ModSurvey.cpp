@@ -8,6 +8,7 @@
 #include "mods/Complvl.h"
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
+#include "mods/LanguageStrings.h"
 #include "mods/LumpText.h"
 #include "mods/MapinfoTitles.h"
 #include "mods/Umapinfo.h"
@@ -15,8 +16,8 @@
 namespace veldrun::mods {
 
 bool ModSurvey::readsText(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> read = {"DEHACKED", "COMPLVL",  "UMAPINFO",
-                                                           "MAPINFO",  "ZMAPINFO", "GAMEINFO"};
+  static constexpr std::array<std::string_view, 7> read = {"DEHACKED", "COMPLVL",  "UMAPINFO", "MAPINFO",
+                                                           "ZMAPINFO", "GAMEINFO", "LANGUAGE"};
   // Each is a lump of note: asked of every lump, the one lookup rejects the rest.
   const auto note = findLumpOfNote(name);
   return note && std::find(read.begin(), read.end(), lumpsOfNote[*note]) != read.end();
@@ -57,12 +58,13 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     mergeLaterTitles(titles_.umapinfo, found.maps);
     addWarnings(lump, found.warnings);
   } else if (lump == "ZMAPINFO" || lump == "MAPINFO") {
-    const TitleFindings found = readMapinfoTitles(text);
+    const TitleFindings found = include_ ? readMapinfoTitles(text, include_) : readMapinfoTitles(text);
     mergeLaterTitles(lump == "ZMAPINFO" ? titles_.zmapinfo : titles_.mapinfo, found.maps);
     addWarnings(lump, found.warnings);
   } else if (lump == "DEHACKED") {
     const DehackedFindings found = readDehacked(text);
     mergeLaterTitles(titles_.dehacked, found.titles);
+    for (const auto& [key, value] : found.strings) titles_.dehackedStrings.insert_or_assign(key, value);
     if (found.doomVersion) dehackedVersion_ = found.doomVersion;
     if (found.doomVersion == mbf21DoomVersion)
       addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
@@ -72,6 +74,8 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     const ComplvlFindings found = readComplvl(text);
     declared_ = found.level;
     addWarnings(lump, found.warnings);
+  } else if (lump == "LANGUAGE") {
+    addWarnings(lump, readLanguage(text, titles_.language));
   } else if (lump == "GAMEINFO") {
     // Only the last GAMEINFO is read.
     const GameinfoFindings found = readGameinfo(text);

@@ -14,6 +14,7 @@
 #include "mods/CompatLevel.h"
 #include "mods/IwadGuess.h"
 #include "mods/LumpsOfNote.h"
+#include "mods/MapinfoTitles.h"
 #include "mods/Namespaces.h"
 #include "mods/TitlePrecedence.h"
 
@@ -39,7 +40,7 @@ struct ModFacts {
 class ModSurvey {
  public:
   // Whether the survey wants the lump's text: DEHACKED, COMPLVL, UMAPINFO, MAPINFO,
-  // ZMAPINFO, GAMEINFO (any letter case).
+  // ZMAPINFO, GAMEINFO, LANGUAGE (any letter case).
   static bool readsText(std::string_view name);
 
   // Whether a directory entry's name (packed as common/PackedName.h packs it) is neither a
@@ -58,6 +59,9 @@ class ModSurvey {
   std::optional<std::size_t> addArchiveMember(std::string_view path);
   std::optional<std::size_t> addArchiveMember(std::string_view path, std::string_view text);
 
+  // How a MAPINFO or ZMAPINFO `include` finds its lump; without one, no include is followed.
+  void setIncludeReader(IncludeReader reader) { include_ = std::move(reader); }
+
   // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
   std::optional<ChosenTitle> title(std::string_view mapName) const;
   const TitleTables& titleTables() const { return titles_; }
@@ -72,6 +76,7 @@ class ModSurvey {
   NamespaceCounter namespaces_;
   std::bitset<lumpsOfNote.size()> held_;
   TitleTables titles_;
+  IncludeReader include_;
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
   std::vector<CompatEvidence> evidence_;

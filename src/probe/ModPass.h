@@ -33,6 +33,8 @@ class ModPass {
   void addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text);
   // Every PK3 member, in the central directory's order, with its text when it was read.
   void addArchiveMember(std::uint64_t index, std::string_view path, const std::optional<std::string_view>& text);
+  // How a MAPINFO or ZMAPINFO `include` finds the text it names; set before the lumps are added.
+  void setIncludeReader(mods::IncludeReader reader) { survey_.setIncludeReader(std::move(reader)); }
   // A warning of the file, in the order met.
   void addWarning(std::string warning) { warnings_.push_back(std::move(warning)); }
 

@@ -137,6 +137,20 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
 
   // The text members first, so that every map has its title when it is written.
   ModPass pass;
+  // An include names a member by its path in the archive, in any letter case, or (as
+  // GZDoom also tries) a root member by its lump name.
+  pass.setIncludeReader([&](std::string_view name) -> std::optional<std::string> {
+    const auto read = [&](const archive::ZipMember& member) -> std::optional<std::string> {
+      archive::MemberRead bytes = readMember(zip, member, titleLumpBound);
+      if (!bytes.ok()) return std::nullopt;
+      return std::move(bytes.bytes);
+    };
+    for (const archive::ZipMember& member : members)
+      if (!member.isFolder() && equalsIgnoringAsciiCase(member.name, name)) return read(member);
+    for (const archive::ZipMember& member : members)
+      if (!member.isFolder() && mods::rootMemberLumpName(member.name) == asciiUpperCased(name)) return read(member);
+    return std::nullopt;
+  });
   for (std::size_t i = 0; i < members.size(); ++i) {
     const archive::ZipMember& member = members[i];
     const std::optional<std::string> lump = member.isFolder() ? std::nullopt : mods::rootMemberLumpName(member.name);
