@@ -928,5 +928,100 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
   EXPECT_EQ(messages, plain.error);
 }
 
+// --- Node formats as the engines load them ---
+
+// An installed program: in /usr/games (where Debian puts the engines) or /usr/bin.
+std::optional<std::string> installedProgram(const std::string& name) {
+  for (const char* folder : {"/usr/games/", "/usr/bin/", "/usr/local/bin/"})
+    if (fs::exists(std::string(folder) + name)) return std::string(folder) + name;
+  return std::nullopt;
+}
+
+ProgramResult runTool(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                      int timeoutSeconds = 30) {
+  ProgramRun run;
+  run.executable = program;
+  run.arguments = arguments;
+  run.workingFolder = folder;
+  // Headless, with the engines' configuration kept in the test's folder.
+  run.environment = {
+      {"LANG", "C.UTF-8"}, {"HOME", folder.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  run.timeoutSeconds = timeoutSeconds;
+  return runProgram(run);
+}
+
+// zdbsp -X writes ZDoom's extended nodes: vanilla's renderer reads them as its own and
+// chocolate-doom never gets through the map, while Woof names them and plays on. The probe
+// must say so of the map, and of the same map with vanilla nodes say nothing.
+TEST_F(ProbeEndToEnd, ExtendedNodesFromZdbspLoadInWoofButNotInChocolateDoom) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  std::vector<std::string> missing;
+  const auto zdbsp = installedProgram("zdbsp"), chocolate = installedProgram("chocolate-doom"),
+             woof = installedProgram("woof");
+  if (!zdbsp) missing.push_back("zdbsp");
+  if (!chocolate) missing.push_back("chocolate-doom");
+  if (!woof) missing.push_back("woof");
+  if (!fs::exists(iwad)) missing.push_back(iwad.string());
+  if (!missing.empty()) {
+    if (required) FAIL() << missing.front() << " is not installed, and CI installs it";
+    GTEST_SKIP() << missing.front() << " is not installed";
+  }
+  // A room with a player start, an imp, and an exit line; a demo of 70 tics standing in it
+  // (Doom 1.9's format: skill 3, MAP01, player 1 only).
+  writeFile(folder / "room.wad",
+            WadBuilder()
+                .lump("MAP01")
+                .lump("THINGS", thingsLump({{1, 7, 64, 64}, {3001, 7, 96, 96}}))
+                .lump("LINEDEFS", linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 11, 3}}))
+                .lump("SIDEDEFS", sidedefsLump({0, 0, 0, 0}))
+                .lump("VERTEXES", vertexesLump({{0, 0}, {0, 256}, {256, 256}, {256, 0}}))
+                .lump("SECTORS", sectorsLump({0}))
+                .build());
+  std::string demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  demo += std::string(70 * 4, '\0') + "\x80";
+  writeFile(folder / "stand.lmp", demo);
+
+  struct Case {
+    const char* wad;
+    std::vector<std::string> zdbspOptions;
+    const char* nodes;
+    const char* compat;
+    std::vector<std::string> evidence;
+    bool chocolatePlays;
+    const char* woofSays;
+  };
+  const std::vector<Case> cases = {
+      {"vanilla.wad", {}, "vanilla", "vanilla", {}, true, "Doom nodes"},
+      {"extended.wad", {"-X"}, "zdoom", "limit-removing", {"zdoom nodes in MAP01"}, false, "ZDBSP nodes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wad);
+    std::vector<std::string> build = c.zdbspOptions;
+    build.insert(build.end(), {"-o", c.wad, "room.wad"});
+    const ProgramResult built = runTool(*zdbsp, build, folder.path());
+    ASSERT_EQ(built.exitStatus, 0) << built.error;
+
+    const ParsedRecords parsed = recordsOf(runProbe({c.wad}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& level = (*parsed.records[0])["levels"][0];
+    EXPECT_STREQ(level["nodes"].GetString(), c.nodes);
+    EXPECT_STREQ(level["compat"]["level"].GetString(), c.compat);
+    EXPECT_EQ(strings(level["compat"]["evidence"]), c.evidence);
+
+    const std::vector<std::string> play = {"-iwad",     iwad.string(), "-file",    c.wad,
+                                           "-timedemo", "stand.lmp",   "-nosound", "-nodraw"};
+    // Chocolate Doom ends a timed demo with the figures (in well under a second); with
+    // nodes it cannot read it never gets there (it hangs, so it is stopped).
+    const ProgramResult chocolateRun = runTool(*chocolate, play, folder.path(), 5);
+    const bool timed = (chocolateRun.output + chocolateRun.error).find("timed 70 gametics") != std::string::npos;
+    EXPECT_EQ(timed, c.chocolatePlays) << chocolateRun.output << chocolateRun.error;
+    const ProgramResult woofRun = runTool(*woof, play, folder.path());
+    const std::string woofSaid = woofRun.output + woofRun.error;
+    EXPECT_NE(woofSaid.find(std::string("MAP01 (") + c.wad + "), " + c.woofSays), std::string::npos) << woofSaid;
+    EXPECT_NE(woofSaid.find("Timed 70 gametics"), std::string::npos) << woofSaid;
+  }
+}
+
 }  // namespace
 }  // namespace veldrun::test
