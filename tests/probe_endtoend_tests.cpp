@@ -1023,5 +1023,60 @@ TEST_F(ProbeEndToEnd, ExtendedNodesFromZdbspLoadInWoofButNotInChocolateDoom) {
   }
 }
 
+// --- Real maps by other people (the shared corpus beside the project) ---
+
+// What the ladder makes of published files: an Eternity map whose map spots, polyobject
+// anchors and ambient sounds share ZDoom's editor numbers; a set of PSX conversions in
+// ZDoom's namespace with GL nodes; a Boom project's assets with COMPLVL and ZDoom lumps.
+TEST_F(ProbeEndToEnd, RealMapsOfTheCorpusClimbTheLadderAsTheirPortsNeed) {
+  const fs::path corpus = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus";
+  struct Case {
+    const char* file;
+    const char* level;
+    std::vector<std::string> evidence;  // the file's, from its first map's on: a prefix of it
+    std::set<std::string> nodes;        // of every map
+    std::optional<std::string> declared;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"dron12261games+WAD-DOOM-PSX-Damnation-of-Eternity-EMC2024/map01.wad",
+       "eternity",
+       {"TEXTMAP in MAP01", "UDMF namespace eternity in MAP01"},
+       {"zdoom-gl"},
+       std::nullopt,
+       {}},
+      {"MetalDozer+DozerFamilyDoom/psxlevels.wad",
+       "zdoom",
+       {"TEXTMAP in PSMAP29", "UDMF namespace zdoom in PSMAP29", "thing 9048 in PSMAP29"},
+       {"zdoom-gl"},
+       std::nullopt,
+       {}},
+      {"dron12261games+WAD-Blocked-Out/Blocked-Out_Assets.wad",
+       "zdoom",
+       {"ZSCRIPT lump", "DECORATE lump", "TEXTURES lump", "SWITCHES lump"},
+       {},
+       "boom",
+       {"COMPLVL says boom, but ZSCRIPT needs zdoom"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = corpus / c.file;
+    if (!fs::exists(file)) GTEST_SKIP() << file << " is not here (the shared corpus is not in the repository)";
+    const ParsedRecords parsed = recordsOf(runProbe({file.string()}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    EXPECT_STREQ(record["compat"]["level"].GetString(), c.level);
+    const std::vector<std::string> evidence = strings(record["compat"]["evidence"]);
+    ASSERT_GE(evidence.size(), c.evidence.size());
+    EXPECT_EQ(std::vector<std::string>(evidence.begin(), evidence.begin() + c.evidence.size()), c.evidence);
+    std::set<std::string> nodes;
+    for (const auto& level : record["levels"].GetArray()) nodes.insert(level["nodes"].GetString());
+    EXPECT_EQ(nodes, c.nodes);
+    const auto& declared = record["compat"]["declared"];
+    EXPECT_EQ(declared.IsNull() ? std::nullopt : std::optional<std::string>(declared.GetString()), c.declared);
+    EXPECT_EQ(strings(record["warnings"]), c.warnings);
+  }
+}
+
 }  // namespace
 }  // namespace veldrun::test
