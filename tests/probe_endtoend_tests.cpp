@@ -928,6 +928,30 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
   EXPECT_EQ(messages, plain.error);
 }
 
+// A Doom 64 EX map (its 14-byte things, its own lumps after BLOCKMAP) is named and left
+// uncounted, and the record still follows the schema.
+TEST_F(ProbeEndToEnd, ADoom64MapIsNamedAndNotCounted) {
+  const std::string thing =
+      little16(0) + little16(0) + little16(0) + little16(0) + little16(1) + little16(7) + little16(0);
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", thing).lump("LINEDEFS", std::string(16, '\0')).lump("SIDEDEFS");
+  wad.lump("VERTEXES", std::string(16, '\0')).lump("SEGS").lump("SSECTORS").lump("NODES").lump("SECTORS");
+  wad.lump("REJECT").lump("BLOCKMAP").lump("LEAFS").lump("LIGHTS").lump("MACROS");
+  const ParsedRecords parsed = recordsOf(runProbe({writeFileAndName(folder / "d64.wad", wad.build())}, folder.path()));
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const rapidjson::Value& record = *parsed.records[0];
+  ASSERT_EQ(record["levels"].Size(), 1u);
+  const rapidjson::Value& level = record["levels"][0];
+  EXPECT_STREQ(level["format"].GetString(), "doom64");
+  EXPECT_TRUE(level["things"].IsNull());
+  EXPECT_TRUE(level["play"].IsNull());
+  EXPECT_TRUE(level["exit"].IsNull());
+  EXPECT_EQ(strings(level["warnings"]), std::vector<std::string>{"Doom 64 map: not counted"});
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "doom64");
+  EXPECT_EQ(strings(record["compat"]["evidence"]), std::vector<std::string>{"Doom 64 map lumps in MAP01"});
+  EXPECT_TRUE(record["compat"]["complevel"].IsNull());
+}
+
 // --- Node formats as the engines load them ---
 
 // An installed program: in /usr/games (where Debian puts the engines) or /usr/bin.
