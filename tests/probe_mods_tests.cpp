@@ -298,6 +298,28 @@ TEST_F(ModRecords, TitlesThroughLookupsIncludesAndTextBlocks) {
   }
 }
 
+// In a PK3 an include names a member by its path, in any letter case, or a root member by
+// its lump name; LANGUAGE is a root member too.
+TEST_F(ModRecords, Pk3IncludesAndLanguageMembersGiveTitles) {
+  const std::string map = mapWad("MAP01");
+  const std::string archive =
+      ZipBuilder()
+          .stored("maps/MAP01.wad", map)
+          .stored("maps/MAP02.wad", mapWad("MAP02"))
+          .stored("maps/MAP03.wad", mapWad("MAP03"))
+          .deflated("zmapinfo.txt", "include \"MapInfo/Episode.TXT\"\ninclude MOREINFO\ninclude \"mapinfo/gone.txt\"\n")
+          .stored("mapinfo/episode.txt", "map MAP01 lookup \"PK3_ONE\"\n")
+          .stored("moreinfo.txt", "map MAP02 \"Two By Lump Name\"\n")
+          .stored("Language.enu", "[enu default]\nPK3_ONE = \"One From Language\";\n")
+          .build();
+  const rapidjson::Document record = probeOne("included.pk3", archive);
+  EXPECT_EQ(titlesOf(record),
+            (std::map<std::string, std::string>{
+                {"MAP01", "One From Language|LANGUAGE"}, {"MAP02", "Two By Lump Name|ZMAPINFO"}, {"MAP03", none}}));
+  EXPECT_EQ(strings(record["warnings"]),
+            std::vector<std::string>{"ZMAPINFO line 3: include 'mapinfo/gone.txt' names no lump; skipped"});
+}
+
 TEST_F(ModRecords, TitleParserWarningsGoToTheFileAndTheRestIsRead) {
   const rapidjson::Document record =
       probeOne("odd.wad", titledWad({{"UMAPINFO", "map MAP01 { levelname = \"Fine\" }\n}}} stray\n"}}));

@@ -62,9 +62,12 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     mergeLaterTitles(lump == "ZMAPINFO" ? titles_.zmapinfo : titles_.mapinfo, found.maps);
     addWarnings(lump, found.warnings);
   } else if (lump == "DEHACKED") {
-    const DehackedFindings found = readDehacked(text);
+    DehackedFindings found = readDehacked(text);
     mergeLaterTitles(titles_.dehacked, found.titles);
-    for (const auto& [key, value] : found.strings) titles_.dehackedStrings.insert_or_assign(key, value);
+    if (titles_.dehackedStrings.empty())
+      titles_.dehackedStrings = std::move(found.strings);  // most files have one DEHACKED
+    else
+      for (auto& [key, value] : found.strings) titles_.dehackedStrings.insert_or_assign(key, std::move(value));
     if (found.doomVersion) dehackedVersion_ = found.doomVersion;
     if (found.doomVersion == mbf21DoomVersion)
       addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
