@@ -974,6 +974,25 @@ ProgramResult runTool(const std::string& program, const std::vector<std::string>
   return runProgram(run);
 }
 
+// A room with a player start, an imp and an exit line, and the lumps given after its own.
+std::string roomWad(const std::vector<std::pair<std::string, std::string>>& more) {
+  WadBuilder wad;
+  wad.lump("MAP01")
+      .lump("THINGS", thingsLump({{1, 7, 64, 64}, {3001, 7, 96, 96}}))
+      .lump("LINEDEFS", linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 11, 3}}))
+      .lump("SIDEDEFS", sidedefsLump({0, 0, 0, 0}))
+      .lump("VERTEXES", vertexesLump({{0, 0}, {0, 256}, {256, 256}, {256, 0}}))
+      .lump("SECTORS", sectorsLump({0}));
+  for (const auto& [name, bytes] : more) wad.lump(name, bytes);
+  return wad.build();
+}
+
+// A demo of 70 tics standing still, in Doom 1.9's format: skill 3, MAP01, player 1 only.
+std::string standingDemo() {
+  std::string demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  return demo + std::string(70 * 4, '\0') + "\x80";
+}
+
 // zdbsp -X writes ZDoom's extended nodes: vanilla's renderer reads them as its own and
 // chocolate-doom never gets through the map, while Woof names them and plays on. The probe
 // must say so of the map, and of the same map with vanilla nodes say nothing.
@@ -991,20 +1010,8 @@ TEST_F(ProbeEndToEnd, ExtendedNodesFromZdbspLoadInWoofButNotInChocolateDoom) {
     if (required) FAIL() << missing.front() << " is not installed, and CI installs it";
     GTEST_SKIP() << missing.front() << " is not installed";
   }
-  // A room with a player start, an imp, and an exit line; a demo of 70 tics standing in it
-  // (Doom 1.9's format: skill 3, MAP01, player 1 only).
-  writeFile(folder / "room.wad",
-            WadBuilder()
-                .lump("MAP01")
-                .lump("THINGS", thingsLump({{1, 7, 64, 64}, {3001, 7, 96, 96}}))
-                .lump("LINEDEFS", linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 11, 3}}))
-                .lump("SIDEDEFS", sidedefsLump({0, 0, 0, 0}))
-                .lump("VERTEXES", vertexesLump({{0, 0}, {0, 256}, {256, 256}, {256, 0}}))
-                .lump("SECTORS", sectorsLump({0}))
-                .build());
-  std::string demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-  demo += std::string(70 * 4, '\0') + "\x80";
-  writeFile(folder / "stand.lmp", demo);
+  writeFile(folder / "room.wad", roomWad({}));
+  writeFile(folder / "stand.lmp", standingDemo());
 
   struct Case {
     const char* wad;
@@ -1099,6 +1106,51 @@ TEST_F(ProbeEndToEnd, RealMapsOfTheCorpusClimbTheLadderAsTheirPortsNeed) {
     const auto& declared = record["compat"]["declared"];
     EXPECT_EQ(declared.IsNull() ? std::nullopt : std::optional<std::string>(declared.GetString()), c.declared);
     EXPECT_EQ(strings(record["warnings"]), c.warnings);
+  }
+}
+
+// dsda-doom takes a COMPLVL only when it is exactly the word (in any case): the probe's
+// declaration and its warning must say what the engine does with the same lump.
+TEST_F(ProbeEndToEnd, ComplvlAsDsdaDoomReadsIt) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  const auto dsda = installedProgram("dsda-doom"), zdbsp = installedProgram("zdbsp");
+  if (!dsda || !zdbsp || !fs::exists(iwad)) {
+    if (required) FAIL() << "dsda-doom, zdbsp or freedoom2.wad is not installed, and CI installs them";
+    GTEST_SKIP() << "dsda-doom, zdbsp or freedoom2.wad is not installed";
+  }
+  writeFile(folder / "stand.lmp", standingDemo());
+  struct Case {
+    const char* name;
+    const char* complvl;
+    const char* declared;
+    int complevel;
+    bool bytesAround;
+    const char* engineSays;  // dsda-doom -verbose: "Compatibility: ..."
+  };
+  const std::vector<Case> cases = {
+      {"exact.wad", "boom", "boom", 9, false, "Compatibility: boom v2.02"},
+      {"upper.wad", "MBF21", "mbf21", 21, false, "Compatibility: MBF21"},
+      {"newline.wad", "boom\n", "boom", 9, true, "Compatibility: Doom/Doom2 v1.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // dsda-doom builds no nodes: zdbsp does, and keeps the COMPLVL.
+    writeFile(folder / "unbuilt.wad", roomWad({{"COMPLVL", c.complvl}}));
+    ASSERT_EQ(runTool(*zdbsp, {"-o", c.name, "unbuilt.wad"}, folder.path()).exitStatus, 0);
+    const ParsedRecords parsed = recordsOf(runProbe({c.name}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    EXPECT_STREQ(record["compat"]["declared"].GetString(), c.declared);
+    EXPECT_EQ(record["compat"]["complevel"].GetInt(), c.complevel);
+    const std::vector<std::string> warnings = strings(record["warnings"]);
+    const bool warned = std::find(warnings.begin(), warnings.end(),
+                                  "COMPLVL has bytes around its value: dsda-doom ignores it") != warnings.end();
+    EXPECT_EQ(warned, c.bytesAround);
+    const ProgramResult played = runTool(
+        *dsda, {"-iwad", iwad.string(), "-file", c.name, "-timedemo", "stand.lmp", "-nosound", "-nodraw", "-verbose"},
+        folder.path());
+    EXPECT_NE((played.output + played.error).find(c.engineSays), std::string::npos) << played.output << played.error;
   }
 }
 
