@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -469,8 +470,8 @@ int runIn(const fs::path& folder, const std::string& command) {
 class Pk3Records : public ModRecords {
  protected:
   void SetUp() override {
-    if (runIn(folder.path(), "command -v python3 >/dev/null && command -v zip >/dev/null") != 0)
-      GTEST_SKIP() << "python3 and zip make the archives";
+    VELDRUN_NEED_TOOL(findTool("python3"), "python3");
+    VELDRUN_NEED_TOOL(findTool("zip"), "zip");
   }
   // Writes the files under the folder src/ (names may hold folders).
   void writeSources(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -532,12 +533,13 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   EXPECT_STREQ(record["type"].GetString(), "PK3");
   EXPECT_EQ(record["entries"].GetUint64(), 18u);
   EXPECT_FALSE(record.HasMember("lump_count") || record.HasMember("contains") || record.HasMember("level_grid"));
-  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "map02", "MAP03"}));
+  // The stems upper-cased, as the ports look maps up.
+  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "MAP02", "MAP03"}));
   EXPECT_EQ(levelMembers(record, "archive_entry"),
             (std::vector<std::string>{"maps/MAP01.wad", "maps/map02.wad", "maps/MAP03.WAD"}));
   EXPECT_EQ(titlesOf(record),
             (std::map<std::string, std::string>{
-                {"MAP01", "Zip One|UMAPINFO"}, {"map02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
+                {"MAP01", "Zip One|UMAPINFO"}, {"MAP02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
   // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning (after
   // the map's own, that it has no nodes).
   const auto map03Warnings = strings(record["levels"][2]["warnings"]);
@@ -550,15 +552,17 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
+  // In GZDoom's load order: the members sorted by their full names.
   EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"DECORATE lump"}));
-  EXPECT_EQ(strings(record["compat"]["extras"]), (std::vector<std::string>{"ZMAPINFO lump", "UMAPINFO lump"}));
-  EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
+  EXPECT_EQ(strings(record["compat"]["extras"]), (std::vector<std::string>{"UMAPINFO lump", "ZMAPINFO lump"}));
+  EXPECT_EQ(strings(record["warnings"]),
+            std::vector<std::string>{"member 'maps/sub/MAP04.wad' is in a subfolder: not loaded"});
 
   // CSV: one row per map of the archive, with its type.
   const ProgramResult csv = runProbe({"--format", "csv", "mod.pk3"}, folder.path());
   EXPECT_EQ(csv.exitStatus, 0);
   EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP01,"), std::string::npos) << csv.output;
-  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,map02,"), std::string::npos);
+  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP02,"), std::string::npos);
   EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP03,"), std::string::npos);
   EXPECT_EQ(std::count(csv.output.begin(), csv.output.end(), '\n'), 4);
 }
@@ -650,6 +654,28 @@ std::vector<HostileArchive> hostileArchives() {
     broken.crc32 = crc32Of(broken.data);
     cases.push_back({"member_wad_that_is_broken", withGood(broken), "", "maps/MAP02.wad"});
   }
+  {
+    // Every entry names the same bytes: inflating each would read the one member many times.
+    ZipEntry again = honest(0, 0);
+    again.data = "";
+    again.compressedSize = again.uncompressedSize = good.size();
+    again.crc32 = crc32Of(good);
+    again.localHeaderOffset = 0;
+    ZipBuilder builder;
+    builder.stored("maps/MAP01.wad", good);
+    for (const char* name : {"maps/MAP02.wad", "maps/MAP03.wad"}) {
+      again.name = name;
+      builder.add(again);
+    }
+    cases.push_back({"every_entry_points_at_one_member", builder.build(), "bad-archive", ""});
+  }
+  {
+    // 65,536 members and more wrap the end record's 16-bit count: the directory says more.
+    std::string bytes = ZipBuilder().stored("maps/MAP01.wad", good).stored("readme.txt", "text").build();
+    patch16(bytes, bytes.size() - endRecordSize + endEntriesOnDisk, 1);
+    patch16(bytes, bytes.size() - endRecordSize + endEntries, 1);
+    cases.push_back({"entry_count_that_wrapped", bytes, "", "counts 1 entries, but the central directory holds 2"});
+  }
   return cases;
 }
 
@@ -684,10 +710,32 @@ TEST_P(HostileArchives, GiveTheirErrorOrWarningAndReadTheRest) {
 INSTANTIATE_TEST_SUITE_P(Table, HostileArchives, testing::ValuesIn(hostileArchives()),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Two members whose data overlap among honest ones: both are named and left unread, the rest is read.
+TEST_F(ModRecords, OverlappingMembersAreNotReadAndTheOthersAre) {
+  const std::string second = mapWad("MAP02");
+  ZipEntry overlapping{"maps/MAP03.wad", "", 0, 0, crc32Of(second), second.size(), second.size(), {}, false};
+  ZipBuilder builder;
+  builder.stored("maps/MAP01.wad", mapWad("MAP01")).stored("maps/MAP02.wad", second);
+  const std::size_t secondAt = builder.build().find(std::string("PK\x03\x04", 4), 1);
+  overlapping.localHeaderOffset = secondAt;
+  builder.add(overlapping).stored("maps/MAP04.wad", mapWad("MAP04")).stored("maps/MAP05.wad", mapWad("MAP05"));
+  writeFile(folder / "overlap.pk3", builder.build());
+  const ProgramResult result = runProbe({"overlap.pk3"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const rapidjson::Value& record = *parsed.records[0];
+  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "MAP04", "MAP05"}));
+  EXPECT_EQ(strings(record["warnings"]),
+            (std::vector<std::string>{
+                "member 'maps/MAP02.wad': its data overlap those of member 'maps/MAP03.wad'; it is not read",
+                "member 'maps/MAP03.wad': its data overlap those of member 'maps/MAP02.wad'; it is not read"}));
+}
+
 // --- Debian's Freedoom WADs ---
 
 TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
   struct Expected {
     const char* file;
     const char* guess;
@@ -714,12 +762,9 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
        {"ZMAPINFO lump"},
        2},
   };
+  for (const Expected& expected : wads) VELDRUN_NEED_REAL_WAD(realWadFolder() / expected.file);
   for (const Expected& expected : wads) {
     const fs::path wad = realWadFolder() / expected.file;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = parseJsonLines(result.output);

@@ -56,6 +56,7 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
   if (lump == "UMAPINFO") {
     const TitleFindings found = readUmapinfo(text);
     mergeLaterTitles(titles_.umapinfo, found.maps);
+    for (auto& [map, actions] : readUmapinfoBossActions(text)) bossActions_.insert_or_assign(map, std::move(actions));
     addWarnings(lump, found.warnings);
   } else if (lump == "ZMAPINFO" || lump == "MAPINFO") {
     const TitleFindings found = include_ ? readMapinfoTitles(text, include_) : readMapinfoTitles(text);
@@ -69,6 +70,7 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     else
       for (auto& [key, value] : found.strings) titles_.dehackedStrings.insert_or_assign(key, std::move(value));
     if (found.doomVersion) dehackedVersion_ = found.doomVersion;
+    dehackedThings_.insert(dehackedThings_.end(), found.things.begin(), found.things.end());
     if (found.doomVersion == mbf21DoomVersion)
       addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
     addWarnings(lump, found.warnings);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Console.h"
+#include "platform/OutputFailure.h"
 
 namespace veldrun::platform {
 
@@ -28,6 +29,9 @@ class ReadableFile {
   // The size, when it is known without asking (a regular file's, from its open), so that
   // a reader can make its buffers no larger than the file.
   virtual std::optional<std::uint64_t> knownSize() const { return std::nullopt; }
+  // Why the last read that came back short did, in the system's words; empty when no read
+  // failed or the file does not know.
+  virtual std::string readFailure() const { return {}; }
 };
 
 // The words of the command line after the program's name, in the platform's own bytes:
@@ -91,6 +95,10 @@ class ConsoleStreams {
   // Bytes to the error stream as they are, unbuffered.
   void writeErrorBytes(std::string_view bytes);
   void flushOutput();
+  // Writes what is held and closes standard output, at the end of the run.
+  void closeOutput();
+  // The first write of standard output that failed: after it, nothing more is written there.
+  const std::optional<OutputFailure>& outputFailure() const;
   // One key byte from standard input, without echo on a terminal; veldrun::endOfInput at its end.
   int readKey();
   // Erases the terminal and homes the cursor; nothing without a terminal.

@@ -31,6 +31,9 @@ struct ProbeFiles {
   // Both at once, where the platform can tell them from the open file; without it, status
   // and then open.
   std::function<platform::OpenedPath(const std::string& path)> openWithStatus;
+  // For a WAD's companions: the name of a file in a folder that equals a name without regard
+  // to ASCII letter case (the first in byte order), if any; without it, none are looked for.
+  std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> findInFolder;
 };
 ProbeFiles platformProbeFiles();
 
@@ -41,7 +44,7 @@ std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeO
 // Writes the record of a path where nothing was found, such as a pattern that matched no file.
 RecordError writeNotFoundRecord(const std::string& path, RecordWriter& writer);
 
-// Writes the record of a folder that could not be listed.
-RecordError writeUnreadableFolderRecord(const std::string& path, RecordWriter& writer);
+// Writes the record of a folder that could not be listed, for the system's reason.
+RecordError writeUnreadableFolderRecord(const std::string& path, const std::string& reason, RecordWriter& writer);
 
 }  // namespace veldrun::probe
