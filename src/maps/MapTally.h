@@ -95,7 +95,7 @@ class MapTally {
   std::vector<std::string> exitEvidence_;  // one per kind, in the order found
   std::set<std::int32_t> spawnedBosses_;   // the boss types that spawn, for the boss exits
   std::optional<std::vector<BossAction>> bossActions_;
-  std::string mapName_;         // the header's name, for the boss exits
+  std::string mapName_;          // the header's name, for the boss exits
   bool zdoomThingsOwn_ = false;  // the namespace's port reads ZDoom's editor numbers as its own
   std::set<std::string> seen_;   // evidence already given: at most one per kind, so bounded
 };
