@@ -217,7 +217,11 @@ std::vector<EngineCase> engineCases() {
        "Bits = SPECIAL | COUNTITEM\nThing 49 (Red keycard)\nBits = SPECIAL, COUNTITEM\n"},
       {"_separate_blocks",
        "Patch File for DeHackEd v3.0\n\nThing 31 (Barrel)\nBits = 4194310\n\nThing 46 (Health bonus)\n"
-       "Bits = SPECIAL\n\nThing 12 (Imp)\nID # = 3004\nHit points = 1\n\nThing 9 (Spider)\nBits = FRIEND+COUNTKILL\n"},
+       "Bits = SPECIAL\n\nThing 12 (Imp)\nID # = 3004\nHit points = 1\n\nThing 9 (Mancubus)\nBits = "
+       "FRIEND+COUNTKILL\n"},
+      // An extra thing past the games' table takes the zombieman's number, and counts both ways.
+      {"_extra_thing",
+       "Patch File for DeHackEd v3.0\n\nThing 151 (Extra)\nID # = 3004\nBits = SOLID+SHOOTABLE+COUNTKILL+COUNTITEM\n"},
   };
   for (const PatchCase& patch : patches)
     for (const char* map : {"MAP01", "MAP02"})
