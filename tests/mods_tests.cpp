@@ -273,28 +273,31 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
   }
 }
 
-TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBits) {
+TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBitsUntilAnEmptyLine) {
   const DehackedFindings found = readDehacked(
       "Patch File for DeHackEd v3.0\n"
+      "\n"
       "Thing 12 (Imp)\n"
       "ID # = 20000\n"
       "Hit points = 75\n"
       "Bits = SOLID+SHOOTABLE+COUNTKILL\n"
+      "\n"
       "Frame 185\n"
       "Hit points = 5\n"  // a Frame's key, not the imp's
+      "\n"
       "Thing 2\n"
       "Bits = 0x400006\n"
       "Initial frame = 174\n"
-      "Thing 300 (extra)\n"
-      "ID # = notanumber\n"
+      "Thing 300 (extra)\n"  // no empty line before it: skipped, as dsda-doom skips it,
+      "ID # = notanumber\n"  // and the keys after it are the zombieman's
+      "Hit points = 7\n"
+      "\n"
       "[STRINGS]\n"
       "HUSTR_1 = Entry\n");
-  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006},
-                                                      {2, std::nullopt, std::nullopt, 0x400006},
-                                                      {300, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006}, {2, std::nullopt, 7, 0x400006}}));
   EXPECT_EQ(found.titles.at("MAP01").title, "Entry");
   ASSERT_EQ(found.warnings.size(), 1u);
-  EXPECT_NE(found.warnings[0].find("line 12: Thing 300 ID # 'notanumber' is not a number"), std::string::npos)
+  EXPECT_NE(found.warnings[0].find("line 15: Thing 2 ID # 'notanumber' is not a number"), std::string::npos)
       << found.warnings[0];
 }
 
