@@ -16,6 +16,7 @@
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
 #include "mods/IwadGuess.h"
+#include "mods/LanguageStrings.h"
 #include "mods/LumpsOfNote.h"
 #include "mods/MapinfoTitles.h"
 #include "mods/ModSurvey.h"
@@ -381,6 +382,27 @@ TEST(Complvl, PortComplevelFollowsTheLevelAndTheIwad) {
     SCOPED_TRACE(std::string(compatLevelName(c.level)) + " " + c.gameinfo.value_or("-"));
     EXPECT_EQ(portComplevel(c.level, c.iwad, c.gameinfo), c.complevel);
   }
+}
+
+TEST(Language, SectionsInLookupOrderAndTheLaterLumpWins) {
+  LanguageTables tables;
+  const std::vector<std::string> warnings = readLanguage(
+      "[default]\nA = \"default a\";\nB = \"default b\";\nE = \"default e\";\n"
+      "[en]\nB = \"en b\";\nC = \"en c\";\n"
+      "[enu fr]\nC = \"enu c\";\nD = \"enu d\";\n"
+      "[*]\nD = \"any d\";\n"
+      "[de]\nE = \"de e\";\n"
+      "[enu]\n$ifgame(doom2) F = \"F \" /* joined */ \"two\";\nG \"no equals\";\nH = \"no semicolon\"\n",
+      tables);
+  readLanguage("[default]\nA = \"later default a\";\n", tables);
+  const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+      {"a", "later default a"}, {"B", "en b"},  {"c", "enu c"},      {"D", "any d"},
+      {"E", "default e"},       {"F", "F two"}, {"G", std::nullopt}, {"H", "no semicolon"},
+  };
+  for (const auto& [key, text] : cases) EXPECT_EQ(lookUpLanguage(tables, key), text) << key;
+  // A statement that cannot be read is skipped through its ';', and only it.
+  EXPECT_EQ(warnings, (std::vector<std::string>{"line 17: string 'G' without '='; skipped",
+                                                "line 18: string 'H' without its ';'"}));
 }
 
 TEST(Gameinfo, ReadsTheIwadKey) {

@@ -344,7 +344,8 @@ void ArchiveReading::setIncludeReader(const archive::ZipArchive& zip, const arch
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
   for (const std::string& warning : zip.warnings())
-    pass_.addWarning(controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : prefix + " " + warning)));
+    pass_.addWarning(
+        controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : std::string(prefix).append(" ").append(warning))));
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   setIncludeReader(zip, layout, prefix);
   // The archive's map WADs are written in the order of its central directory.
