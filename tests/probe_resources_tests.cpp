@@ -456,7 +456,20 @@ INSTANTIATE_TEST_SUITE_P(
         RulesCase{"ATexturesLumpOnlyAMapNeedsIsItsEvidence",
                   std::move(mapWith({{"TXONLY"}}, {{"FLATA", "FLATA"}})
                                 .lump("TEXTURES", "WallTexture \"TXONLY\", 64, 64 { Patch PATCHA, 0, 0 }")),
-                  "", "", "zdoom, TEXTURES texture TXONLY in MAP01"}),
+                  "", "", "zdoom, TEXTURES texture TXONLY in MAP01"},
+        // Eternity reads the TX_START textures and takes a flat as a texture, but no TEXTURES lump.
+        RulesCase{"EternityTakesTxTexturesAndFlatsButNoTexturesLump",
+                  std::move(WadBuilder()
+                                .udmfMap("MAP01",
+                                         "namespace = \"eternity\"; thing { x = 0; y = 0; type = 1; skill3 = true; "
+                                         "single = true; } sidedef { sector = 0; texturetop = \"FLATA\"; "
+                                         "texturemiddle = \"TXWALL\"; texturebottom = \"TXONLY\"; } "
+                                         "sector { texturefloor = \"WALLA\"; textureceiling = \"FLATA\"; }")
+                                .lump("TX_START")
+                                .lump("TXWALL", "png")
+                                .lump("TX_END")
+                                .lump("TEXTURES", "WallTexture TXONLY, 64, 64 {}")),
+                  "TXONLY:1", "WALLA:1", "eternity, TEXTMAP in MAP01, UDMF namespace eternity in MAP01"}),
     [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
 
 class FileResources : public testing::Test {
@@ -493,7 +506,11 @@ TEST_F(FileResources, CountTheDefinitionsAndNameTheMissingPatches) {
   ASSERT_EQ(record["warnings"].Size(), 1u);
   EXPECT_STREQ(record["warnings"][0].GetString(),
                "the texture MINE3 in TEXTURE1 names patch 7, past the end of PNAMES (2 names)");
+  // The TEXTURES lump no map needs is an extra, not evidence.
   EXPECT_STREQ(record["compat"]["level"].GetString(), "vanilla");
+  EXPECT_EQ(record["compat"]["evidence"].Size(), 0u);
+  ASSERT_EQ(record["compat"]["extras"].Size(), 1u);
+  EXPECT_STREQ(record["compat"]["extras"][0].GetString(), "TEXTURES lump");
 
   const fs::path udmf = WadBuilder()
                             .udmfMap("MAP01",

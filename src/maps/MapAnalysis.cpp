@@ -13,7 +13,9 @@
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
 #include "maps/MapTally.h"
+#include "maps/SealedSectors.h"
 #include "maps/UdmfMapHandler.h"
+#include "maps/VanillaLimits.h"
 
 namespace veldrun::maps {
 
@@ -47,7 +49,27 @@ bool readLump(LumpRecords& records, MapTally& tally, const std::optional<MapLump
   return false;
 }
 
-void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+// A spawning thing of this type is noted by where it stands.
+constexpr std::int16_t bossBrain = 88;
+
+bool spawns(const SpawnedThing& thing) { return thing.skills != 0 && thing.modes != 0; }
+
+// Where the boss brains that spawn stand, and the ways into a sector: the player and
+// deathmatch starts and the teleport destinations.
+struct Spots {
+  std::vector<Spot> brains, waysIn;
+  void note(const MapThing& thing, bool hexen) {
+    if (thing.type == bossBrain) {
+      const SpawnedThing spawned =
+          hexen ? spawnFromHexenFlags(thing.type, thing.flags) : spawnFromDoomFlags(thing.type, thing.flags);
+      if (spawns(spawned)) brains.push_back({thing.x, thing.y});
+    }
+    if ((thing.type >= 1 && thing.type <= 4) || thing.type == 11 || thing.type == 14)
+      waysIn.push_back({thing.x, thing.y});
+  }
+};
+
+void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally, Spots& spots) {
   LumpRecords records(file);
   const bool hexen = map.format == MapFormat::Hexen;
   const bool thingsRead =
@@ -55,10 +77,12 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
                                        [&](const unsigned char(&bytes)[hexenThingSize]) {
                                          const MapThing thing = decodeHexenThing(bytes);
                                          tally.hexenThing(thing.type, thing.flags, thing.special);
+                                         spots.note(thing, true);
                                        })
             : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
                 const MapThing thing = decodeDoomThing(bytes);
                 tally.doomThing(thing.type, thing.flags);
+                spots.note(thing, false);
               });
   if (!thingsRead) return;
   const bool linesRead =
@@ -89,6 +113,37 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
   readLump<sectorSize>(records, tally, map.sectors, [&](const unsigned char(&bytes)[sectorSize]) {
     tally.sector(decodeSector(bytes).special, false);
   });
+}
+
+// Doom 64's records, only counted: vertices of two 16.16 fixed-point coordinates, and
+// linedefs, sidedefs and sectors of their own sizes.
+constexpr std::size_t doom64VertexSize = 8, doom64LinedefSize = 16, doom64SidedefSize = 12, doom64SectorSize = 24;
+
+void readDoom64Geometry(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  LumpRecords records(file);
+  if (!readLump<doom64VertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[doom64VertexSize]) {
+        const auto whole = [](const unsigned char* fixed) {
+          return static_cast<double>(static_cast<std::int32_t>(readLittle32(fixed))) / 65536.0;
+        };
+        tally.vertex(whole(bytes), whole(bytes + 4));
+      }))
+    return;
+  const auto count = [](const std::optional<MapLump>& lump, std::size_t size) {
+    return lump ? lump->entry.size / size : 0;
+  };
+  for (std::uint64_t i = count(map.linedefs, doom64LinedefSize); i > 0; --i) tally.linedef(0, std::nullopt);
+  tally.sidedefs(count(map.sidedefs, doom64SidedefSize));
+  for (std::uint64_t i = count(map.sectors, doom64SectorSize); i > 0; --i) tally.sector(0, false);
+}
+
+// The node format, and what in it and in the map's counts only the Boom-family ports load.
+void readNodesAndLimits(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  const NodeFormat nodes = readNodeFormat(file, map);
+  tally.nodes(nodes);
+  if (map.format == MapFormat::Udmf || map.format == MapFormat::Doom64) return;
+  if (nodes == NodeFormat::None) tally.warn("no nodes: only ports that build nodes (GZDoom, Woof) load it");
+  if (map.format != MapFormat::Doom) return;
+  for (const std::string& what : vanillaLimitsPassed(file, map, tally.geometry(), nodes)) tally.limitRemoving(what);
 }
 
 // The stretch of the file from the first byte the analysis reads to the last.
@@ -147,8 +202,19 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& cont
   } else {
     const auto [first, end] = readSpan(map);
     file.hold(first, end);
-    readBinaryMap(file, map, tally);
+    if (map.format == MapFormat::Doom64) {
+      readDoom64Geometry(file, map, tally);
+    } else {
+      Spots spots;
+      readBinaryMap(file, map, tally, spots);
+      // A boss brain walled in on every side can never die: its death ends nothing.
+      if (!spots.brains.empty()) {
+        const std::vector<bool> sealed = spotsInSealedSectors(file, map, spots.brains, spots.waysIn);
+        tally.bossBrainsSealed(static_cast<std::size_t>(std::count(sealed.begin(), sealed.end(), true)));
+      }
+    }
   }
+  readNodesAndLimits(file, map, tally);
   return tally.finish();
 }
 

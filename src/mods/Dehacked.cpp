@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "mods/GameMapNames.h"
 #include "mods/LumpText.h"
 #include "mods/Warnings.h"
 
@@ -34,14 +35,18 @@ class LineReader {
     return line;
   }
 
-  // Steps over count characters of a Text block; CRs are not counted, as the patch's
-  // lengths count one character per line end.
-  void skipCharacters(std::uint64_t count) {
+  // Takes count characters of a Text block; CRs are not counted (nor kept), as the
+  // patch's lengths count one character per line end.
+  std::string takeCharacters(std::uint64_t count) {
+    std::string taken;
     while (count > 0 && position_ < text_.size()) {
       const char c = text_[position_++];
       if (c == '\n') ++line_;  // the line the block ends in is then the next one read
-      if (c != '\r') --count;
+      if (c == '\r') continue;
+      taken += c;
+      --count;
     }
+    return taken;
   }
 
  private:
@@ -82,7 +87,10 @@ class DehackedReader {
   DehackedFindings read() {
     bool inStrings = false;
     while (!lines_.atEnd()) {
-      const std::string_view line = trimmed(lines_.nextLine());
+      const std::string_view raw = lines_.nextLine();
+      // Only a line with nothing on it ends a Thing block, as the ports read the blocks.
+      if (raw.empty()) endThing();
+      const std::string_view line = trimmed(raw);
       if (line.empty() || line.front() == '#') continue;
       if (line.front() == '[') {
         endThing();
@@ -108,14 +116,17 @@ class DehackedReader {
     thing_.reset();
   }
 
-  // A line of a Thing block, or the line that opens or ends one; false for other lines.
+  // A line of a Thing block, or the line that opens one; false for other lines. Until the
+  // empty line that ends it, every line belongs to the block: one without '=' (another
+  // block's header too) is skipped, and the keys after it are still this thing's, as
+  // dsda-doom reads a patch.
   bool readThingLine(std::string_view line, std::size_t equals) {
-    if (equals == std::string_view::npos) {
-      endThing();
+    if (!thing_) {
+      if (equals != std::string_view::npos) return false;
       if (const auto number = thingBlockNumber(line)) thing_ = DehackedThing{*number, {}, {}, {}};
       return thing_.has_value();
     }
-    if (!thing_) return false;
+    if (equals == std::string_view::npos) return true;
     std::vector<std::string> messages;
     applyThingKey(*thing_, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), messages);
     for (const std::string& message : messages) warn(message);
@@ -147,8 +158,9 @@ class DehackedReader {
       while (!part.empty() && isBlank(part.back())) part.remove_suffix(1);
       value += part;
     }
+    keepString(key, value);
     if (const auto map = titledMap(key)) {
-      findings_.titles.insert_or_assign(*map, MapTitle{std::move(value), false});
+      findings_.titles.insert_or_assign(*map, MapTitle{std::move(value), false, {}});
     } else if (startsWithIgnoringCase(key, "HUSTR_") && allDigits(key.substr(6))) {
       warnings_.add(startLine, "string " + quotedForMessage(key) + " names no map (a leading zero?); skipped");
     }
@@ -178,10 +190,25 @@ class DehackedReader {
         warn("Text block " + quotedForMessage(line) + " without two lengths; skipped");
         return;
       }
-      lines_.skipCharacters(static_cast<std::uint64_t>(*oldLength) + static_cast<std::uint64_t>(*newLength));
+      readTextBlock(static_cast<std::uint64_t>(*oldLength), static_cast<std::uint64_t>(*newLength));
     } else if (startsWithIgnoringCase(line, "INCLUDE") && line.size() > 7 && isBlank(line[7])) {
       warn("INCLUDE of another patch not followed");
     }
+  }
+
+  // Every string, for a MAPINFO `lookup` of its key.
+  void keepString(std::string_view key, const std::string& value) {
+    findings_.strings.insert_or_assign(asciiUpperCased(key), value);
+  }
+
+  // A vanilla Text block: a replaced intermission map name is the map's title.
+  void readTextBlock(std::uint64_t oldLength, std::uint64_t newLength) {
+    const std::string oldText = lines_.takeCharacters(oldLength);
+    std::string newText = lines_.takeCharacters(newLength);
+    const auto map = gameMapOfName(oldText);
+    if (!map) return;
+    keepString(map->stringKey, newText);
+    findings_.titles.insert_or_assign(map->map, MapTitle{std::move(newText), false, {}});
   }
 
   LineReader lines_;

@@ -89,7 +89,7 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
     context.checksum = levelChecksum(wad, span, map);
-    if (resources)
+    if (resources && facts.format != maps::MapFormat::Doom64)  // its sides name textures by number
       context.resources =
           checkMapResources(maps::readTextureUses(span, map), *resources, maps::mapDisplayName(map), facts.compat);
     writeLevelObject(writer, map, facts, context);

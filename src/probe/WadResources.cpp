@@ -120,7 +120,8 @@ std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFil
 }
 
 ResourceRules resourceRulesFor(CompatLevel level) {
-  return level == CompatLevel::Zdoom ? ResourceRules::Zdoom : ResourceRules::Boom;
+  if (level == CompatLevel::Zdoom) return ResourceRules::Zdoom;
+  return level == CompatLevel::Eternity ? ResourceRules::Eternity : ResourceRules::Boom;
 }
 
 DefinedResources::DefinedResources(const WadResources& iwad, const WadResources& file, ResourceRules rules)
@@ -137,12 +138,12 @@ bool DefinedResources::definedAsTexture(std::uint64_t name) const {
            file_.texturesLump.contains(name) || iwad_.txTextures.contains(name) || file_.txTextures.contains(name);
   for (const int number : {1, 2})
     if (const auto* lump = inEffect(number); lump && lump->names.contains(name)) return true;
-  return false;
+  return rules_ == ResourceRules::Eternity && (iwad_.txTextures.contains(name) || file_.txTextures.contains(name));
 }
 
 bool DefinedResources::wallDefined(std::uint64_t name) const {
   if (definedAsTexture(name)) return true;
-  return rules_ == ResourceRules::Zdoom && (iwad_.flats.contains(name) || file_.flats.contains(name));
+  return rules_ != ResourceRules::Boom && (iwad_.flats.contains(name) || file_.flats.contains(name));
 }
 
 bool DefinedResources::flatDefined(std::uint64_t name) const {
@@ -179,6 +180,7 @@ std::uint64_t DefinedResources::textureCount() const {
   std::vector<const NameSet*> sets;
   for (const int number : {1, 2})
     if (const auto* lump = inEffect(number)) sets.push_back(&lump->names);
+  if (rules_ == ResourceRules::Eternity) sets.insert(sets.end(), {&iwad_.txTextures, &file_.txTextures});
   return unionSize(sets);
 }
 

@@ -2,6 +2,8 @@
 // flats defined once an IWAD and a file are loaded together, by the rules of the file's ports:
 // - the Boom family (vanilla to MBF21, UDMF): the last TEXTURE1 and the last TEXTURE2 of
 //   both files (the file's replace the IWAD's whole), their patches through the last PNAMES;
+// - Eternity: the Boom family's, with the lumps between TX_START and TX_END, and a flat may
+//   serve as a wall texture; it reads no TEXTURES lump;
 // - ZDoom: every TEXTURE1 and TEXTURE2 of both files, each with its own file's PNAMES (or
 //   the IWAD's), the names TEXTURES defines and the lumps between TX_START and TX_END, and a
 //   flat may serve as a wall texture and a texture as a flat.
@@ -48,7 +50,7 @@ struct WadResources {
 // texture lump cannot be read.
 std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFile& file, bool isIwad = false);
 
-enum class ResourceRules { Boom, Zdoom };
+enum class ResourceRules { Boom, Eternity, Zdoom };
 ResourceRules resourceRulesFor(CompatLevel level);
 
 // The IWAD's and the file's resources together, by one family's rules.
