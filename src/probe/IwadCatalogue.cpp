@@ -26,9 +26,14 @@ const IwadCatalogue::Iwad& IwadCatalogue::load(const std::string& path) {
 }
 
 const IwadCatalogue::Iwad* IwadCatalogue::iwadFor(std::optional<mods::Game> guess) {
+  if (const Iwad* loaded = fixedLoaded_.load(std::memory_order_acquire)) return loaded;
   // Held while the IWAD is read: the workers that want it wait for the one read.
   std::lock_guard lock(mutex_);
-  if (fixed_) return &load(*fixed_);
+  if (fixed_) {
+    const Iwad* loaded = &load(*fixed_);
+    fixedLoaded_.store(loaded, std::memory_order_release);
+    return loaded;
+  }
   if (!guess) return nullptr;
   auto found = found_.find(*guess);
   if (found == found_.end()) found = found_.emplace(*guess, find_(*guess)).first;

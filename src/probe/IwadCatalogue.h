@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,7 @@ class IwadCatalogue {
   std::optional<std::string> fixed_;
   Finder find_;
   Opener open_;
+  std::atomic<const Iwad*> fixedLoaded_ = nullptr;  // once read: every worker takes it without the lock
   std::mutex mutex_;
   std::map<mods::Game, std::optional<std::string>> found_;
   std::map<std::string, std::unique_ptr<Iwad>> loaded_;
