@@ -347,6 +347,30 @@ TEST(ProbePictures, APictureNotWrittenWholeLeavesNoPartOfItself) {
   EXPECT_EQ(names, (std::vector<std::string>{"MAP01.svg", "MAP02.svg"}));
 }
 
+// A run whose standard output fails ends at once, while other files' pictures are still being
+// drawn: none of them is left half-written, under its name or a temporary one.
+TEST(ProbePictures, ARunEndedByItsOutputLeavesNoPartOfAPicture) {
+  test::TemporaryFolder scratch;
+  test::ProgramRun run;
+  run.executable = "/bin/sh";
+  run.arguments = {"-c", "exec \"$@\" > /dev/full", "sh", test::probeExecutable(), "-j", "4", "--svg", "out"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "rooms" + std::to_string(i) + ".wad";
+    test::writeFile(scratch / name, smallAndLargeRooms());
+    run.arguments.push_back(name);
+  }
+  run.workingFolder = scratch.path();
+  const test::ProgramResult result = test::runProgram(run);
+  EXPECT_EQ(result.error, "veldrun-probe: error: cannot write standard output: no space left on device\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "out")) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(entry.path().extension(), ".svg");
+    EXPECT_TRUE(test::readFile(entry.path()).ends_with("</svg>\n"));
+  }
+}
+
 // veldrun-probe --format html: a row per map with its facts and picture, the failed file as
 // an error row, the same page for any number of workers.
 TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {

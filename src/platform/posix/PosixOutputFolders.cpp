@@ -28,8 +28,14 @@ struct Descriptor {
 class PosixNewFile final : public NewFile {
  public:
   PosixNewFile(std::shared_ptr<const Descriptor> folder, int descriptor, std::string temporary, std::string name)
-      : folder_(std::move(folder)), descriptor_(descriptor), temporary_(std::move(temporary)), name_(std::move(name)) {}
+      : folder_(std::move(folder)),
+        descriptor_(descriptor),
+        temporary_(std::move(temporary)),
+        name_(std::move(name)),
+        unfinished_(UnfinishedFiles::add(
+            [folder = folder_, temporary = temporary_] { ::unlinkat(folder->number, temporary.c_str(), 0); })) {}
   ~PosixNewFile() override {
+    UnfinishedFiles::take(unfinished_);
     if (descriptor_ >= 0) ::close(descriptor_);
     if (!finished_) ::unlinkat(folder_->number, temporary_.c_str(), 0);
   }
@@ -61,6 +67,7 @@ class PosixNewFile final : public NewFile {
   std::string temporary_, name_;
   std::optional<OutputFailure> failure_;
   bool finished_ = false;
+  std::uint64_t unfinished_;
 };
 
 class PosixOutputFolder final : public OutputFolder {
@@ -88,6 +95,8 @@ class PosixOutputFolder final : public OutputFolder {
 };
 
 }  // namespace
+
+void removeUnfinishedFiles() { UnfinishedFiles::removeAll(); }
 
 OpenedFolder openOutputFolder(const std::string& root, const std::string& name) {
   std::error_code made;

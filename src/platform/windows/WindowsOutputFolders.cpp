@@ -28,8 +28,17 @@ struct FolderHandle {
 class WindowsNewFile final : public NewFile {
  public:
   WindowsNewFile(std::shared_ptr<const FolderHandle> folder, HANDLE file, std::string temporary, std::string name)
-      : folder_(std::move(folder)), file_(file), temporary_(std::move(temporary)), name_(std::move(name)) {}
+      : folder_(std::move(folder)),
+        file_(file),
+        temporary_(std::move(temporary)),
+        name_(std::move(name)),
+        unfinished_(UnfinishedFiles::add([file] {
+          // A file still open is deleted once it is closed, which the end of the run does.
+          FILE_DISPOSITION_INFO disposition{TRUE};
+          ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+        })) {}
   ~WindowsNewFile() override {
+    UnfinishedFiles::take(unfinished_);
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
     if (!finished_) ::DeleteFileW(windows::toWide(joinPath(folder_->path, temporary_)).c_str());
   }
@@ -60,6 +69,7 @@ class WindowsNewFile final : public NewFile {
   std::string temporary_, name_;
   std::optional<OutputFailure> failure_;
   bool finished_ = false;
+  std::uint64_t unfinished_;
 };
 
 class WindowsOutputFolder final : public OutputFolder {
@@ -73,7 +83,7 @@ class WindowsOutputFolder final : public OutputFolder {
     for (int i = 0; i < tries && code == ERROR_FILE_EXISTS; ++i) {
       std::string temporary = temporaryName(name);
       const HANDLE file =
-          ::CreateFileW(windows::toWide(joinPath(folder_->path, temporary)).c_str(), GENERIC_WRITE, 0, nullptr,
+          ::CreateFileW(windows::toWide(joinPath(folder_->path, temporary)).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
       if (file != INVALID_HANDLE_VALUE)
         return {std::make_unique<WindowsNewFile>(folder_, file, std::move(temporary), name), {}};
@@ -88,6 +98,8 @@ class WindowsOutputFolder final : public OutputFolder {
 };
 
 }  // namespace
+
+void removeUnfinishedFiles() { UnfinishedFiles::removeAll(); }
 
 OpenedFolder openOutputFolder(const std::string& root, const std::string& name) {
   std::error_code made;
