@@ -59,14 +59,15 @@ constexpr std::size_t rowsAhead = 16;
 // picture file.
 std::string drawRow(MapPictureFiles* files, std::optional<OpenedPicture>& picture, platform::ReadableFile& file,
                     const MapRow& row, const MapToDraw& map) {
-  if (picture) files->open(*picture);
+  const bool toFile = files != nullptr && picture;  // a picture is named only where its folder is
+  if (toFile) files->open(*picture);
   std::string text = mapRowText(row, [&](std::ostream& packed) {
-    if (!picture) return map.draw(file, packed);
+    if (!toFile) return map.draw(file, packed);
     TeeBuffer tee(picture->out(), packed);
     std::ostream both(&tee);
     map.draw(file, both);
   });
-  if (picture) files->close(*picture);
+  if (toFile) files->close(*picture);
   return text;
 }
 
