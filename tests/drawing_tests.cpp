@@ -94,6 +94,28 @@ TEST(MapPictures, ABuiltMapDrawnLineForLineAndThingForThing) {
   EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"), "MAP01");
 }
 
+// Vertices below y = 0, read from the WAD and checked on the picture's bytes, without xmllint:
+// a VERTEXES y is signed, and the map's y axis is flipped (north up).
+TEST(MapPictures, AVertexsYIsSignedAndNorthIsUp) {
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, -32}}));
+  wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}, {2, 3, 1, 0, 1}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0, 0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, -64}, {64, -64}, {64, 0}, {0, 0}}));
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  platform::MemoryFile file(wad.build());
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  const maps::MapFacts facts = maps::analyseMap(file, found.front());
+  ASSERT_TRUE(facts.geometry.bounds);
+  EXPECT_EQ(facts.geometry.bounds->minY, -64);
+  EXPECT_EQ(facts.geometry.bounds->maxY, 0);
+  // 64 map units to 976 pixels from (24, 68): the south wall at y = -64 at the bottom, 1044.
+  const std::string svg = pictureOf(file, found.front(), facts);
+  EXPECT_NE(svg.find("<line x1='24' y1='1044' x2='1000' y2='1044'/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<line x1='1000' y1='68' x2='24' y2='68'/>"), std::string::npos) << svg;
+}
+
 TEST(MapPictures, ALumpPastTheEndStillGivesAWholePicture) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder folder;
@@ -146,6 +168,56 @@ TEST(MapPictures, EachKindOfThingHasItsMark) {
 
 // veldrun-probe --svg: a folder per probed file, a picture per map, named safely in input
 // order, and the records the same as without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;  // its shadow memory is part of every peak
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Two million lines between two vertices, in a 64 MB TEXTMAP: its picture is drawn line by
+// line on a second reading, so the probe's memory does not grow with the lines (held, they
+// took 100 MB and more).
+TEST(ProbePictures, ALargeUdmfMapIsDrawnWithoutHoldingItsLines) {
+  test::TemporaryFolder scratch;
+  const fs::path wad = scratch / "large.wad";
+  {
+    const std::string head = "namespace = \"doom\";\nthing { type = 1; }\nvertex { x = 0; y = 0; }\n"
+                             "vertex { x = 64; y = 0; }\n";
+    const std::string line = "linedef { v1 = 0; v2 = 1; }\n";
+    constexpr std::uint32_t lines = 2'000'000;
+    const std::uint32_t size = static_cast<std::uint32_t>(head.size() + line.size() * lines);
+    std::ofstream out(wad, std::ios::binary);
+    const auto put32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto entry = [&](std::uint32_t at, std::uint32_t bytes, const std::string& name) {
+      put32(at);
+      put32(bytes);
+      out.write((name + std::string(8 - name.size(), '\0')).data(), 8);
+    };
+    out.write("PWAD", 4);
+    put32(3);
+    put32(12 + size);
+    out << head;
+    for (std::uint32_t i = 0; i < lines; ++i) out << line;
+    entry(12, 0, "MAP01");
+    entry(12, size, "TEXTMAP");
+    entry(12 + size, 0, "ENDMAP");
+  }
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--svg", (scratch / "pictures").string(), wad.string()};
+  const test::ProgramResult result = test::runProgram(run);
+  ASSERT_EQ(result.exitStatus, 0) << result.error;
+  std::ifstream svg(scratch / "pictures" / "large.wad" / "MAP01.svg");
+  std::size_t drawn = 0;
+  for (std::string text; std::getline(svg, text);) drawn += text.starts_with("<line ");
+  EXPECT_EQ(drawn, 2'000'000u);
+  if (!underAddressSanitizer) {
+    EXPECT_LT(result.peakKilobytes, 32u * 1024) << "peak resident set in KiB";
+  }
+}
+
 TEST(ProbePictures, AFolderPerFileAndAPicturePerMapWhateverTheNames) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder scratch;
@@ -409,8 +481,14 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
   // 11 exits; one deathmatch start. The file's name, with its whole path as the cell's title.
   const std::string first = row(1) + "/td";
   const std::vector<std::string> cells = {
-      "",   "room.wad", "MAP01", "",  "doom", "vanilla", "1",   "1",
-      "60", "60",       "1",     "1", "0",    "1",       "yes", "fewer than 4 deathmatch starts"};
+      "",      "room.wad",
+      "MAP01", "",
+      "doom",  "vanilla",
+      "1",     "1",
+      "60",    "60",
+      "1",     "1",
+      "0",     "1",
+      "yes",   "no nodes: only ports that build nodes (GZDoom, Woof) load it; fewer than 4 deathmatch starts"};
   for (std::size_t i = 0; i < cells.size(); ++i)
     EXPECT_EQ(xpath(page, "string(" + first + "[" + std::to_string(i + 1) + "])", true), cells[i]) << "cell " << i + 1;
   EXPECT_EQ(xpath(page, "string(" + first + "[2]/@title)", true), (scratch / "room.wad").string());
@@ -434,6 +512,30 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
 
 // A PK3's maps: a picture and a row each, from the members directly under maps/, under the
 // archive's name and each named by its member's stem, whatever the stem holds.
+// A PK3's map is named by its member, whatever bytes the name holds: on the page it stays
+// text, in the picture's alt attribute too. Read from the page's bytes, without xmllint.
+TEST(ProbePictures, AMemberNamedToCloseAnAttributeStaysInsideIt) {
+  test::TemporaryFolder scratch;
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, 16}}));
+  wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}}));
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  test::writeFile(scratch / "mod.pk3",
+                  test::ZipBuilder().stored("maps/x\" onmouseover=\"alert(1).wad", wad.build()).build());
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--format", "html", (scratch / "mod.pk3").string()};
+  const auto page = test::runProgram(run);
+  EXPECT_EQ(page.exitStatus, 0) << page.error;
+  // The map is named by the member's stem, upper-cased as the ports look maps up.
+  EXPECT_NE(page.output.find("alt=\"X&quot; ONMOUSEOVER=&quot;ALERT(1)\""), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find("<td>X&quot; ONMOUSEOVER=&quot;ALERT(1)</td>"), std::string::npos);
+  EXPECT_EQ(page.output.find("onmouseover=\""), std::string::npos);
+  EXPECT_EQ(page.output.find("ONMOUSEOVER=\""), std::string::npos);
+}
+
 TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder scratch;
@@ -482,13 +584,14 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   for (const auto& entry : fs::recursive_directory_iterator(out))
     if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), out).generic_string());
   std::sort(found.begin(), found.end());
+  // The maps are named by their members' stems upper-cased, as the ports look them up.
   std::vector<std::string> expected = {"my_mod.pk3/MAP01.svg",
                                        "my_mod.pk3/_CON.svg",
-                                       "my_mod.pk3/_.x.svg",
-                                       "my_mod.pk3/a_b_c.svg",
-                                       "my_mod.pk3/e1m1.svg",
-                                       "my_mod.pk3/map01-2.svg",
-                                       "my_mod.pk3/" + std::string(100, 'y') + ".svg"};
+                                       "my_mod.pk3/_.X.svg",
+                                       "my_mod.pk3/A_B_C.svg",
+                                       "my_mod.pk3/E1M1.svg",
+                                       "my_mod.pk3/MAP01-2.svg",
+                                       "my_mod.pk3/" + std::string(100, 'Y') + ".svg"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
   for (const auto& name : found) {
@@ -500,7 +603,7 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(map01, markCount), "3");
   EXPECT_EQ(xpath(map01, "string(/*/@viewBox)"), "0 0 1024 1150");  // 976 pixels a side under the name
   EXPECT_EQ(xpath(map01, "string(//*[local-name()='tspan'])"), "The Square");
-  EXPECT_EQ(xpath(out / "my_mod.pk3/e1m1.svg", "string(//*[local-name()='text'][@class='n'])"), "e1m1");
+  EXPECT_EQ(xpath(out / "my_mod.pk3/E1M1.svg", "string(//*[local-name()='text'][@class='n'])"), "E1M1");
   // Nothing beside the inputs and the pictures' folder, and in it only the archive's folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
@@ -522,11 +625,12 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(html, "string(" + first + "[4])", true), "The Square");
   EXPECT_EQ(xpath(html, "string(" + first + "[7])", true), "1");   // the imp at skill 3
   EXPECT_EQ(xpath(html, "string(" + first + "[9])", true), "60");  // its hit points
-  EXPECT_EQ(xpath(html, "string(" + first + "[16])", true), "no exit");
+  EXPECT_EQ(xpath(html, "string(" + first + "[16])", true),
+            "no nodes: only ports that build nodes (GZDoom, Woof) load it; no exit");
   EXPECT_EQ(test::unpackedPicture(xpath(html, "string(//tbody/tr[1]//img/@data-svg)", true)),
             test::readFile(scratch / "both/my_mod.pk3/MAP01.svg"));
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "e1m1");
-  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[16])", true).find("is named MAP07 inside, not e1m1"),
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "E1M1");
+  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[16])", true).find("is named MAP07 inside, not E1M1"),
             std::string::npos);
 }
 

@@ -20,6 +20,7 @@
 #include "mods/MapinfoTitles.h"
 #include "mods/ModSurvey.h"
 #include "mods/Namespaces.h"
+#include "mods/Readme.h"
 #include "mods/Umapinfo.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
@@ -29,9 +30,9 @@ namespace {
 
 using namespace veldrun::mods;
 
-MapTitle titled(std::string title) { return MapTitle{std::move(title), false}; }
-const MapTitle untitled{std::nullopt, false};
-const MapTitle lookedUp{std::nullopt, true};
+MapTitle titled(std::string title) { return MapTitle{std::move(title), false, {}}; }
+const MapTitle untitled{std::nullopt, false, {}};
+MapTitle lookedUp(std::string key) { return MapTitle{std::nullopt, true, std::move(key)}; }
 
 // The line numbers of the warnings, in order: each warning begins with "line N: ".
 std::vector<int> warningLines(const std::vector<std::string>& warnings) {
@@ -143,7 +144,10 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "map 3 \"Winnowing Hall\"\n"
        "map MAP05\n"
        "next MAP06\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", titled("Winnowing Hall")}, {"MAP05", untitled}},
+       {{"MAP01", titled("Entryway")},
+        {"MAP02", lookedUp("HUSTR_2")},
+        {"MAP03", titled("Winnowing Hall")},
+        {"MAP05", untitled}},
        {}},
       {"new syntax among every other block",
        "include \"other.txt\"\n"
@@ -160,11 +164,14 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "// map MAP10 \"Commented\"\n"
        "intermission Inter_Cast { Cast { } }\n"
        "map MAP04 \"Four \\\"quoted\\\"\"\n{\n}\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", untitled}, {"MAP04", titled("Four \"quoted\"")}},
+       {{"MAP01", titled("Entryway")},
+        {"MAP02", lookedUp("HUSTR_2")},
+        {"MAP03", untitled},
+        {"MAP04", titled("Four \"quoted\"")}},
        {}},
       {"a later header replaces the earlier",
        "map MAP01 \"Entryway\" { }\nmap MAP01 lookup \"HUSTR_1\" { }\nmap MAP02 lookup \"X\"\nmap MAP02 \"Two\"",
-       {{"MAP01", lookedUp}, {"MAP02", titled("Two")}},
+       {{"MAP01", lookedUp("HUSTR_1")}, {"MAP02", titled("Two")}},
        {}},
       {"stray brace, unclosed block, lookup without its key",
        "}\nmap MAP06 lookup\n{\nmap MAP07 \"Seven\"",
@@ -247,6 +254,15 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
        std::nullopt,
        {}},
       {"a Text block without lengths, an INCLUDE", "Text 5\nINCLUDE other.deh\n", {}, std::nullopt, {1, 2}},
+      // 59 characters of text over 21 lines: counting their CRs would end the block 20 bytes
+      // early, on its last line.
+      {"a Text block's lengths do not count CRs",
+       "Doom version = 19\r\nText 59 0\r\n"
+       "x\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\n"
+       "Doom version = 2021\r\n[STRINGS]\r\nHUSTR_1 = One\r\n",
+       {{"MAP01", titled("One")}},
+       19,
+       {}},
   };
   for (const DehackedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,17 +273,110 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
   }
 }
 
-TEST(Complvl, ReadsEachValueInAnyCase) {
-  const std::vector<std::pair<const char*, std::optional<CompatLevel>>> cases = {
-      {"vanilla", CompatLevel::Vanilla}, {" Boom\r\n", CompatLevel::Boom}, {"MBF", CompatLevel::Mbf},
-      {"mbf21\n", CompatLevel::Mbf21},   {"zdoom", std::nullopt},          {"", std::nullopt},
-      {"boom mbf", std::nullopt},        {"mbf2", std::nullopt},
+TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBits) {
+  const DehackedFindings found = readDehacked(
+      "Patch File for DeHackEd v3.0\n"
+      "Thing 12 (Imp)\n"
+      "ID # = 20000\n"
+      "Hit points = 75\n"
+      "Bits = SOLID+SHOOTABLE+COUNTKILL\n"
+      "Frame 185\n"
+      "Hit points = 5\n"  // a Frame's key, not the imp's
+      "Thing 2\n"
+      "Bits = 0x400006\n"
+      "Initial frame = 174\n"
+      "Thing 300 (extra)\n"
+      "ID # = notanumber\n"
+      "[STRINGS]\n"
+      "HUSTR_1 = Entry\n");
+  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006},
+                                                      {2, std::nullopt, std::nullopt, 0x400006},
+                                                      {300, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(found.titles.at("MAP01").title, "Entry");
+  ASSERT_EQ(found.warnings.size(), 1u);
+  EXPECT_NE(found.warnings[0].find("line 12: Thing 300 ID # 'notanumber' is not a number"), std::string::npos)
+      << found.warnings[0];
+}
+
+TEST(Dehacked, ThingBitsAreANumberOrMnemonicsJoinedAnyWay) {
+  struct Case {
+    const char* value;
+    std::uint32_t bits;
+    std::size_t warnings;
   };
-  for (const auto& [text, level] : cases) {
-    SCOPED_TRACE(text);
-    const ComplvlFindings found = readComplvl(text);
-    EXPECT_EQ(found.level, level);
-    EXPECT_EQ(found.warnings.size(), level ? 0u : 1u);
+  const Case cases[] = {
+      {"4194310", 0x400006, 0},
+      {"0x800001", 0x800001, 0},
+      {"-2147483648", 0x80000000u, 0},
+      {"SPECIAL+COUNTITEM", 0x800001, 0},
+      {"solid | shootable,countkill", 0x400006, 0},
+      {"SOLID SHOOTABLE\tCOUNTKILL", 0x400006, 0},
+      {"FRIEND+NOTDMATCH", 0x42000000, 0},
+      {"SOLID+NOSUCHFLAG", 0x2, 1},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    EXPECT_EQ(parseThingBits(c.value, warnings), c.bits) << c.value;
+    EXPECT_EQ(warnings.size(), c.warnings) << c.value;
+  }
+}
+
+TEST(ModSurvey, ThingBlocksOfEveryDehackedInTheirOrder) {
+  ModSurvey survey;
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 1\n");
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 2\n");
+  ASSERT_EQ(survey.dehackedThings().size(), 2u);
+  EXPECT_EQ(survey.dehackedThings()[1].hitPoints, 2);
+}
+
+TEST(Complvl, ReadsEachValueInAnyCaseAndWarnsOfBytesAroundIt) {
+  struct Case {
+    const char* text;
+    std::optional<CompatLevel> level;
+    std::vector<std::string> warnings;
+  };
+  const std::string around = "has bytes around its value: dsda-doom ignores it";
+  const std::vector<Case> cases = {
+      {"vanilla", CompatLevel::Vanilla, {}},
+      {" Boom\r\n", CompatLevel::Boom, {around}},
+      {"MBF", CompatLevel::Mbf, {}},
+      {"mbf21\n", CompatLevel::Mbf21, {around}},
+      {"zdoom", std::nullopt, {"value 'zdoom' is none of vanilla, boom, mbf, mbf21; skipped"}},
+      {"", std::nullopt, {"value '' is none of vanilla, boom, mbf, mbf21; skipped"}},
+      {"boom mbf", std::nullopt, {"value 'boom mbf' is none of vanilla, boom, mbf, mbf21; skipped"}},
+      {"mbf2", std::nullopt, {"value 'mbf2' is none of vanilla, boom, mbf, mbf21; skipped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ComplvlFindings found = readComplvl(c.text);
+    EXPECT_EQ(found.level, c.level);
+    EXPECT_EQ(found.warnings, c.warnings);
+  }
+}
+
+TEST(Complvl, PortComplevelFollowsTheLevelAndTheIwad) {
+  struct Case {
+    CompatLevel level;
+    std::optional<Game> iwad;
+    std::optional<std::string> gameinfo;
+    std::optional<int> complevel;
+  };
+  const std::vector<Case> cases = {
+      {CompatLevel::Vanilla, Game::Doom, std::nullopt, 3},
+      {CompatLevel::LimitRemoving, Game::Doom2, std::nullopt, 2},
+      {CompatLevel::Vanilla, std::nullopt, std::nullopt, 2},
+      {CompatLevel::Vanilla, Game::Doom2, "IWADS/Plutonia.WAD", 4},
+      {CompatLevel::LimitRemoving, Game::Doom2, "tnt.wad", 4},
+      {CompatLevel::Boom, Game::Doom, std::nullopt, 9},
+      {CompatLevel::Mbf, std::nullopt, std::nullopt, 11},
+      {CompatLevel::Mbf21, Game::Doom2, std::nullopt, 21},
+      {CompatLevel::Udmf, Game::Doom2, std::nullopt, std::nullopt},
+      {CompatLevel::Zdoom, Game::Doom2, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(compatLevelName(c.level)) + " " + c.gameinfo.value_or("-"));
+    EXPECT_EQ(portComplevel(c.level, c.iwad, c.gameinfo), c.complevel);
   }
 }
 
@@ -324,8 +433,8 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
 TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) {
   ModSurvey survey;
   survey.addLump("DEHACKED", "[STRINGS]\nHUSTR_1 = D1\nHUSTR_2 = D2\nHUSTR_3 = D3\nHUSTR_4 = D4\nHUSTR_6 = D6\n");
-  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\n");
-  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\n");
+  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\nmap MAP07 \"M7\"\n");
+  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\nmap MAP07 \"Z7\" { }\n");
   survey.addLump("UMAPINFO", "MAP MAP01 { levelname = \"U1\" }\nMAP MAP04 { next = \"MAP05\" }\n");
   survey.addLump("dehacked", "[STRINGS]\nHUSTR_6 = Later D6\n");
   struct Case {
@@ -334,10 +443,11 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
   };
   const std::vector<Case> cases = {
       {"MAP01", ChosenTitle{"U1", TitleSource::Umapinfo}},       {"map01", ChosenTitle{"U1", TitleSource::Umapinfo}},
-      {"MAP02", ChosenTitle{"M2", TitleSource::Mapinfo}},   // ZMAPINFO's is a lookup
-      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
+      {"MAP02", ChosenTitle{"D2", TitleSource::Dehacked}},  // ZMAPINFO's lookup of HUSTR_2
+      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's lookup of HUSTR_3
       {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
       {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
+      {"MAP07", ChosenTitle{"Z7", TitleSource::Zmapinfo}},  // ZMAPINFO before MAPINFO, wherever they stand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
@@ -405,7 +515,7 @@ TEST(Namespaces, CountsArchiveMembersByFolder) {
 TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
   ModSurvey survey;
   for (const char* name : {"ENDOOM", "PLAYPAL", "DECORATE", "SWITCHES", "MAP01", "THINGS"}) survey.addLump(name);
-  survey.addLump("COMPLVL", "mbf\n");
+  survey.addLump("COMPLVL", "mbf");
   survey.addLump("DEHACKED", "Doom version = 2021\n");
   survey.addLump("DECORATE");
   survey.addLump("GAMEINFO", "IWAD = \"doom2.wad\"");
@@ -413,13 +523,16 @@ TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
   const ModFacts facts = survey.facts(levels);
   EXPECT_EQ(facts.lumpsOfNote,
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "GAMEINFO", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
+  // COMPLVL declares, GAMEINFO is an extra: neither is evidence.
   const std::vector<CompatEvidence> expected = {
-      {CompatLevel::Zdoom, "DECORATE lump"}, {CompatLevel::Boom, "SWITCHES lump"},
-      {CompatLevel::Mbf, "COMPLVL mbf"},     {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
-      {CompatLevel::Zdoom, "GAMEINFO lump"},
+      {CompatLevel::Zdoom, "DECORATE lump"},
+      {CompatLevel::Boom, "SWITCHES lump"},
+      {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
   };
   EXPECT_EQ(facts.compat, expected);
   EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Zdoom);
+  EXPECT_EQ(facts.extras, std::vector<std::string>{"GAMEINFO lump"});
+  EXPECT_EQ(facts.declared, CompatLevel::Mbf);
   EXPECT_EQ(facts.iwad.guess, Game::Doom2);  // GAMEINFO over the ExMy level
   EXPECT_EQ(facts.dehackedVersion, 2021);
   EXPECT_TRUE(facts.warnings.empty());
@@ -444,6 +557,7 @@ TEST(ModSurvey, OnlyTheLastComplvlCountsAndBadTextWarnsUnderItsLumpName) {
   EXPECT_EQ(facts.warnings[20], "UMAPINFO 5 more warnings left out");
   EXPECT_EQ(facts.warnings[21], "COMPLVL value 'zdoom' is none of vanilla, boom, mbf, mbf21; skipped");
   EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Boom);
+  EXPECT_EQ(facts.declared, std::nullopt);  // the last COMPLVL, the one read, declares nothing
 }
 
 TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
@@ -457,8 +571,8 @@ TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
   const ModFacts facts = survey.facts({});
   EXPECT_EQ(facts.lumpsOfNote, (std::vector<std::string>{"ZMAPINFO", "DECORATE"}));
   EXPECT_EQ(facts.namespaces, NamespaceCounts{.sprites = 1});
-  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"},
-                                                       {CompatLevel::Zdoom, "DECORATE lump"}}));
+  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "DECORATE lump"}}));
+  EXPECT_EQ(facts.extras, std::vector<std::string>{"ZMAPINFO lump"});
 }
 
 // The Freedoom WADs as Debian ships them (0.12.1): their DEHACKED and ZMAPINFO lumps
@@ -524,11 +638,12 @@ TEST(RealWads, Freedoom2TakesItsTitlesFromDehacked) {
 
 TEST(RealWads, FreedmMap30HasALookupTitleSoDehackedGivesIt) {
   SURVEY_OR_SKIP(wad, "freedm.wad");
-  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp}}));
+  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp("HUSTR_30")}}));
   EXPECT_EQ(wad->survey.title("MAP30"), (ChosenTitle{"DM30: Last Man Standing", TitleSource::Dehacked}));
   EXPECT_EQ(wad->survey.title("MAP01"), (ChosenTitle{"DM01: Tech Test", TitleSource::Dehacked}));
   EXPECT_EQ(wad->facts.iwad.guess, Game::Doom2);
-  EXPECT_EQ(wad->facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"}}));
+  EXPECT_TRUE(wad->facts.compat.empty());
+  EXPECT_EQ(wad->facts.extras, std::vector<std::string>{"ZMAPINFO lump"});
   EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 1461, .flats = 233, .patches = 997}));
   EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
 }
@@ -541,6 +656,140 @@ TEST(RealWads, Freedoom1IsForDoom) {
   EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 848, .flats = 233, .patches = 992}));
   EXPECT_EQ(wad->levels.size(), 36u);
   EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
+}
+
+// --- The release's text file ---
+
+std::string fieldOr(const std::optional<Readme>& readme, ReadmeField field) {
+  if (!readme) return "(no readme)";
+  return (*readme)[field].value_or("(absent)");
+}
+
+// Text files written as real ones are: the full template, odd spacing and continuations, a
+// field over several lines, code page 437 boxes, and text that is no template at all.
+TEST(ReadmeText, FieldsOfTextsWrittenAsRealOnesAre) {
+  const std::string full =
+      "===========================================================================\r\n"
+      "Advanced engine needed  : Boom compatible\r\n"
+      "===========================================================================\r\n"
+      "Title                   : Hangar Redux\r\n"
+      "Filename                : hangarx.wad\r\n"
+      "Release date            : 12/03/1999\r\n"
+      "Author                  : A. Mapper\r\n"
+      "Email Address           : a@example.org\r\n"
+      "\r\n"
+      "Description             : A remake of the first map,\r\n"
+      "                          bigger and meaner.\r\n"
+      "\r\n"
+      "                          Now with a secret.\r\n"
+      "Additional Credits to   : id Software\r\n"
+      "===========================================================================\r\n"
+      "* What is included *\r\n"
+      "New levels              : 1\r\n"
+      "* Play Information *\r\n"
+      "Game                    : DOOM\r\n"
+      "Map #                   : E1M1\r\n"
+      "Single Player           : Designed for\r\n"
+      "Cooperative 2-4 Player  : Yes\r\n"
+      "Deathmatch 2-4 Player   : No\r\n"
+      "Difficulty Settings     : Yes\r\n"
+      "* Construction *\r\n"
+      "Base                    : New from scratch\r\n"
+      "Build Time              : 3 weeks\r\n"
+      "Editor(s) used          : DoomBuilder 2\r\n"
+      "Known Bugs              : none\r\n"
+      "May Not Run With        : n/a\r\n"
+      "Tested With             : -\r\n"
+      "* Copyright / Permissions *\r\n"
+      "Authors MAY use the contents of this file as a base for modification.\r\n";
+  const auto readme = readReadme(full);
+  ASSERT_TRUE(readme);
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Title), "Hangar Redux");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Email), "a@example.org");
+  // Continuation lines, indented and after a blank line, joined by one space; the separator ends it.
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Description),
+            "A remake of the first map, bigger and meaner. Now with a secret.");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Credits), "id Software");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Maps), "E1M1");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Cooperative), "Yes");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Deathmatch), "No");
+  // A "*" heading ends the field before it: the permissions are not the tester's.
+  EXPECT_EQ(fieldOr(readme, ReadmeField::TestedWith), "-");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::KnownBugs), "none");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::MayNotRunWith), "n/a");
+
+  const std::string odd =
+      "Title: Tight Spacing\n"
+      "  author   :   Two  Spaces  \n"
+      "game :doom2\n"
+      "Editor(s) used          : SLADE 3,\n"
+      "                          Ultimate Doom Builder,\n"
+      "zdbsp\n"
+      "Build time              : a weekend\n";
+  const auto oddReadme = readReadme(odd);
+  ASSERT_TRUE(oddReadme);
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Title), "Tight Spacing");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Author), "Two  Spaces");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Game), "doom2");
+  // The lines that continue it, indented or not, until the next field line.
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Editors), "SLADE 3, Ultimate Doom Builder, zdbsp");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::BuildTime), "a weekend");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Filename), "(absent)");
+
+  // Code page 437, as DOS editors wrote it: boxes and an accent, not valid UTF-8.
+  const std::string dos =
+      "\xC9\xCD\xCD\xCD\xCD\xBB\r\n"
+      "\xBA Title  : Caf\x82 Doom\r\n"
+      "Title                   : Caf\x82 Doom\r\n"
+      "Author                  : Ren\x82\r\n"
+      "Description             : \xB0\xB1\xB2 blocks \xDB\r\n";
+  const auto dosReadme = readReadme(dos);
+  ASSERT_TRUE(dosReadme);
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Title), "Caf\u00e9 Doom");
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Author), "Ren\u00e9");
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Description), "\u2591\u2592\u2593 blocks \u2588");
+  // The same text in UTF-8 stays as it is.
+  EXPECT_EQ(fieldOr(readReadme("\xEF\xBB\xBFTitle : Caf\u00e9\nAuthor : x\nGame : Doom\n"), ReadmeField::Title),
+            "Caf\u00e9");
+
+  // Not the template: notes and a DEHACKED state list, with colons, but not three field lines.
+  EXPECT_FALSE(readReadme("Fire state: 1\nReady state: 2\nThis WAD needs: MBF21\n"));
+  EXPECT_FALSE(readReadme("Title : only one\nsome words\n"));
+  EXPECT_FALSE(readReadme(""));
+}
+
+TEST(ReadmeText, GameNamesOneGameOrNone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DOOM", "doom"},
+      {"Ultimate Doom", "doom"},
+      {"Doom 2", "doom2"},
+      {"DOOM II", "doom2"},
+      {"doom2", "doom2"},
+      {"Final Doom (TNT)", "doom2"},
+      {"Plutonia", "doom2"},
+      {"Heretic", "heretic"},
+      {"HEXEN: Beyond Heretic", ""},
+      {"Doom / Doom 2", ""},
+      {"Any", ""},
+      {"Doom 64", ""},
+      {"Hexen", "hexen"},
+  };
+  for (const auto& [text, game] : cases) EXPECT_EQ(readmeGame(text).value_or(""), game) << text;
+}
+
+TEST(ReadmeText, MapNumbersAndRangesAreSpelledOut) {
+  using Names = std::vector<std::string>;
+  const std::pair<const char*, Names> cases[] = {
+      {"MAP01", {"MAP01"}},
+      {"map01-map03", {"MAP01", "MAP02", "MAP03"}},
+      {"MAP01 to MAP02, MAP31", {"MAP01", "MAP02", "MAP31"}},
+      {"E1M1 - E1M3", {"E1M1", "E1M2", "E1M3"}},
+      {"MAP07-09", {"MAP07", "MAP08", "MAP09"}},
+      {"E2M8 and MAP1", {"E2M8", "MAP01"}},
+      {"N/A", {}},
+      {"SOMEMAP01, E1M1X", {}},
+  };
+  for (const auto& [text, names] : cases) EXPECT_EQ(readmeMapNames(text), names) << text;
 }
 
 }  // namespace

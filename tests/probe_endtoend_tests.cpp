@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -84,26 +86,57 @@ class ProbeEndToEnd : public testing::Test {
   TemporaryFolder folder;
 };
 
+// The probe and veldrun count with the same code, so a fresh run of veldrun would agree with
+// any counting fault: the records are held against the golden boxes, which are fixed, and a
+// few of the sample's figures are worked out by hand from its things.
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheSampleAndTheGoldenFixtures) {
-  const std::map<std::string, std::string> fixtures = {
-      {"sample.wad", sampleWad()},
-      {"MYLEVELS.WAD", myLevelsWad()},
-      {"mywad.wad", WadBuilder()
-                        .lump("E1M1")
-                        .lump("THINGS", thingsLump({{1, 7}}))
-                        .lump("D_E1M1", "MUS")
-                        .lump("D_RUNNIN", "MUS")
-                        .build()},
+  struct Fixture {
+    std::string path;
+    const char* golden;  // the boxes of veldrun -f -l; none: a fresh run's (a file summary alone is golden)
   };
-  std::vector<std::string> paths = {std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad"};
-  for (const auto& [name, bytes] : fixtures) paths.push_back(writeFileAndName(folder / name, bytes));
+  const std::vector<Fixture> fixtures = {
+      {std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad", "sample_f_l.txt"},
+      {writeFileAndName(folder / "sample.wad", sampleWad()), "sample_f_l.txt"},
+      {writeFileAndName(folder / "MYLEVELS.WAD", myLevelsWad()), "mylevels_f_l.txt"},
+      {writeFileAndName(folder / "mywad.wad", WadBuilder()
+                                                  .lump("E1M1")
+                                                  .lump("THINGS", thingsLump({{1, 7}}))
+                                                  .lump("D_E1M1", "MUS")
+                                                  .lump("D_RUNNIN", "MUS")
+                                                  .build()),
+       nullptr},
+  };
+  std::vector<std::string> paths;
+  for (const Fixture& fixture : fixtures) paths.push_back(fixture.path);
   const ProgramResult result = runProbe(paths, folder.path());
   EXPECT_EQ(result.exitStatus, 0) << result.error;
   EXPECT_EQ(result.error, "");
   const ParsedRecords parsed = recordsOf(result);
   ASSERT_EQ(parsed.records.size(), paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i)
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    if (fixtures[i].golden) {
+      const Boxes golden = readBoxes(readFile(goldenFolder() / fixtures[i].golden));
+      EXPECT_EQ(differencesFromBoxes(golden, *parsed.records[i]), "") << fixtures[i].path;
+    }
     EXPECT_TRUE(expectSameFacts(paths[i], *parsed.records[i])) << "veldrun rejects " << paths[i];
+  }
+  // MAP01 of the sample in single player: two zombiemen (one from skill 3), a shotgun guy
+  // (skills 1-3) and an imp (skills 4-5); MAP02: a demon, a cacodemon (from skill 3) and the
+  // Cyberdemon (skills 4-5), a boss.
+  struct Worked {
+    std::size_t level;
+    int skill;
+    std::uint64_t bosses, monsters, monsterHp;
+  };
+  const Worked worked[] = {{0, 1, 0, 2, 20 + 30}, {0, 3, 0, 3, 20 + 20 + 30}, {0, 4, 0, 3, 20 + 20 + 60},
+                           {1, 1, 0, 1, 150},     {1, 3, 0, 2, 150 + 400},    {1, 5, 1, 2, 4000 + 150 + 400}};
+  const rapidjson::Value& levels = (*parsed.records[0])["levels"];
+  for (const Worked& w : worked) {
+    const rapidjson::Value& play = levels[static_cast<rapidjson::SizeType>(w.level)]["play"]["single"][w.skill - 1];
+    EXPECT_EQ(play["bosses"].GetUint64(), w.bosses) << "level " << w.level << " skill " << w.skill;
+    EXPECT_EQ(play["monsters"].GetUint64(), w.monsters) << "level " << w.level << " skill " << w.skill;
+    EXPECT_EQ(play["monster_hp"].GetUint64(), w.monsterHp) << "level " << w.level << " skill " << w.skill;
+  }
 }
 
 // Single-player play against veldrun's columns, wherever both count the same things: skills
@@ -281,6 +314,7 @@ struct ExpectedLevel {
   std::string compat = "vanilla";
   std::vector<std::string> evidence;
   std::vector<std::string> warnings;
+  std::string nodes = "none";  // none of these fixtures has a node tree
 };
 
 void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
@@ -310,7 +344,12 @@ void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
   EXPECT_EQ(level["exit"].GetBool(), e.exit);
   EXPECT_EQ(level["compat"]["level"].GetString(), e.compat);
   EXPECT_EQ(strings(level["compat"]["evidence"]), e.evidence);
-  EXPECT_EQ(strings(level["warnings"]), e.warnings);
+  EXPECT_EQ(level["nodes"].GetString(), e.nodes);
+  std::vector<std::string> warnings = e.warnings;
+  // A binary map without nodes loads only in the ports that build them, and says so first.
+  if (e.nodes == "none" && e.format != "udmf")
+    warnings.insert(warnings.begin(), "no nodes: only ports that build nodes (GZDoom, Woof) load it");
+  EXPECT_EQ(strings(level["warnings"]), warnings);
 }
 
 TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
@@ -473,7 +512,8 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
                                true,
                                "zdoom",
                                {"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"},
-                               {}});
+                               {},
+                               "zdoom-gl"});
   EXPECT_NE(result.output.find("\"max_x\":128.5,"), std::string::npos);
   EXPECT_NE(result.output.find("\"max_x\":8,"), std::string::npos);  // a whole number without a fraction
 
@@ -527,14 +567,39 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
 // A WAD from the seed: levels of catalogued markers (and some that only begin like one),
 // things of catalogued types with any flags, now and then a type the catalogue lacks or a
 // THINGS lump without a marker, and lumps of the content catalogues among names of no list.
-std::string generatedWad(std::mt19937& random) {
+// The things each THINGS lump of a generated WAD counts in veldrun's columns S12, S3, S45 and
+// Mul, in directory order, worked out from the flags as written: a known type counts in Mul
+// alone with the multiplayer bit (16), else in each skill column whose bit (1, 2, 4) it has;
+// the starts, the teleport destination and the spawner's spots are never counted.
+using ColumnTotals = std::array<std::uint64_t, 4>;
+ColumnTotals columnTotalsOf(const std::vector<Thing>& things) {
+  ColumnTotals totals{};
+  for (const Thing& thing : things) {
+    // The starts, the teleport destination and the spawner's spots are no things to count.
+    constexpr std::int16_t uncounted[] = {1, 2, 3, 4, 11, 14, 87, 89};
+    const bool known = std::any_of(thingCatalogue.begin(), thingCatalogue.end(),
+                                   [&](const ThingTypeInfo& row) { return row.type == thing.type; });
+    if (!known || std::find(std::begin(uncounted), std::end(uncounted), thing.type) != std::end(uncounted)) continue;
+    if (thing.flags & 16) {
+      ++totals[3];
+      continue;
+    }
+    for (std::size_t bit = 0; bit < 3; ++bit) totals[bit] += (thing.flags >> bit) & 1;
+  }
+  return totals;
+}
+
+std::string generatedWad(std::mt19937& random, std::vector<ColumnTotals>* levelTotals = nullptr) {
   const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
   const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
   const auto catalogueName = [&](NameCatalogue catalogue) {
     return std::string(catalogue[pick(catalogue.size())].name);
   };
   WadBuilder wad(chance(0.5) ? "PWAD" : "IWAD");
-  if (chance(0.05)) wad.lump("THINGS", thingsLump({{3001, 7}}));
+  if (chance(0.05)) {
+    wad.lump("THINGS", thingsLump({{3001, 7}}));
+    if (levelTotals) levelTotals->push_back(columnTotalsOf({{3001, 7}}));
+  }
   const std::size_t lumps = pick(12);
   for (std::size_t i = 0; i < lumps; ++i) {
     switch (pick(4)) {
@@ -544,9 +609,13 @@ std::string generatedWad(std::mt19937& random) {
         if (chance(0.1)) marker += "0";  // E1M10 is E1M1 to veldrun
         std::vector<Thing> things;
         const std::size_t count = pick(40);
+        // Now and then a level of armour alone: skills whose objects differ in armor only.
+        const bool armourOnly = chance(0.15);
         for (std::size_t t = 0; t < count; ++t) {
           std::int16_t type = 0;
-          if (chance(0.3))
+          if (armourOnly)
+            type = chance(0.5) ? 2018 : 2019;
+          else if (chance(0.3))
             type = static_cast<std::int16_t>(std::vector<int>{1, 2, 3, 4, 11, 14, 87, 89}[pick(8)]);
           else if (chance(0.01))
             type = 4242;
@@ -555,6 +624,7 @@ std::string generatedWad(std::mt19937& random) {
           things.push_back({type, static_cast<std::uint16_t>(pick(32))});
         }
         wad.level(marker, things);
+        if (levelTotals) levelTotals->push_back(columnTotalsOf(things));
         break;
       }
       case 1: wad.lump(catalogueName(chance(0.5) ? doomMusicCatalogue : doom2MusicCatalogue), "MUS"); break;
@@ -572,10 +642,11 @@ std::string generatedWad(std::mt19937& random) {
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForSeededGeneratedWads) {
   std::mt19937 random(20261222);
   constexpr int count = 300;
+  std::vector<std::vector<ColumnTotals>> expectedTotals(count);
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "g%03d.wad", i);
-    writeFile(folder / name, generatedWad(random));
+    writeFile(folder / name, generatedWad(random, &expectedTotals[static_cast<std::size_t>(i)]));
   }
   const ProgramResult result = runProbe({"-j", "4", "."}, folder.path());
   EXPECT_EQ(result.error, "");
@@ -587,6 +658,15 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForSeededGeneratedWads) {
     const rapidjson::Value& record = *parsed.records[static_cast<std::size_t>(i)];
     const fs::path path = folder.path() / fs::path(record["path"].GetString()).filename();
     compared += expectSameFacts(path, record);
+    // veldrun counts with the same code: each level's totals against the generator's own.
+    const auto& expected = expectedTotals[static_cast<std::size_t>(std::stoi(path.stem().string().substr(1)))];
+    ASSERT_EQ(record["levels"].Size(), expected.size()) << path;
+    for (rapidjson::SizeType level = 0; level < record["levels"].Size(); ++level) {
+      const rapidjson::Value& things = record["levels"][level]["things"];
+      const ColumnTotals found = {things["skill_1_2"]["total"].GetUint64(), things["skill_3"]["total"].GetUint64(),
+                                  things["skill_4_5"]["total"].GetUint64(), things["multiplayer"]["total"].GetUint64()};
+      EXPECT_EQ(found, expected[level]) << path << " level " << level;
+    }
   }
   // Most of the set is accepted by veldrun: the comparison is not an empty one.
   EXPECT_GT(compared, count / 2);
@@ -753,7 +833,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "error: the directory of 'cut.wad'"},
                     BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
                     BadPath{"a folder without WADs", "", false,
-                            "note: the folder 'empty' holds no file ending in .wad, .pk3 or .ipk3\n"}),
+                            "note: the folder 'empty' holds no file ending in .wad, .pk3, .ipk3, .pke or .zip\n"}),
     [](const auto& info) {
       std::string name;
       for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -839,6 +919,7 @@ std::vector<std::string> layOutMixedSet(const fs::path& root) {
 
 TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
   const std::vector<std::string> inputs = layOutMixedSet(folder.path());
+  std::map<std::string, std::string> outputs;  // by format, of -j 1
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, {"--lumps"}, {"--format", "json", "--lumps"}, {"--format", "csv"}}) {
     // With two workers the jobs grow past one file before the run ends: the missing path,
@@ -849,6 +930,7 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       arguments->insert(arguments->end(), inputs.begin(), inputs.end());
     }
     const ProgramResult reference = runProbe(one, folder.path());
+    outputs[options.empty() ? "" : options[0] == "--lumps" ? "jsonl" : options[1]] = reference.output;
     EXPECT_EQ(reference.exitStatus, 1);
     EXPECT_NE(reference.error.find("note: the folder 'nothing'"), std::string::npos);
     for (auto* arguments : {&eight, &three, &two}) {
@@ -866,6 +948,12 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       EXPECT_EQ(schemaViolations(parseJsonArray(reference.output)), "");
     }
   }
+  // The generated levels through both JSON writers: JSON Lines writes a repeated object as
+  // the bytes before it, the indented writer never does; the values must be the same.
+  const ParsedRecords lines = parseJsonLines(outputs["jsonl"]), array = parseJsonArray(outputs["json"]);
+  ASSERT_EQ(lines.records.size(), array.records.size());
+  for (std::size_t i = 0; i < lines.records.size(); ++i)
+    EXPECT_TRUE(*lines.records[i] == *array.records[i]) << "record " << i;
 }
 
 TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
@@ -991,6 +1079,232 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
     at = end == std::string::npos ? metered.error.size() : end + 1;
   }
   EXPECT_EQ(messages, plain.error + total);
+}
+
+// A Doom 64 EX map (its 14-byte things, its own lumps after BLOCKMAP) is named and left
+// uncounted, and the record still follows the schema.
+TEST_F(ProbeEndToEnd, ADoom64MapIsNamedAndNotCounted) {
+  const std::string thing =
+      little16(0) + little16(0) + little16(0) + little16(0) + little16(1) + little16(7) + little16(0);
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", thing).lump("LINEDEFS", std::string(16, '\0')).lump("SIDEDEFS");
+  wad.lump("VERTEXES", std::string(16, '\0')).lump("SEGS").lump("SSECTORS").lump("NODES").lump("SECTORS");
+  wad.lump("REJECT").lump("BLOCKMAP").lump("LEAFS").lump("LIGHTS").lump("MACROS");
+  const ParsedRecords parsed = recordsOf(runProbe({writeFileAndName(folder / "d64.wad", wad.build())}, folder.path()));
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const rapidjson::Value& record = *parsed.records[0];
+  ASSERT_EQ(record["levels"].Size(), 1u);
+  const rapidjson::Value& level = record["levels"][0];
+  EXPECT_STREQ(level["format"].GetString(), "doom64");
+  EXPECT_TRUE(level["things"].IsNull());
+  EXPECT_TRUE(level["play"].IsNull());
+  EXPECT_TRUE(level["exit"].IsNull());
+  EXPECT_EQ(strings(level["warnings"]), std::vector<std::string>{"Doom 64 map: not counted"});
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "doom64");
+  EXPECT_EQ(strings(record["compat"]["evidence"]), std::vector<std::string>{"Doom 64 map lumps in MAP01"});
+  EXPECT_TRUE(record["compat"]["complevel"].IsNull());
+}
+
+// --- Node formats as the engines load them ---
+
+// An installed program: in /usr/games (where Debian puts the engines) or /usr/bin.
+std::optional<std::string> installedProgram(const std::string& name) {
+  for (const char* folder : {"/usr/games/", "/usr/bin/", "/usr/local/bin/"})
+    if (fs::exists(std::string(folder) + name)) return std::string(folder) + name;
+  return std::nullopt;
+}
+
+ProgramResult runTool(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                      int timeoutSeconds = 30) {
+  ProgramRun run;
+  run.executable = program;
+  run.arguments = arguments;
+  run.workingFolder = folder;
+  // Headless, with the engines' configuration kept in the test's folder.
+  run.environment = {
+      {"LANG", "C.UTF-8"}, {"HOME", folder.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  run.timeoutSeconds = timeoutSeconds;
+  return runProgram(run);
+}
+
+// A room with a player start, an imp and an exit line, and the lumps given after its own.
+std::string roomWad(const std::vector<std::pair<std::string, std::string>>& more) {
+  WadBuilder wad;
+  wad.lump("MAP01")
+      .lump("THINGS", thingsLump({{1, 7, 64, 64}, {3001, 7, 96, 96}}))
+      .lump("LINEDEFS", linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 11, 3}}))
+      .lump("SIDEDEFS", sidedefsLump({0, 0, 0, 0}))
+      .lump("VERTEXES", vertexesLump({{0, 0}, {0, 256}, {256, 256}, {256, 0}}))
+      .lump("SECTORS", sectorsLump({0}));
+  for (const auto& [name, bytes] : more) wad.lump(name, bytes);
+  return wad.build();
+}
+
+// A demo of 70 tics standing still, in Doom 1.9's format: skill 3, MAP01, player 1 only.
+std::string standingDemo() {
+  std::string demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  return demo + std::string(70 * 4, '\0') + "\x80";
+}
+
+// zdbsp -X writes ZDoom's extended nodes: vanilla's renderer reads them as its own and
+// chocolate-doom never gets through the map, while Woof names them and plays on. The probe
+// must say so of the map, and of the same map with vanilla nodes say nothing.
+TEST_F(ProbeEndToEnd, ExtendedNodesFromZdbspLoadInWoofButNotInChocolateDoom) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  std::vector<std::string> missing;
+  const auto zdbsp = installedProgram("zdbsp"), chocolate = installedProgram("chocolate-doom"),
+             woof = installedProgram("woof");
+  if (!zdbsp) missing.push_back("zdbsp");
+  if (!chocolate) missing.push_back("chocolate-doom");
+  if (!woof) missing.push_back("woof");
+  if (!fs::exists(iwad)) missing.push_back(iwad.string());
+  if (!missing.empty()) {
+    if (required) FAIL() << missing.front() << " is not installed, and CI installs it";
+    GTEST_SKIP() << missing.front() << " is not installed";
+  }
+  writeFile(folder / "room.wad", roomWad({}));
+  writeFile(folder / "stand.lmp", standingDemo());
+
+  struct Case {
+    const char* wad;
+    std::vector<std::string> zdbspOptions;
+    const char* nodes;
+    const char* compat;
+    std::vector<std::string> evidence;
+    bool chocolatePlays;
+    const char* woofSays;
+  };
+  const std::vector<Case> cases = {
+      {"vanilla.wad", {}, "vanilla", "vanilla", {}, true, "Doom nodes"},
+      {"extended.wad", {"-X"}, "zdoom", "limit-removing", {"zdoom nodes in MAP01"}, false, "ZDBSP nodes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wad);
+    std::vector<std::string> build = c.zdbspOptions;
+    build.insert(build.end(), {"-o", c.wad, "room.wad"});
+    const ProgramResult built = runTool(*zdbsp, build, folder.path());
+    ASSERT_EQ(built.exitStatus, 0) << built.error;
+
+    const ParsedRecords parsed = recordsOf(runProbe({c.wad}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& level = (*parsed.records[0])["levels"][0];
+    EXPECT_STREQ(level["nodes"].GetString(), c.nodes);
+    EXPECT_STREQ(level["compat"]["level"].GetString(), c.compat);
+    EXPECT_EQ(strings(level["compat"]["evidence"]), c.evidence);
+
+    const std::vector<std::string> play = {"-iwad",     iwad.string(), "-file",    c.wad,
+                                           "-timedemo", "stand.lmp",   "-nosound", "-nodraw"};
+    // Chocolate Doom ends a timed demo with the figures (in well under a second); with
+    // nodes it cannot read it never gets there (it hangs, so it is stopped).
+    const ProgramResult chocolateRun = runTool(*chocolate, play, folder.path(), 5);
+    const bool timed = (chocolateRun.output + chocolateRun.error).find("timed 70 gametics") != std::string::npos;
+    EXPECT_EQ(timed, c.chocolatePlays) << chocolateRun.output << chocolateRun.error;
+    const ProgramResult woofRun = runTool(*woof, play, folder.path());
+    const std::string woofSaid = woofRun.output + woofRun.error;
+    EXPECT_NE(woofSaid.find(std::string("MAP01 (") + c.wad + "), " + c.woofSays), std::string::npos) << woofSaid;
+    EXPECT_NE(woofSaid.find("Timed 70 gametics"), std::string::npos) << woofSaid;
+  }
+}
+
+// --- Real maps by other people (the shared corpus beside the project) ---
+
+// What the ladder makes of published files: an Eternity map whose map spots, polyobject
+// anchors and ambient sounds share ZDoom's editor numbers; a set of PSX conversions in
+// ZDoom's namespace with GL nodes; a Boom project's assets with COMPLVL and ZDoom lumps.
+TEST_F(ProbeEndToEnd, RealMapsOfTheCorpusClimbTheLadderAsTheirPortsNeed) {
+  const fs::path corpus = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus";
+  struct Case {
+    const char* file;
+    const char* level;
+    std::vector<std::string> evidence;  // the file's, from its first map's on: a prefix of it
+    std::set<std::string> nodes;        // of every map
+    std::optional<std::string> declared;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"dron12261games+WAD-DOOM-PSX-Damnation-of-Eternity-EMC2024/map01.wad",
+       "eternity",
+       {"TEXTMAP in MAP01", "UDMF namespace eternity in MAP01"},
+       {"zdoom-gl"},
+       std::nullopt,
+       {}},
+      {"MetalDozer+DozerFamilyDoom/psxlevels.wad",
+       "zdoom",
+       {"TEXTMAP in PSMAP29", "UDMF namespace zdoom in PSMAP29", "thing 9048 in PSMAP29"},
+       {"zdoom-gl"},
+       std::nullopt,
+       {}},
+      {"dron12261games+WAD-Blocked-Out/Blocked-Out_Assets.wad",
+       "zdoom",
+       {"ZSCRIPT lump", "DECORATE lump", "TEXTURES lump", "SWITCHES lump"},
+       {},
+       "boom",
+       {"COMPLVL says boom, but ZSCRIPT needs zdoom"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = corpus / c.file;
+    if (!fs::exists(file)) GTEST_SKIP() << file << " is not here (the shared corpus is not in the repository)";
+    const ParsedRecords parsed = recordsOf(runProbe({file.string()}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    EXPECT_STREQ(record["compat"]["level"].GetString(), c.level);
+    const std::vector<std::string> evidence = strings(record["compat"]["evidence"]);
+    ASSERT_GE(evidence.size(), c.evidence.size());
+    EXPECT_EQ(std::vector<std::string>(evidence.begin(), evidence.begin() + c.evidence.size()), c.evidence);
+    std::set<std::string> nodes;
+    for (const auto& level : record["levels"].GetArray()) nodes.insert(level["nodes"].GetString());
+    EXPECT_EQ(nodes, c.nodes);
+    const auto& declared = record["compat"]["declared"];
+    EXPECT_EQ(declared.IsNull() ? std::nullopt : std::optional<std::string>(declared.GetString()), c.declared);
+    EXPECT_EQ(strings(record["warnings"]), c.warnings);
+  }
+}
+
+// dsda-doom takes a COMPLVL only when it is exactly the word (in any case): the probe's
+// declaration and its warning must say what the engine does with the same lump.
+TEST_F(ProbeEndToEnd, ComplvlAsDsdaDoomReadsIt) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  const auto dsda = installedProgram("dsda-doom"), zdbsp = installedProgram("zdbsp");
+  if (!dsda || !zdbsp || !fs::exists(iwad)) {
+    if (required) FAIL() << "dsda-doom, zdbsp or freedoom2.wad is not installed, and CI installs them";
+    GTEST_SKIP() << "dsda-doom, zdbsp or freedoom2.wad is not installed";
+  }
+  writeFile(folder / "stand.lmp", standingDemo());
+  struct Case {
+    const char* name;
+    const char* complvl;
+    const char* declared;
+    int complevel;
+    bool bytesAround;
+    const char* engineSays;  // dsda-doom -verbose: "Compatibility: ..."
+  };
+  const std::vector<Case> cases = {
+      {"exact.wad", "boom", "boom", 9, false, "Compatibility: boom v2.02"},
+      {"upper.wad", "MBF21", "mbf21", 21, false, "Compatibility: MBF21"},
+      {"newline.wad", "boom\n", "boom", 9, true, "Compatibility: Doom/Doom2 v1.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // dsda-doom builds no nodes: zdbsp does, and keeps the COMPLVL.
+    writeFile(folder / "unbuilt.wad", roomWad({{"COMPLVL", c.complvl}}));
+    ASSERT_EQ(runTool(*zdbsp, {"-o", c.name, "unbuilt.wad"}, folder.path()).exitStatus, 0);
+    const ParsedRecords parsed = recordsOf(runProbe({c.name}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    EXPECT_STREQ(record["compat"]["declared"].GetString(), c.declared);
+    EXPECT_EQ(record["compat"]["complevel"].GetInt(), c.complevel);
+    const std::vector<std::string> warnings = strings(record["warnings"]);
+    const bool warned = std::find(warnings.begin(), warnings.end(),
+                                  "COMPLVL has bytes around its value: dsda-doom ignores it") != warnings.end();
+    EXPECT_EQ(warned, c.bytesAround);
+    const ProgramResult played = runTool(
+        *dsda, {"-iwad", iwad.string(), "-file", c.name, "-timedemo", "stand.lmp", "-nosound", "-nodraw", "-verbose"},
+        folder.path());
+    EXPECT_NE((played.output + played.error).find(c.engineSays), std::string::npos) << played.output << played.error;
+  }
 }
 
 }  // namespace

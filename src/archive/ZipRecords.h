@@ -44,8 +44,12 @@ inline bool readExactly(platform::ReadableFile& file, std::uint64_t position, vo
 // records cost few reads of the file.
 class RangeReader {
  public:
+  // The buffer is no larger than the range: a small archive's records cost no 64 KiB to clear.
   RangeReader(platform::ReadableFile& file, std::uint64_t start, std::uint64_t end)
-      : file_(file), position_(start), end_(end) {}
+      : file_(file),
+        position_(start),
+        end_(end),
+        buffer_(static_cast<std::size_t>(end - start < bufferSize ? end - start : bufferSize)) {}
   RangeReader(const RangeReader&) = delete;
   RangeReader& operator=(const RangeReader&) = delete;
 
@@ -93,7 +97,7 @@ class RangeReader {
   platform::ReadableFile& file_;
   std::uint64_t position_;  // of the first byte after the buffer's contents
   std::uint64_t end_;
-  std::vector<unsigned char> buffer_ = std::vector<unsigned char>(bufferSize);
+  std::vector<unsigned char> buffer_;
   std::size_t filled_ = 0;
   std::size_t used_ = 0;
 };

@@ -3,13 +3,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <utility>
 
+#include "common/AsciiCase.h"
+#include "maps/BehaviorScan.h"
 #include "maps/HeldSpan.h"
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
 #include "maps/MapTally.h"
 #include "maps/UdmfMapHandler.h"
+#include "maps/VanillaLimits.h"
 
 namespace veldrun::maps {
 
@@ -26,6 +31,10 @@ std::string cutShortWarning(const MapLump& lump, std::size_t recordSize) {
 }
 
 namespace {
+
+// The most of a BEHAVIOR lump or library that is searched, and how many libraries.
+constexpr std::uint64_t behaviorBound = 4u << 20;
+constexpr std::size_t libraryLimit = 64;
 
 // Reads one optional lump; false when the map's reading must stop.
 template <std::size_t Size, typename Visit>
@@ -46,7 +55,7 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
       hexen ? readLump<hexenThingSize>(records, tally, map.things,
                                        [&](const unsigned char(&bytes)[hexenThingSize]) {
                                          const MapThing thing = decodeHexenThing(bytes);
-                                         tally.hexenThing(thing.type, thing.flags);
+                                         tally.hexenThing(thing.type, thing.flags, thing.special);
                                        })
             : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
                 const MapThing thing = decodeDoomThing(bytes);
@@ -83,6 +92,37 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
   });
 }
 
+// Doom 64's records, only counted: vertices of two 16.16 fixed-point coordinates, and
+// linedefs, sidedefs and sectors of their own sizes.
+constexpr std::size_t doom64VertexSize = 8, doom64LinedefSize = 16, doom64SidedefSize = 12, doom64SectorSize = 24;
+
+void readDoom64Geometry(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  LumpRecords records(file);
+  if (!readLump<doom64VertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[doom64VertexSize]) {
+        const auto whole = [](const unsigned char* fixed) {
+          return static_cast<double>(static_cast<std::int32_t>(readLittle32(fixed))) / 65536.0;
+        };
+        tally.vertex(whole(bytes), whole(bytes + 4));
+      }))
+    return;
+  const auto count = [](const std::optional<MapLump>& lump, std::size_t size) {
+    return lump ? lump->entry.size / size : 0;
+  };
+  for (std::uint64_t i = count(map.linedefs, doom64LinedefSize); i > 0; --i) tally.linedef(0, std::nullopt);
+  tally.sidedefs(count(map.sidedefs, doom64SidedefSize));
+  for (std::uint64_t i = count(map.sectors, doom64SectorSize); i > 0; --i) tally.sector(0, false);
+}
+
+// The node format, and what in it and in the map's counts only the Boom-family ports load.
+void readNodesAndLimits(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  const NodeFormat nodes = readNodeFormat(file, map);
+  tally.nodes(nodes);
+  if (map.format == MapFormat::Udmf || map.format == MapFormat::Doom64) return;
+  if (nodes == NodeFormat::None) tally.warn("no nodes: only ports that build nodes (GZDoom, Woof) load it");
+  if (map.format != MapFormat::Doom) return;
+  for (const std::string& what : vanillaLimitsPassed(file, map, tally.geometry(), nodes)) tally.limitRemoving(what);
+}
+
 // The stretch of the file from the first byte the analysis reads to the last.
 std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
   std::uint64_t first = UINT64_MAX, end = 0;
@@ -96,8 +136,36 @@ std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
 
 }  // namespace
 
-MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
-  MapTally tally(map);
+namespace {
+
+// The BEHAVIOR lump's calls of exit specials, and those of the libraries it loads (each
+// once, the ones they load too).
+void readBehavior(platform::ReadableFile& file, const FoundMap& map, const FileContext& context, MapTally& tally) {
+  if (!map.behavior || map.behavior->entry.size > behaviorBound || !lumpEndsInFile(file, *map.behavior)) return;
+  std::string bytes(map.behavior->entry.size, '\0');
+  if (file.readUpTo(map.behavior->entry.filePos, bytes.data(), bytes.size()) != bytes.size()) return;
+  std::vector<std::string> pending{std::move(bytes)};
+  std::set<std::string> loaded;
+  while (!pending.empty() && loaded.size() <= libraryLimit) {
+    const std::string code = std::move(pending.back());
+    pending.pop_back();
+    const BehaviorCalls calls = scanBehavior(code);
+    for (const std::int64_t special : calls.exitSpecials) tally.scriptSpecial(special);
+    if (!context.library) continue;
+    for (const std::string& name : calls.libraries) {
+      const std::string key = asciiUpperCased(name);
+      if (!loaded.insert(key).second) continue;
+      if (auto library = context.library(key)) pending.push_back(std::move(*library));
+    }
+  }
+}
+
+}  // namespace
+
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& context) {
+  MapTally tally(map, context.things);
+  tally.setBossActions(context.bossActions);
+  readBehavior(file, map, context, tally);
   if (map.format == MapFormat::Udmf && map.textmap) {
     if (!lumpEndsInFile(file, *map.textmap)) {
       tally.readFailed(*map.textmap);
@@ -111,14 +179,18 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
   } else {
     const auto [first, end] = readSpan(map);
     file.hold(first, end);
-    readBinaryMap(file, map, tally);
+    if (map.format == MapFormat::Doom64)
+      readDoom64Geometry(file, map, tally);
+    else
+      readBinaryMap(file, map, tally);
   }
+  readNodesAndLimits(file, map, tally);
   return tally.finish();
 }
 
-MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map, const FileContext& context) {
   HeldSpan span(file);
-  return analyseMap(span, map);
+  return analyseMap(span, map, context);
 }
 
 }  // namespace veldrun::maps

@@ -9,6 +9,7 @@
 #include "common/CompatLevel.h"
 #include "level/ThingTally.h"
 #include "maps/MapDetector.h"
+#include "maps/NodeFormat.h"
 #include "maps/PlayTally.h"
 
 namespace veldrun::maps {
@@ -37,6 +38,7 @@ struct MapFacts {
   MapFormat format = MapFormat::Doom;
   std::optional<std::string> udmfNamespace;  // UDMF only, as written
   bool glNodes = false;
+  NodeFormat nodes = NodeFormat::Vanilla;
   std::uint16_t modes = 0;            // SinglePlayer 1, Deathmatch 2, Cooperative 4, from the starts
   std::optional<ThingCounts> things;  // veldrun's columns, Doom format only
   Play play{};
@@ -44,6 +46,9 @@ struct MapFacts {
   Geometry geometry;
   std::uint64_t secrets = 0;
   std::optional<bool> exit;  // absent where the map's specials are not known
+  // What ends the map, one string per kind, in the order found: "linedef special 52",
+  // "boss death: cyberdemon", "script special 243".
+  std::vector<std::string> exitEvidence;
   Compat compat;
   std::vector<std::string> warnings;
   std::optional<ReadFailure> readFailure;

@@ -1,6 +1,7 @@
 // Reading a WAD's names and text lumps for the whole-mod facts.
 #include "probe/WadModPass.h"
 
+#include "common/AsciiCase.h"
 #include "common/PackedName.h"
 #include "probe/RecordText.h"
 #include "survey/DirectoryWalk.h"
@@ -18,9 +19,12 @@ class ModLumps final : public SurveyReports {
     const std::uint64_t packed = packedLumpName(entry.name);
     if (ModPass::isOrdinaryLump(packed)) {
       pass_.addOrdinaryLump();
+      if (inAcsLibraries_) pass_.addAcsLibrary(std::string_view(entry.name, packedNameLength(packed)), entry);
       return;
     }
     const std::string_view name(entry.name, packedNameLength(packed));
+    if (equalsIgnoringAsciiCase(name, "A_START")) inAcsLibraries_ = true;
+    if (equalsIgnoringAsciiCase(name, "A_END")) inAcsLibraries_ = false;
     if (!ModPass::wantsText(name)) {
       pass_.addLump(listed.index, name, std::nullopt);
       return;
@@ -51,12 +55,31 @@ class ModLumps final : public SurveyReports {
  private:
   WadFile& wad_;
   std::uint64_t fileSize_;
+  bool inAcsLibraries_ = false;  // between A_START and A_END
   ModPass& pass_;
 };
+
+// The text of the directory's last lump of this name (any letter case), within the bound.
+std::optional<std::string> lumpNamed(WadFile& wad, std::uint64_t fileSize, std::string_view name) {
+  if (name.empty() || name.size() > lumpNameSize) return std::nullopt;
+  for (std::uint64_t i = wad.lumpCount; i > 0; --i) {
+    DirectoryEntry entry{};
+    if (!readDirectoryEntry(wad, i - 1, entry)) continue;
+    if (!equalsIgnoringAsciiCase(std::string_view(entry.name, packedNameLength(packedLumpName(entry.name))), name))
+      continue;
+    if (entry.size > titleLumpBound || entry.filePos > fileSize || entry.size > fileSize - entry.filePos)
+      return std::nullopt;
+    std::string text(entry.size, '\0');
+    if (!wad.stream->readExact(entry.filePos, text.data(), text.size())) return std::nullopt;
+    return text;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::optional<UnreadLump> gatherWadModFacts(WadFile& wad, std::uint64_t fileSize, ModPass& pass) {
+  pass.setIncludeReader([&](std::string_view name) { return lumpNamed(wad, fileSize, name); });
   ModLumps lumps(wad, fileSize, pass);
   LevelState level;
   walkDirectory(wad, Options{.listDirectory = true}, level, lumps);

@@ -27,16 +27,14 @@ struct FolderHandle {
 
 class WindowsNewFile final : public NewFile {
  public:
-  WindowsNewFile(std::shared_ptr<const FolderHandle> folder, HANDLE file, std::string temporary, std::string name)
+  // unfinished: its number among the unfinished files, listed before it was made.
+  WindowsNewFile(std::shared_ptr<const FolderHandle> folder, HANDLE file, std::string temporary, std::string name,
+                 std::uint64_t unfinished)
       : folder_(std::move(folder)),
         file_(file),
         temporary_(std::move(temporary)),
         name_(std::move(name)),
-        unfinished_(UnfinishedFiles::add([file] {
-          // A file still open is deleted once it is closed, which the end of the run does.
-          FILE_DISPOSITION_INFO disposition{TRUE};
-          ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-        })) {}
+        unfinished_(unfinished) {}
   ~WindowsNewFile() override {
     UnfinishedFiles::take(unfinished_);
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
@@ -82,12 +80,16 @@ class WindowsOutputFolder final : public OutputFolder {
     DWORD code = ERROR_FILE_EXISTS;
     for (int i = 0; i < tries && code == ERROR_FILE_EXISTS; ++i) {
       std::string temporary = temporaryName(name);
-      const HANDLE file =
-          ::CreateFileW(windows::toWide(joinPath(folder_->path, temporary)).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      const std::wstring path = windows::toWide(joinPath(folder_->path, temporary));
+      // Listed before it is made: a run that ends meanwhile removes it (once the exit closes
+      // it: it is shared for deletion only), or makes none.
+      const std::uint64_t unfinished = UnfinishedFiles::add([path] { ::DeleteFileW(path.c_str()); });
+      const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
       if (file != INVALID_HANDLE_VALUE)
-        return {std::make_unique<WindowsNewFile>(folder_, file, std::move(temporary), name), {}};
+        return {std::make_unique<WindowsNewFile>(folder_, file, std::move(temporary), name, unfinished), {}};
       code = ::GetLastError();
+      UnfinishedFiles::take(unfinished);
       if (code == ERROR_ALREADY_EXISTS) code = ERROR_FILE_EXISTS;
     }
     return {nullptr, windows::systemReason(code)};
