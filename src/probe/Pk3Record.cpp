@@ -339,8 +339,12 @@ void ArchiveReading::setIncludeReader(const archive::ZipArchive& zip, const arch
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
-  for (const std::string& warning : zip.warnings())
-    pass_.addWarning(controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : prefix + " " + warning)));
+  for (const std::string& warning : zip.warnings()) {
+    std::string text = prefix;
+    if (!text.empty()) text += ' ';
+    text += warning;
+    pass_.addWarning(controlsAsQuestionMarks(textUtf8(text)));
+  }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   setIncludeReader(zip, layout, prefix);
   // The archive's map WADs are written in the order of its central directory.
