@@ -271,26 +271,28 @@ TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom");
   EXPECT_EQ(strings(record["iwad"]["evidence"]), std::vector<std::string>{"levels ExMy only"});
-  // DECORATE makes it zdoom; the evidence in directory order, the last COMPLVL's at its place.
-  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(
-      strings(record["compat"]["evidence"]),
-      (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump", "COMPLVL mbf21"}));
+  // The evidence in directory order, the last COMPLVL's at its place; a DECORATE whose actor
+  // no map spawns is none.
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "mbf21");
+  EXPECT_EQ(strings(record["compat"]["evidence"]),
+            (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "COMPLVL mbf21"}));
 }
 
 TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder) {
   // MAP01's one linedef has Boom's special 242 (its evidence "linedef special 242 in MAP01"),
-  // between a SWITCHES (boom) and a DECORATE (zdoom) lump.
+  // and it spawns a lamp that only the DECORATE after it defines, after a SWITCHES (boom).
   const std::string boomLine =
       little16(0) + little16(1) + little16(0) + little16(242) + little16(0) + little16(0xFFFF) + little16(0xFFFF);
   WadBuilder wad;
-  wad.lump("SWITCHES", "x").lump("MAP01").lump("THINGS", thingsLump({{1, 7}})).lump("LINEDEFS", boomLine);
-  wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0')).lump("DECORATE", "a");
+  wad.lump("SWITCHES", "x").lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {20001, 7}})).lump("LINEDEFS", boomLine);
+  wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
+  wad.lump("DECORATE", "actor TallLamp 20001 { Radius 16 }");
   const rapidjson::Document record = probeOne("order.wad", wad.build());
-  EXPECT_STREQ(record["levels"][0]["compat"]["level"].GetString(), "boom");
+  EXPECT_STREQ(record["levels"][0]["compat"]["level"].GetString(), "zdoom");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
   EXPECT_EQ(strings(record["compat"]["evidence"]),
-            (std::vector<std::string>{"SWITCHES lump", "linedef special 242 in MAP01", "DECORATE lump"}));
+            (std::vector<std::string>{"SWITCHES lump", "DECORATE thing 20001 in MAP01", "linedef special 242 in MAP01"}));
+  EXPECT_EQ(record["levels"][0]["play"]["single"][3]["misc"].GetUint64(), 1u);
 }
 
 struct ComplvlCase {
@@ -323,7 +325,8 @@ TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"IWAD = \"doom2.wad\"", {"doom2", "GAMEINFO IWAD doom2.wad"}},
       {"// the game\niwad = \"Freedoom1.WAD\"\n", {"doom", "GAMEINFO IWAD Freedoom1.WAD"}},
-      {"IWAD = \"heretic.wad\"", {"(null)", "GAMEINFO IWAD heretic.wad"}},
+      {"IWAD = \"heretic.wad\"", {"heretic", "GAMEINFO IWAD heretic.wad"}},
+      {"IWAD = \"heretic2.wad\"", {"(null)", "GAMEINFO IWAD heretic2.wad"}},
   };
   std::vector<std::string> texts;
   for (const auto& c : cases) texts.push_back(c.first);
@@ -427,7 +430,7 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"ZMAPINFO lump", "DECORATE lump"}));
+  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"ZMAPINFO lump"}));
   EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
 
   // CSV: one row per map of the archive, with its type.

@@ -96,8 +96,15 @@ std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
 
 }  // namespace
 
-MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
-  MapTally tally(map);
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map) { return analyseMap(file, map, ThingRules()); }
+
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map, const ThingRules& things) {
+  HeldSpan span(file);
+  return analyseMap(span, map, things);
+}
+
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const ThingRules& things) {
+  MapTally tally(map, things);
   if (map.format == MapFormat::Udmf && map.textmap) {
     if (!lumpEndsInFile(file, *map.textmap)) {
       tally.readFailed(*map.textmap);

@@ -4,6 +4,7 @@
 #include "maps/HeldSpan.h"
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
+#include "maps/ThingRules.h"
 #include "platform/Platform.h"
 
 namespace veldrun::maps {
@@ -14,5 +15,8 @@ namespace veldrun::maps {
 MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map);
 // The same through a span that the maps of one file share, in directory order.
 MapFacts analyseMap(HeldSpan& file, const FoundMap& map);
+// The same with the file's game and actors deciding what each thing type is.
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const ThingRules& things);
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map, const ThingRules& things);
 
 }  // namespace veldrun::maps

@@ -27,8 +27,13 @@ std::string mapDisplayName(const FoundMap& map) {
   return cp437ToUtf8(map.name);
 }
 
-MapTally::MapTally(const FoundMap& map)
-    : format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+const ThingRules& MapTally::doomRules() {
+  static const ThingRules rules;
+  return rules;
+}
+
+MapTally::MapTally(const FoundMap& map, const ThingRules& rules)
+    : format_(map.format), things_(rules), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
   if (!map.header) warn("things lump without a map header");
@@ -53,14 +58,17 @@ void MapTally::evidence(CompatLevel level, const std::string& what) {
   facts_.compat.evidence.push_back(what + " in " + displayName_);
 }
 
-void MapTally::thingEvidence(std::int32_t type, bool zdoomThing) {
-  if (zdoomThing) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
+void MapTally::thingEvidence(std::int32_t type, const ThingKind& kind) {
+  if (kind.zdoomThing) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
+  // A number only the mod's actors give needs a port that reads them.
+  if (kind.definedBy)
+    evidence(CompatLevel::Zdoom, std::string(mods::actorLanguageName(*kind.definedBy)) + " thing " + std::to_string(type));
   if (!rules_.boomFamily) return;
   if (type == 5001 || type == 5002) evidence(CompatLevel::Boom, "thing " + std::to_string(type));
   if (type == 888) evidence(CompatLevel::Mbf, "thing 888");
 }
 
-const ThingKind& MapTally::kindOf(std::int32_t type) {
+const ThingKind& MapTally::doomKindOf(std::int32_t type) {
   // A type's kind is the same in every map: the cache outlives the map, one for each thread
   // (the maps of many small WADs each hold the same few types).
   struct CachedKind {
@@ -75,9 +83,15 @@ const ThingKind& MapTally::kindOf(std::int32_t type) {
 }
 
 void MapTally::tallyThing(const SpawnedThing& thing) {
-  const ThingKind& kind = kindOf(thing.type);
+  if (things_.plainDoom()) {
+    const ThingKind& kind = doomKindOf(thing.type);
+    play_.add(thing, kind);
+    thingEvidence(thing.type, kind);
+    return;
+  }
+  const ThingKind kind = things_.classify(thing.type);
   play_.add(thing, kind);
-  thingEvidence(thing.type, kind.zdoomThing);
+  thingEvidence(thing.type, kind);
 }
 
 void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
@@ -128,7 +142,8 @@ MapFacts MapTally::finish() {
   facts.play = play_.play();
   facts.starts = play_.starts();
   const Starts& starts = facts.starts;
-  if (format_ == MapFormat::Doom) {
+  // veldrun's columns are DOOM's: a map of another game has none.
+  if (format_ == MapFormat::Doom && things_.game() == ThingGame::Doom) {
     facts.things = columns_.finish();
     facts.modes = facts.things->playModes;  // exactly veldrun's
   } else {

@@ -10,12 +10,15 @@
 
 #include "maps/MapFacts.h"
 #include "maps/MapRules.h"
+#include "maps/ThingRules.h"
 
 namespace veldrun::maps {
 
 class MapTally {
  public:
-  explicit MapTally(const FoundMap& map);
+  explicit MapTally(const FoundMap& map) : MapTally(map, doomRules()) {}
+  // rules: the file's game and actors; they must outlive the tally.
+  MapTally(const FoundMap& map, const ThingRules& rules);
 
   // UDMF: the namespace decides the rules and the compat level.
   void setNamespace(std::string_view udmfNamespace);
@@ -64,12 +67,14 @@ class MapTally {
   void linedefOfNote(std::int64_t special, std::optional<std::uint16_t> doomFlags);
   void sectorOfNote(std::int64_t special, bool secretKey);
   void evidence(CompatLevel level, const std::string& what);
+  static const ThingRules& doomRules();
   // classifyThing through a small cache: a map holds few types, each many times.
-  static const ThingKind& kindOf(std::int32_t type);
+  static const ThingKind& doomKindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing);
-  void thingEvidence(std::int32_t type, bool zdoomThing);
+  void thingEvidence(std::int32_t type, const ThingKind& kind);
 
   MapFormat format_;
+  const ThingRules& things_;
   std::string displayName_;
   MapRules rules_;
   MapFacts facts_;

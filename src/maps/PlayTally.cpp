@@ -49,7 +49,7 @@ void PlayTally::add(const SpawnedThing& thing, const ThingKind& kind) {
     return;
   }
   const bool fighter = kind.counter == PlayCounter::Monsters || kind.counter == PlayCounter::Bosses;
-  const PlayCounter counter = fighter && thing.friendly ? PlayCounter::Friends : kind.counter;
+  const PlayCounter counter = fighter && (thing.friendly || kind.friendly) ? PlayCounter::Friends : kind.counter;
   for (std::size_t mode = 0; mode < playModeCount; ++mode) {
     if (!(thing.modes & (1u << mode))) continue;
     // Keys are never spawned in deathmatch.

@@ -79,7 +79,25 @@ std::optional<ThingCategory> catalogueCategory(std::int32_t type) {
   return findThingCategory(static_cast<std::int16_t>(type));
 }
 
+// DOOM's count-kill flag: every monster and boss but the lost soul and the boss brain, and
+// Commander Keen; the beta lost soul has none.
+bool doomCountsKill(std::int32_t type, PlayCounter counter) {
+  if (type == 72) return true;
+  if (type == 3006 || type == 88 || type == 9037) return false;
+  return counter == PlayCounter::Monsters || counter == PlayCounter::Bosses;
+}
+
+// DOOM's count-item flag.
+bool doomCountsItem(std::int32_t type) {
+  switch (type) {
+    case 2013: case 2014: case 2015: case 83: case 2022: case 2023: case 2024: case 2026: case 2045: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+bool isZdoomMarker(std::int32_t type) { return inRanges(zdoomMarkers, type); }
 
 ThingKind classifyThing(std::int32_t type) {
   ThingKind kind;
@@ -122,6 +140,8 @@ ThingKind classifyThing(std::int32_t type) {
   }
   if (kind.counter == PlayCounter::Monsters || kind.counter == PlayCounter::Bosses)
     kind.hitPoints = spawnHealth(looksLike);
+  kind.countKill = doomCountsKill(looksLike, kind.counter);
+  kind.countItem = doomCountsItem(type);
   switch (type) {
     case 2011: kind.health = 10; break;
     case 2012: kind.health = 25; break;

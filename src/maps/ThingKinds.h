@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "mods/ActorDefinitions.h"
 
 namespace veldrun::maps {
 
@@ -42,8 +45,17 @@ struct ThingKind {
   PlayCounter counter = PlayCounter::Unknown;  // for Counted: Monsters ... Misc, Engine or Unknown
   std::uint32_t hitPoints = 0, health = 0, armor = 0;
   bool zdoomThing = false;  // one of ZDoom's own types (markers, stealth monsters, ...)
+  // The game's count-kill and count-item flags: what its intermission counts as K and I.
+  bool countKill = false, countItem = false;
+  bool friendly = false;  // an actor defined +FRIENDLY: a friend whatever the map's flags say
+  // The lump that alone gives the type its number, when a mod's actor defines it.
+  std::optional<mods::ActorLanguage> definedBy;
 };
 
+// The kind of a type in DOOM and DOOM II, with ZDoom's and Boom's additions.
 ThingKind classifyThing(std::int32_t type);
+
+// Whether the type lies in one of ZDoom's ranges of engine markers (118, 1400-1411, 9001-9036, ...).
+bool isZdoomMarker(std::int32_t type);
 
 }  // namespace veldrun::maps

@@ -60,11 +60,11 @@ std::optional<std::size_t> findLumpOfNote(std::uint64_t packed) {
 }
 
 std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, CompatLevel>, 10> telling = {{
+  // DECORATE and ZSCRIPT are evidence only where a map spawns a thing that they alone define
+  // (the map's "DECORATE thing N"); otherwise the file's extras.
+  static constexpr std::array<std::pair<std::string_view, CompatLevel>, 8> telling = {{
       {"SWITCHES", CompatLevel::Boom},
       {"ANIMATED", CompatLevel::Boom},
-      {"DECORATE", CompatLevel::Zdoom},
-      {"ZSCRIPT", CompatLevel::Zdoom},
       {"ZMAPINFO", CompatLevel::Zdoom},
       {"GAMEINFO", CompatLevel::Zdoom},
       {"SNDINFO", CompatLevel::Zdoom},

@@ -24,9 +24,9 @@ std::optional<std::size_t> findLumpOfNote(std::string_view name);
 // The same for a name packed as a directory entry's (common/PackedName.h), which has no NUL inside.
 std::optional<std::size_t> findLumpOfNote(std::uint64_t packedName);
 
-// The level that holding this lump shows: SWITCHES and ANIMATED boom; DECORATE, ZSCRIPT,
-// ZMAPINFO, GAMEINFO, SNDINFO, GLDEFS, TEXTURES and SBARINFO zdoom; evidence "NAME lump".
-// (COMPLVL and DEHACKED tell by their text.)
+// The level that holding this lump shows: SWITCHES and ANIMATED boom; ZMAPINFO, GAMEINFO,
+// SNDINFO, GLDEFS, TEXTURES and SBARINFO zdoom; evidence "NAME lump". (COMPLVL and DEHACKED
+// tell by their text; DECORATE and ZSCRIPT by the maps that spawn their things.)
 std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name);
 
 // The lump name a PK3 member at the archive's root stands for: its name up to the first

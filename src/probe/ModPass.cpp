@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/AsciiCase.h"
+#include "maps/ActorKinds.h"
 #include "mods/LumpsOfNote.h"
 #include "probe/FileCompat.h"
 #include "probe/RecordText.h"
@@ -25,6 +26,17 @@ void ModPass::addLump(std::uint64_t index, std::string_view name, const std::opt
 void ModPass::addArchiveMember(std::uint64_t index, std::string_view path,
                                const std::optional<std::string_view>& text) {
   noteIndex(index, text ? survey_.addArchiveMember(path, *text) : survey_.addArchiveMember(path));
+}
+
+void ModPass::readActors(const mods::IncludeReader& include) {
+  const mods::ActorFindings actors = survey_.actors(include);
+  for (const std::string& warning : actors.warnings) warnings_.push_back(warning);
+  maps::ThingGame game = maps::ThingGame::Doom;
+  if (const auto guess = survey_.gameBeforeLevels()) {
+    if (*guess == mods::Game::Heretic) game = maps::ThingGame::Heretic;
+    if (*guess == mods::Game::Hexen) game = maps::ThingGame::Hexen;
+  }
+  things_ = maps::ThingRules(game, maps::actorThingKinds(actors, game));
 }
 
 void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat) {

@@ -2,6 +2,7 @@
 // the maps, each member WAD read into memory alone and probed as a WAD's levels are.
 #include "probe/Pk3Record.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "archive/MemberPath.h"
@@ -91,7 +92,7 @@ void writeMemberMap(const archive::ZipArchive& zip, std::uint64_t index, const a
     return;
   }
   const maps::FoundMap& map = *found.first;
-  const maps::MapFacts facts = maps::analyseMap(bytes, map);
+  const maps::MapFacts facts = maps::analyseMap(bytes, map, pass.thingRules());
   const std::string stem(archive::splitMemberPath(member.name).stem);
   LevelContext context;
   context.name = textUtf8(stem);
@@ -150,6 +151,20 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
     }
     pass.addArchiveMember(i, member.name, text ? std::optional<std::string_view>(*text) : std::nullopt);
   }
+
+  // An actor lump's #include names a member by its path from the archive's root.
+  pass.readActors([&](std::string_view name) -> std::optional<std::string> {
+    std::string wanted(name);
+    std::replace(wanted.begin(), wanted.end(), '\\', '/');
+    for (const archive::ZipMember& member : members) {
+      if (member.isFolder() || !equalsIgnoringAsciiCase(member.name, wanted)) continue;
+      archive::MemberRead read = readMember(zip, member, titleLumpBound);
+      if (read.ok()) return std::move(read.bytes);
+      pass.addWarning(read.warning + "; it is not read");
+      return std::nullopt;
+    }
+    return std::nullopt;
+  });
 
   writer.key("levels");
   writer.beginArray();
