@@ -72,7 +72,9 @@ if(TARGET veldrun-probe)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 .
 veldrun-probe writes the same facts for programs, one record per file as
-JSON Lines, JSON or CSV, and goes on past a file it cannot read.")
+JSON Lines, JSON or CSV, and goes on past a file it cannot read. It also
+draws each map as an SVG picture, and writes an HTML report page of the
+maps with their pictures, whose columns sort and filter.")
 endif()
 
 include(CPack)

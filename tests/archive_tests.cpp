@@ -12,6 +12,7 @@
 #include "archive/ZipArchive.h"
 #include "platform/MemoryFile.h"
 #include "platform/Platform.h"
+#include "support/OptionalTools.h"
 #include "support/ZipBuilder.h"
 
 namespace veldrun {
@@ -121,6 +122,7 @@ class RealZipWriters : public ::testing::Test {
 };
 
 TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
+  VELDRUN_NEED_TOOL(test::findTool("python3"), "python3");
   TempFolder folder;
   const std::string wad = "PWAD" + sampleContent(5000, "map");
   const std::string umapinfo = "map MAP01 { levelname = \"Test\" }\n";
@@ -151,6 +153,7 @@ TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
 }
 
 TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
+  VELDRUN_NEED_TOOL(test::findTool("zip"), "zip");
   TempFolder folder;
   const std::string big = sampleContent(20000, "zip64");
   const std::string small = "tiny\n";
@@ -179,6 +182,7 @@ TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
 // Opening reads the end and the central directory through a fixed buffer: few reads, none
 // larger than the end-of-archive search, however many members there are.
 TEST_F(RealZipWriters, ManyMembersOpenInFewBoundedReads) {
+  VELDRUN_NEED_TOOL(test::findTool("python3"), "python3");
   TempFolder folder;
   folder.write("make.py",
                "import zipfile\n"
@@ -492,6 +496,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemberProblem,
                                                       },
                                                       "no local header at offset 1"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// 100,000 members without Zip64: the end record's count says 34,464. The central
+// directory's size and offset say where all of them are.
+TEST(EndRecordSearch, ReadsEveryMemberPastACountThatWrapped) {
+  ZipBuilder builder;
+  for (int i = 0; i < 100000; ++i) builder.stored("m" + std::to_string(i), i == 99999 ? "last" : "");
+  const std::string bytes = builder.build();
+  platform::MemoryFile file(bytes);
+  const ZipArchive zip = openOrFail(file, bytes.size());
+  ASSERT_EQ(zip.members().size(), 100000u);
+  EXPECT_EQ(zip.read(zip.members().back(), 100).bytes, "last");
+  EXPECT_EQ(zip.warnings(), std::vector<std::string>{"the end of central directory counts 34464 entries, but the "
+                                                     "central directory holds 100000 (all of them are read)"});
+}
+
+// Members whose bytes overlap are never read, however the entries point into each other;
+// when they are most of the archive, it is no archive to read at all.
+TEST(OverlappingMembers, AreRefusedAndMostlyOverlapsIsABrokenArchive) {
+  const std::string content = sampleContent(1000, "o");
+  ZipEntry inner = truthfulStored("inner", content.substr(100, 50));
+  ZipBuilder builder;
+  builder.stored("whole", content).stored("after", "after");
+  inner.localHeaderOffset = 100;  // a header of its own inside the data of "whole"
+  const std::string bytes = builder.add(inner).stored("x", "x").stored("y", "y").build();
+  platform::MemoryFile file(bytes);
+  const ZipArchive zip = openOrFail(file, bytes.size());
+  ASSERT_EQ(zip.members().size(), 5u);
+  for (const std::size_t refused : {0u, 2u}) {
+    EXPECT_TRUE(zip.members()[refused].overlapsWith);
+    const MemberRead read = zip.read(zip.members()[refused], oneMiB);
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.warning.find("its data overlap those of member"), std::string::npos) << read.warning;
+  }
+  EXPECT_EQ(zip.read(zip.members()[1], oneMiB).bytes, "after");
+  EXPECT_EQ(zip.read(zip.members()[4], oneMiB).bytes, "y");
+
+  // The same entry many times over: one member's data under every name.
+  ZipBuilder bomb;
+  bomb.deflated("maps/MAP01.wad", content);
+  ZipEntry again = truthfulDeflated("maps/MAP01.wad", content);
+  again.localHeaderOffset = 0;
+  again.data.clear();
+  for (int i = 2; i <= 200; ++i) {
+    again.name = "maps/MAP" + std::to_string(i) + ".wad";
+    bomb.add(again);
+  }
+  const std::string bombBytes = bomb.build();
+  platform::MemoryFile bombFile(bombBytes);
+  auto opened = ZipArchive::open(bombFile, bombBytes.size());
+  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+  EXPECT_EQ(std::get<std::string>(opened), "200 of its 200 members overlap another member's data");
+}
 
 TEST(MemberProblem, ControlBytesInANameDoNotBreakTheWarningLine) {
   auto entry = truthfulStored("bad\nname\x7f.wad", "PWAD");

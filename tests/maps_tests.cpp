@@ -20,6 +20,7 @@
 #include "maps/MapTally.h"
 #include "maps/UdmfMapHandler.h"
 #include "platform/MemoryFile.h"
+#include "support/OptionalTools.h"
 #include "support/WadBuilder.h"
 #include "support/WadMaps.h"
 
@@ -209,15 +210,15 @@ TEST(MapAnalysis, TinyWadAsWorkedOutByHand) {
   EXPECT_EQ(f.things->counts[Mul], (Column{0, 1, 0, 0, 0, 0, 0, 1}));
   EXPECT_TRUE(f.things->unknownTypes.empty());
   for (int skill : {1, 2}) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
-    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
   }
-  for (PlayMode mode : {Single, Coop, Deathmatch}) expectPlay(f, mode, 3, {{Monsters, 1}, {MonsterHp, 60}});
+  for (PlayMode mode : {Single, Coop, Deathmatch}) expectPlay(f, mode, 3, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
   for (int skill : {4, 5}) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}});
-    expectPlay(f, Coop, skill, {{Monsters, 2}, {MonsterHp, 90}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {MonsterHp, 90}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
+    expectPlay(f, Coop, skill, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 90}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 90}});
   }
   EXPECT_EQ(f.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
   EXPECT_EQ(f.starts.deathmatch, 0u);
@@ -243,9 +244,9 @@ TEST(MapAnalysis, BoomFlagsLeaveAModeUnlessTheJunkBitIsSet) {
       "MAP01",
       {test::thingsLump({{1, 7}, {3001, 7 | 32}, {3002, 7 | 64}, {3004, 7 | 256 | 32 | 64 | 128}}),
        test::linedefsLump({{0, 1, 0, 242}}), "", test::vertexesLump({{0, 0}, {1, 1}}), test::sectorsLump({0})}));
-  expectPlay(f, Single, 3, {{Monsters, 3}, {MonsterHp, 60 + 150 + 20}});
-  expectPlay(f, Coop, 3, {{Monsters, 2}, {MonsterHp, 60 + 20}});
-  expectPlay(f, Deathmatch, 3, {{Monsters, 2}, {MonsterHp, 150 + 20}});
+  expectPlay(f, Single, 3, {{Monsters, 3}, {Kills, 3}, {MonsterHp, 60 + 150 + 20}});
+  expectPlay(f, Coop, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 60 + 20}});
+  expectPlay(f, Deathmatch, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 150 + 20}});
   ASSERT_TRUE(f.things);
   EXPECT_EQ(f.things->counts[S3][1], 3u);
   EXPECT_EQ(f.compat.level, CompatLevel::Boom);
@@ -259,7 +260,7 @@ TEST(MapAnalysis, MbfFriendlyDogCountsAsAFriendTheOtherAsAMonster) {
   const MapFacts f = doomMapWithThings({{1, 7}, {888, 7 | 128}, {888, 7}});
   for (int skill = 1; skill <= 5; ++skill)
     for (PlayMode mode : {Single, Coop, Deathmatch})
-      expectPlay(f, mode, skill, {{Monsters, 1}, {Friends, 1}, {MonsterHp, 500}});
+      expectPlay(f, mode, skill, {{Monsters, 1}, {Kills, 1}, {Friends, 1}, {MonsterHp, 500}});
   EXPECT_EQ(f.compat.level, CompatLevel::Mbf);
   EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"thing 888 in MAP01", "thing flag 128 in MAP01"}));
   // veldrun's catalogue has no dog: both are unknown in its columns.
@@ -281,17 +282,17 @@ TEST(MapAnalysis, HexenFormatModeBitsFriendsAndClassBitsIgnored) {
   EXPECT_EQ(f.format, MapFormat::Hexen);
   EXPECT_FALSE(f.things);
   for (int skill : {1, 2}) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}, {Keys, 1}});
-    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 150}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Keys, 1}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}, {Keys, 1}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}});
   }
   expectPlay(f, Single, 3, {{Friends, 1}, {Keys, 1}});
-  expectPlay(f, Coop, 3, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
-  expectPlay(f, Deathmatch, 3, {{Monsters, 1}, {MonsterHp, 150}});
+  expectPlay(f, Coop, 3, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}, {Keys, 1}});
+  expectPlay(f, Deathmatch, 3, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}});
   for (int skill : {4, 5}) {
     expectPlay(f, Single, skill, {{Keys, 1}});
-    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {MonsterHp, 180}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}, {Keys, 1}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 180}});
   }
   EXPECT_EQ(f.modes, SinglePlayer);
   EXPECT_EQ(f.secrets, 1u);
@@ -340,13 +341,64 @@ TEST(MapAnalysis, CategoriesBeyondTheCatalogueMarkersAndTables) {
               {Monsters, 3},
               {MonsterHp, 700 + 100 + 100 + 150},
               {Health, 200},
-              {Armor, 200 + 1 + 200}});
+              {Armor, 200 + 1 + 200},
+              {Kills, 4},    // the stealth arch-vile, Commander Keen, the marine and the spectre
+              {Items, 2}});  // the megasphere and the armor bonus
   ASSERT_TRUE(f.things);
   EXPECT_EQ(f.things->unknownTypes,
             (std::map<std::int16_t, std::uint64_t>{
                 {4001, 1}, {5001, 1}, {5010, 1}, {5050, 1}, {9001, 1}, {9037, 1}, {9051, 1}, {9100, 1}, {12345, 1}}));
   using Column = std::array<std::uint64_t, 8>;
   EXPECT_EQ(f.things->counts[S12], (Column{0, 1, 0, 0, 3, 0, 1, 5}));
+}
+
+// What the intermission's K and I count, one thing at a time.
+TEST(MapAnalysis, KillsAndItemsAreTheThingsWithTheGamesCountFlags) {
+  struct Case {
+    std::int16_t type;
+    std::uint16_t flags;
+    std::uint64_t kills, items;
+  };
+  const Case cases[] = {
+      {3001, 7, 1, 0},              // imp
+      {3006, 7, 0, 0},              // lost soul: no count-kill flag
+      {88, 7, 0, 0},                // boss brain: a boss, but no kill
+      {72, 7, 1, 0},                // Commander Keen: a decoration to veldrun, a kill to the game
+      {72, 7 | 128, 0, 0},          // a friend is never a kill
+      {3001, 7 | 128, 0, 0},        // the same for a monster
+      {3001, 7 | 128 | 256, 1, 0},  // 128 beside 256 is junk: an enemy
+      {888, 7, 1, 0},               // MBF's dog
+      {9037, 7, 0, 0},              // beta lost soul
+      {9055, 7, 1, 0},              // stealth demon
+      {2014, 7, 0, 1},              // health bonus
+      {2015, 7, 0, 1},              // armor bonus
+      {2013, 7, 0, 1},              // soulsphere
+      {83, 7, 0, 1},                // megasphere
+      {2022, 7, 0, 1},              // invulnerability
+      {2023, 7, 0, 1},              // berserk
+      {2024, 7, 0, 1},              // partial invisibility
+      {2026, 7, 0, 1},              // computer map
+      {2045, 7, 0, 1},              // light amplification visor
+      {2025, 7, 0, 0},              // radiation suit
+      {2011, 7, 0, 0},              // stimpack
+      {2019, 7, 0, 0},              // blue armor
+      {5, 7, 0, 0},                 // blue keycard
+      {2001, 7, 0, 0},              // shotgun
+  };
+  for (const Case& c : cases) {
+    const MapFacts f = doomMapWithThings({{1, 7}, {c.type, c.flags}});
+    for (PlayMode mode : {Single, Coop, Deathmatch}) {
+      const SkillPlay& play = f.play[static_cast<std::size_t>(mode)][0];
+      EXPECT_EQ(play[static_cast<std::size_t>(Kills)], c.kills) << c.type << " flags " << c.flags;
+      EXPECT_EQ(play[static_cast<std::size_t>(Items)], c.items) << c.type << " flags " << c.flags;
+    }
+  }
+  // Only the skills and modes a thing spawns in count it.
+  const MapFacts f = doomMapWithThings({{1, 7}, {3001, 4 | 16}, {2014, 1 | 32}});
+  expectPlay(f, Single, 4, {});
+  expectPlay(f, Coop, 4, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
+  expectPlay(f, Coop, 1, {{Bonus, 1}, {Health, 1}, {Items, 1}});
+  expectPlay(f, Deathmatch, 1, {});
 }
 
 TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
@@ -507,7 +559,7 @@ TEST(MapAnalysis, ALumpPastTheEndOfTheFileIsAReadFailureKeepingWhatWasRead) {
   EXPECT_EQ(f.readFailure->lumpName, "THINGS");
   EXPECT_EQ(f.readFailure->lumpIndex, 1u);
   EXPECT_EQ(f.starts.player[0], 1u);
-  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 60}});
+  expectPlay(f, Single, 1, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
 
   // A cut-short tail that is not in the file either is a failure, not a dropped record.
   const MapFacts tail =
@@ -645,8 +697,8 @@ TEST(UdmfMapHandler, ZdoomNamespaceAsWrittenWithHexenRules) {
   EXPECT_EQ(f.udmfNamespace, "ZDoom");
   EXPECT_FALSE(f.things);
   for (int skill = 1; skill <= 5; ++skill) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 60}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
     expectPlay(f, Coop, skill, skill == 3 ? Counts{{Friends, 1}} : Counts{});
   }
   EXPECT_EQ(f.starts.player[0], 1u);
@@ -674,7 +726,7 @@ TEST(UdmfMapHandler, DoomNamespaceFollowsTheDoomRulesAndBoomEvidence) {
   block(handler, "sector", {{"special", integer(1024)}});
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.udmfNamespace, "doom");
-  expectPlay(f, Single, 1, {{Bonus, 1}, {Health, 1}});
+  expectPlay(f, Single, 1, {{Bonus, 1}, {Health, 1}, {Items, 1}});
   expectPlay(f, Single, 2, {});
   expectPlay(f, Coop, 1, {});
   EXPECT_EQ(f.secrets, 1u);
@@ -694,13 +746,14 @@ TEST(UdmfMapHandler, HereticKnowsOnlyTheSecretKeyAndErrorsBecomeWarnings) {
   block(handler, "sector", {{"secret", keyword("true")}});
   for (int line = 1; line <= 12; ++line)
     handler.syntaxError("TEXTMAP line " + std::to_string(line) + ": no closing brace");
+  handler.finish();
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.secrets, 1u);
   EXPECT_FALSE(f.exit);
   std::vector<std::string> expected;
   for (int line = 1; line <= 10; ++line)
     expected.push_back("TEXTMAP line " + std::to_string(line) + ": no closing brace");
-  expected.push_back("TEXTMAP: more syntax errors not listed");
+  expected.push_back("2 more UDMF syntax errors");
   expected.push_back("no player 1 start");
   EXPECT_EQ(f.warnings, expected);
   EXPECT_EQ(f.compat.level, CompatLevel::Udmf);
@@ -780,41 +833,45 @@ std::string readWholeFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(MapDetector, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
+struct NodeBuilder {
+  const char* program;
+  const char* command;  // %i the input, %o the output
+};
+
+void PrintTo(const NodeBuilder& builder, std::ostream* out) { *out << builder.program; }
+
+class RealNodeBuilder : public testing::TestWithParam<NodeBuilder> {};
+
+TEST_P(RealNodeBuilder, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
 #ifdef _WIN32
   GTEST_SKIP() << "the node builders are programs of the Linux build's machine";
 #endif
-  struct Builder {
-    const char* program;
-    const char* command;  // %s the input, %o the output
-  };
-  const Builder builders[] = {{"glbsp", "glbsp -q %i -o %o"}, {"zdbsp", "zdbsp -g -t -o %o %i"}};
-  for (const Builder& builder : builders) {
-    const std::string found = "command -v " + std::string(builder.program) + " > /dev/null 2>&1";
-    if (std::system(found.c_str()) != 0) {
-      if (inCi()) ADD_FAILURE() << builder.program << " is not installed";
-      continue;
-    }
-    for (const std::string name : {"MAP01", "LONGMAP1"}) {
-      test::TemporaryFolder folder;
-      test::writeFile(folder / "in.wad", squareMap(name));
-      std::string command = builder.command;
-      command.replace(command.find("%i"), 2, (folder / "in.wad").string());
-      command.replace(command.find("%o"), 2, (folder / "out.wad").string());
-      command += " > /dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      const std::string built = readWholeFile(folder / "out.wad");
-      platform::MemoryFile file(built);
-      const auto maps = test::findMaps(file);
-      EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
-      ASSERT_EQ(maps.size(), 1u);
-      const MapFacts f = analyseMap(file, maps.front());
-      EXPECT_EQ(f.geometry.linedefs, 4u);
-      EXPECT_EQ(f.geometry.sectors, 1u);
-      EXPECT_EQ(f.starts.player[0], 1u);
-    }
+  const NodeBuilder& builder = GetParam();
+  const std::string program = test::findTool(builder.program);
+  VELDRUN_NEED_TOOL(program, builder.program);
+  for (const std::string name : {"MAP01", "LONGMAP1"}) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "in.wad", squareMap(name));
+    std::string command = builder.command;
+    command.replace(command.find("%i"), 2, (folder / "in.wad").string());
+    command.replace(command.find("%o"), 2, (folder / "out.wad").string());
+    command = program + command + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string built = readWholeFile(folder / "out.wad");
+    platform::MemoryFile file(built);
+    const auto maps = test::findMaps(file);
+    EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
+    ASSERT_EQ(maps.size(), 1u);
+    const MapFacts f = analyseMap(file, maps.front());
+    EXPECT_EQ(f.geometry.linedefs, 4u);
+    EXPECT_EQ(f.geometry.sectors, 1u);
+    EXPECT_EQ(f.starts.player[0], 1u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MapDetector, RealNodeBuilder,
+                         testing::Values(NodeBuilder{"glbsp", " -q %i -o %o"}, NodeBuilder{"zdbsp", " -g -t -o %o %i"}),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 // ---- real data --------------------------------------------------------------------------
 
@@ -850,12 +907,10 @@ TEST(RealData, EveryFreedoomEpisodeFourMapIsALevelWithItsCounts) {
 TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
   // Catalogue rows to play counters: bosses, monsters, weapons, ammo, bonus, keys, misc.
   const PlayCounter counters[] = {Bosses, Monsters, Weapons, Ammo, Bonus, Keys, Misc};
+  for (const char* name : {"freedoom2.wad", "freedm.wad"})
+    VELDRUN_NEED_REAL_WAD(fs::path("/usr/share/games/doom") / name);
   for (const char* name : {"freedoom2.wad", "freedm.wad"}) {
     const std::string wad = installedWad(name);
-    if (wad.empty()) {
-      if (inCi()) ADD_FAILURE() << name << " is not installed";
-      continue;
-    }
     const auto maps = analyseWad(wad);
     EXPECT_GE(maps.size(), 32u) << name;
     for (const Analysed& a : maps) {
@@ -907,7 +962,7 @@ sector { secret = true; }
   EXPECT_FALSE(doom.things);
   expectPlay(doom, Single, 1, {{Keys, 1}});
   expectPlay(doom, Deathmatch, 1, {});
-  expectPlay(doom, Coop, 4, {{Monsters, 1}, {MonsterHp, 60}});
+  expectPlay(doom, Coop, 4, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
   expectPlay(doom, Single, 4, {});
   EXPECT_EQ(doom.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
   EXPECT_EQ(doom.geometry.vertices, 2u);
@@ -949,7 +1004,34 @@ TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
   const MapFacts f = onlyMap(WadBuilder().lump("E1M1").lump("TEXTMAP", textmap).lump("ENDMAP").build());
   ASSERT_FALSE(f.warnings.empty());
   EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();
-  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 20}});
+  expectPlay(f, Single, 1, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 20}});
+}
+
+// However many errors a TEXTMAP holds, it is read to its end; only the warnings are capped.
+TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
+  std::string manyErrors = "namespace = \"doom\";\n";
+  for (int line = 2; line <= 16; ++line) manyErrors += "@;\n";
+  manyErrors += "thing { type = 1; 1 = true; 42 = 7; user_x = 3; skill1 = true; single = true; }\n";
+  manyErrors += "thing { type = 3004; skill1 = true; single = true; }\n";
+  std::vector<std::string> listed;
+  for (int line = 2; line <= 11; ++line)
+    listed.push_back("TEXTMAP line " + std::to_string(line) + ": unexpected character '@'");
+  listed.insert(listed.end(), {"5 more UDMF syntax errors", "no exit"});
+  const struct {
+    const char* what;
+    std::string textmap;
+    std::vector<std::string> warnings;
+    std::uint64_t monsters;
+  } cases[] = {
+      {"fifteen errors, then the things", manyErrors, listed, 1},
+      {"a TEXTMAP of zero bytes", "", {"empty TEXTMAP", "no player 1 start"}, 0},
+  };
+  for (const auto& c : cases) {
+    const MapFacts f = onlyMap(WadBuilder().lump("MAP01").lump("TEXTMAP", c.textmap).lump("ENDMAP").build());
+    EXPECT_EQ(f.format, MapFormat::Udmf) << c.what;
+    EXPECT_EQ(f.warnings, c.warnings) << c.what;
+    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}, {Kills, 1}} : Counts{});
+  }
 }
 
 // ---- the games' thing tables and a mod's actors ------------------------------------------
@@ -1004,8 +1086,8 @@ TEST(GameThings, EachGameKnowsItsOwnNumbers) {
     const ThingKind kind = classifyGameThing(c.game, c.type);
     EXPECT_EQ(kind.counter, c.counter);
     EXPECT_EQ(kind.hitPoints, c.hitPoints);
-    EXPECT_EQ(kind.countKill, c.countKill);
-    EXPECT_EQ(kind.countItem, c.countItem);
+    EXPECT_EQ(kind.countsKill, c.countKill);
+    EXPECT_EQ(kind.countsItem, c.countItem);
     EXPECT_EQ(kind.zdoomThing, c.zdoomThing);
   }
   for (const ThingGame game : {ThingGame::Doom, ThingGame::Heretic, ThingGame::Hexen}) {
@@ -1101,8 +1183,8 @@ TEST(ActorKinds, ParentChainsFlagsAndReplacementsDecideTheKinds) {
     ASSERT_NE(found, kinds.end());
     EXPECT_EQ(found->second.counter, c.counter);
     EXPECT_EQ(found->second.hitPoints, c.hitPoints);
-    EXPECT_EQ(found->second.countKill, c.countKill);
-    EXPECT_EQ(found->second.countItem, c.countItem);
+    EXPECT_EQ(found->second.countsKill, c.countKill);
+    EXPECT_EQ(found->second.countsItem, c.countItem);
     EXPECT_EQ(found->second.friendly, c.friendly);
     EXPECT_EQ(found->second.definedBy, c.definedBy);
   }

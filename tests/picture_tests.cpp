@@ -2,6 +2,8 @@
 // the names of the picture files, and the page as HTML.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -307,6 +309,18 @@ TEST(PictureNames, NamesEqualWithoutRegardToCaseGetSuffixesInOrder) {
       {"", "_"},          {"/", "_-2"},
   };
   for (const auto& step : sequence) EXPECT_EQ(names.take(step.in), step.out) << "for " << step.in;
+}
+
+// 40,000 maps of one name, as a hostile WAD holds them: each name costs about one look-up
+// (naming them by trying every suffix from -2 took minutes).
+TEST(PictureNames, ManyEqualNamesAreNamedInLinearTime) {
+  picture::UniqueNames names;
+  const auto start = std::chrono::steady_clock::now();
+  std::string last;
+  for (int i = 0; i < 40000; ++i) last = names.take(i % 2 ? "MAP01" : "map01");
+  EXPECT_EQ(last, "MAP01-40000");
+  EXPECT_EQ(names.take("MAP01-2"), "MAP01-2-2");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(PictureNames, AFolderPerProbedFileAndAPicturePerMap) {

@@ -18,6 +18,7 @@
 #include "support/BoxReader.h"
 #include "support/Fixtures.h"
 #include "support/HostileWads.h"
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/SameFacts.h"
@@ -40,9 +41,10 @@ std::string writeFileAndName(const fs::path& path, const std::string& bytes) {
 }
 
 ProgramResult runProbe(const std::vector<std::string>& arguments, const fs::path& folder,
-                       std::optional<unsigned> userId = std::nullopt) {
+                       std::optional<unsigned> userId = std::nullopt,
+                       const std::string& executable = probeExecutable()) {
   ProgramRun run;
-  run.executable = probeExecutable();
+  run.executable = executable;
   run.arguments = arguments;
   run.workingFolder = folder;
   run.userId = userId;
@@ -123,13 +125,10 @@ void expectPlayAgreesWithThings(const rapidjson::Value& record, const std::strin
 }
 
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"})
+    VELDRUN_NEED_REAL_WAD(realWadFolder() / name);
   for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
     const fs::path wad = realWadFolder() / name;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({"--lumps", wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = recordsOf(result);
@@ -171,7 +170,7 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
 ParsedRecords csvAsJson(const std::string& csv, const fs::path& folder) {
   writeFile(folder / "out.csv", csv);
   ProgramRun python;
-  python.executable = "/usr/bin/python3";
+  python.executable = findTool("python3");
   python.workingFolder = folder;
   python.arguments = {"-c",
                       "import csv, json\n"
@@ -488,6 +487,7 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
       {"MAP02", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
 
   // The same maps as CSV rows, read back by Python's csv module.
+  VELDRUN_NEED_TOOL(findTool("python3"), "python3");
   const ProgramResult csv = runProbe(
       [&] {
         std::vector<std::string> arguments = {"--format", "csv"};
@@ -665,10 +665,24 @@ class BadPaths : public testing::TestWithParam<BadPath> {};
 // Lays out the first argument of a case in the folder and returns it.
 std::string layOut(const std::string& what, const fs::path& folder) {
   if (what == "a path that does not exist") return "missing.wad";
+  if (what == "standard input as -") return "-";
   if (what == "an unreadable file") {
     writeFile(folder / "locked.wad", WadBuilder().level("MAP01", {{1, 7}}).build());
     fs::permissions(folder / "locked.wad", fs::perms::none);
     return "locked.wad";
+  }
+  if (what == "a FIFO") {
+    ::mkfifo((folder / "pipe.wad").c_str(), 0644);
+    return "pipe.wad";
+  }
+  if (what == "a loop of symbolic links") {
+    fs::create_symlink("loop.wad", folder / "loop.wad");
+    return "loop.wad";
+  }
+  if (what == "a folder with a dangling link") {
+    fs::create_directories(folder / "walked");
+    fs::create_symlink("gone.wad", folder / "walked" / "d.wad");
+    return "walked";
   }
   if (what == "a WAD truncated inside its directory") {
     const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).lump("D_RUNNIN", "MUS").build();
@@ -690,13 +704,21 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
   TemporaryFolder folder;
   const std::string first = layOut(c.what, folder.path());
   writeFile(folder / "next.wad", WadBuilder().level("MAP01", {{1, 7}}).build());
-  // Root reads every file: the unreadable one is probed as nobody, in a folder nobody may enter.
+  // Root reads every file: the unreadable one is probed as nobody, in a folder nobody may enter,
+  // by a copy of the program there (the build may lie in a folder nobody cannot enter, under /root).
   std::optional<unsigned> userId;
+  std::string executable = probeExecutable();
   if (c.what == "an unreadable file" && geteuid() == 0) {
     ::chmod(folder.path().c_str(), 0755);
     userId = nobody;
+    executable = (folder / "veldrun-probe").string();
+    fs::copy_file(probeExecutable(), executable);
+    const int reached = runUnprivileged([&] { return ::access(executable.c_str(), X_OK) == 0 ? 0 : 1; });
+    if (reached != 0)
+      GTEST_SKIP() << "user " << nobody << " cannot reach the test's folder " << folder.path() << " (status " << reached
+                   << ")";
   }
-  const ProgramResult result = runProbe({first, "next.wad"}, folder.path(), userId);
+  const ProgramResult result = runProbe({first, "next.wad"}, folder.path(), userId, executable);
   const ParsedRecords parsed = recordsOf(result);
   ASSERT_EQ(parsed.records.size(), c.record ? 2u : 1u) << result.output << result.error;
   const rapidjson::Value& next = *parsed.records.back();
@@ -719,7 +741,14 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPaths,
     testing::Values(BadPath{"a path that does not exist", "not-found", true, "error: 'missing.wad' does not exist"},
-                    BadPath{"an unreadable file", "unreadable", true, "error: 'locked.wad' cannot be read"},
+                    BadPath{"an unreadable file", "unreadable", true,
+                            "error: 'locked.wad' cannot be read: permission denied\n"},
+                    BadPath{"a FIFO", "unreadable", true, "error: 'pipe.wad' is not a regular file\n"},
+                    BadPath{"a loop of symbolic links", "unreadable", true,
+                            "error: 'loop.wad' cannot be read: too many levels of symbolic links\n"},
+                    BadPath{"a folder with a dangling link", "not-found", true, "error: 'walked/d.wad' does not exist\n"},
+                    BadPath{"standard input as -", "unreadable", true,
+                            "veldrun-probe: error: standard input cannot be probed: a WAD needs random access\n"},
                     BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
                             "error: the directory of 'cut.wad'"},
                     BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
@@ -730,6 +759,33 @@ INSTANTIATE_TEST_SUITE_P(
       for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
+
+// The UDMF maps of other people's projects, from Doom Builder and Ultimate Doom Builder, Eternity
+// and PSX conversions among them: none is a syntax error, and an empty TEXTMAP is still a level.
+TEST_F(ProbeEndToEnd, RealUdmfMapsReadWithoutSyntaxErrors) {
+  const fs::path corpus = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no folder of real WADs beside the project";
+  const ProgramResult result = runProbe({"-r", corpus.string()}, folder.path());
+  const ParsedRecords parsed = recordsOf(result);
+  std::size_t udmfLevels = 0, empty = 0;
+  for (const auto& record : parsed.records) {
+    if (!record->HasMember("levels")) continue;
+    for (const auto& level : (*record)["levels"].GetArray()) {
+      if (std::string(level["format"].GetString()) != "udmf") continue;
+      ++udmfLevels;
+      for (const std::string& warning : strings(level["warnings"])) {
+        EXPECT_EQ(warning.find("TEXTMAP line"), std::string::npos) << (*record)["path"].GetString() << ": " << warning;
+        EXPECT_EQ(warning.find("syntax error"), std::string::npos) << (*record)["path"].GetString() << ": " << warning;
+        if (warning == "empty TEXTMAP") ++empty;
+      }
+    }
+  }
+  if (udmfLevels == 0) GTEST_SKIP() << "the folder of real WADs holds no UDMF map";
+  // MetalDozer's DozerFamilyDoom keeps four editor placeholders of zero bytes.
+  if (fs::exists(corpus / "MetalDozer+DozerFamilyDoom" / "maps" / "map09.wad")) {
+    EXPECT_EQ(empty, 4u);
+  }
+}
 
 TEST_F(ProbeEndToEnd, PatternThatMatchesNothingIsNotFound) {
   const ProgramResult result = runProbe({"none*.wad"}, folder.path());
@@ -784,7 +840,7 @@ std::vector<std::string> layOutMixedSet(const fs::path& root) {
 TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
   const std::vector<std::string> inputs = layOutMixedSet(folder.path());
   for (const std::vector<std::string>& options :
-       {std::vector<std::string>{}, {"--lumps"}, {"--format", "json"}, {"--format", "csv", "--lumps"}}) {
+       {std::vector<std::string>{}, {"--lumps"}, {"--format", "json", "--lumps"}, {"--format", "csv"}}) {
     // With two workers the jobs grow past one file before the run ends: the missing path,
     // the note and the pattern's files share jobs.
     std::vector<std::string> one = {"-j", "1"}, eight = {"-j", "8"}, three = {"--jobs", "3"}, two = {"-j", "2"};
@@ -806,7 +862,7 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       // The folder's 63, the missing path, w1, w10, w13, w16 and w19 of the pattern, big.wad again.
       EXPECT_EQ(parsed.records.size(), 63u + 1u + 5u + 1u);
     }
-    if (options.size() == 2 && options[1] == "json") {
+    if (options.size() >= 2 && options[1] == "json") {
       EXPECT_EQ(schemaViolations(parseJsonArray(reference.output)), "");
     }
   }
@@ -830,6 +886,7 @@ TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
 
 // The CSV of a few files, read back by Python's csv module.
 TEST_F(ProbeEndToEnd, CsvReadsBackWithPythonsCsvModule) {
+  VELDRUN_NEED_TOOL(findTool("python3"), "python3");
   writeFile(folder / "sample.wad", sampleWad());
   writeFile(folder / "a,\"quoted\" name.wad", WadBuilder().lump("THINGS", thingsLump({{2001, 1}})).build());
   const ProgramResult csv =
@@ -864,21 +921,28 @@ struct BadCommandLine {
   std::string message;
 };
 
-TEST_F(ProbeEndToEnd, BadCommandLinesEndWithStatus2AndTheUsageOnTheErrorStream) {
+// A wrong command line gives its message and a pointer to the help, not the whole help.
+TEST_F(ProbeEndToEnd, BadCommandLinesEndWithStatus2AndAPointerToTheHelp) {
   for (const BadCommandLine& c : std::vector<BadCommandLine>{
            {{}, "PATH is required"},
-           {{"--format", "xml", "x.wad"}, "--format"},
-           {{"-j", "0", "x.wad"}, "--jobs"},
-           {{"-j", "many", "x.wad"}, "--jobs"},
-           {{"--bogus", "x.wad"}, "--bogus"},
-           {{"x.wad", "--jobs"}, "--jobs"},
+           {{"--format", "xml", "x.wad"}, "--format: jsonl, json, csv or html is wanted, not 'xml'"},
+           {{"-j", "0", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not '0'"},
+           {{"-j", "many", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not 'many'"},
+           {{"-j", "1025", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not '1025'"},
+           {{"--bogus", "x.wad"}, "The following argument was not expected: --bogus"},
+           {{"x.wad", "--jobs"}, "--jobs: 1 required N missing"},
+           // A CSV row is a level, a page row a map: the directory has no place in either.
+           {{"--lumps", "--format", "csv", "x.wad"},
+            "--lumps lists each file's directory entries, which --format csv has no place for: give --format "
+            "jsonl or json"},
+           {{"--format", "html", "x.wad", "--lumps"},
+            "--lumps lists each file's directory entries, which --format html has no place for: give --format "
+            "jsonl or json"},
        }) {
     const ProgramResult result = runProbe(c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, 2) << testing::PrintToString(c.arguments);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.error.rfind("veldrun-probe: ", 0), 0u) << result.error;
-    EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("Usage: veldrun-probe [OPTIONS] PATH..."), std::string::npos);
+    EXPECT_EQ(result.error, "veldrun-probe: " + c.message + "\nRun with --help for more information.\n");
   }
 }
 
@@ -886,9 +950,12 @@ TEST_F(ProbeEndToEnd, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = runProbe({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.error, "");
-  for (const char* option :
-       {"--format", "--lumps", "--recursive", "--jobs", "--progress", "--no-progress", "--version"})
+  for (const char* option : {"--format FORMAT", "--lumps", "--svg DIR", "--recursive", "--jobs N",
+                             "--progress,--no-progress  ", "--version", "SVG picture", "HTML report page"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  // Nothing of the parser's own notation: types, ranges, default values.
+  for (const char* leftover : {"{", "UINT", "TEXT", "[1 - 1024]"})
+    EXPECT_EQ(help.output.find(leftover), std::string::npos) << leftover << " in\n" << help.output;
   const ProgramResult version = runProbe({"--version"}, folder.path());
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output.rfind("veldrun-probe ", 0), 0u);
@@ -907,8 +974,13 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
   EXPECT_EQ(quiet.output, plain.output);
   EXPECT_EQ(quiet.error, plain.error);
   EXPECT_EQ(metered.output, plain.output);
-  // The meter draws over itself with carriage returns and is erased at the end, so that
-  // the messages stay whole lines.
+  // The meter draws over itself with carriage returns and is erased before each message, so
+  // that the messages stay whole lines; its last line is the run's total, ended.
+  const std::size_t lastDrawn = metered.error.rfind('\r');
+  ASSERT_NE(lastDrawn, std::string::npos) << metered.error;
+  const std::string total = metered.error.substr(lastDrawn + 1);  // "63 of 63 files done, N files/s\n"
+  EXPECT_EQ(total.substr(0, total.find(',')), "63 of 63 files done") << total;
+  EXPECT_EQ(total.back(), '\n');
   std::string messages;
   for (std::size_t at = 0; at < metered.error.size();) {
     const std::size_t end = metered.error.find('\n', at);
@@ -918,7 +990,7 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
     messages += line;
     at = end == std::string::npos ? metered.error.size() : end + 1;
   }
-  EXPECT_EQ(messages, plain.error);
+  EXPECT_EQ(messages, plain.error + total);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -351,8 +352,8 @@ int runIn(const fs::path& folder, const std::string& command) {
 class Pk3Records : public ModRecords {
  protected:
   void SetUp() override {
-    if (runIn(folder.path(), "command -v python3 >/dev/null && command -v zip >/dev/null") != 0)
-      GTEST_SKIP() << "python3 and zip make the archives";
+    VELDRUN_NEED_TOOL(findTool("python3"), "python3");
+    VELDRUN_NEED_TOOL(findTool("zip"), "zip");
   }
   // Writes the files under the folder src/ (names may hold folders).
   void writeSources(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -529,6 +530,28 @@ std::vector<HostileArchive> hostileArchives() {
     broken.crc32 = crc32Of(broken.data);
     cases.push_back({"member_wad_that_is_broken", withGood(broken), "", "maps/MAP02.wad"});
   }
+  {
+    // Every entry names the same bytes: inflating each would read the one member many times.
+    ZipEntry again = honest(0, 0);
+    again.data = "";
+    again.compressedSize = again.uncompressedSize = good.size();
+    again.crc32 = crc32Of(good);
+    again.localHeaderOffset = 0;
+    ZipBuilder builder;
+    builder.stored("maps/MAP01.wad", good);
+    for (const char* name : {"maps/MAP02.wad", "maps/MAP03.wad"}) {
+      again.name = name;
+      builder.add(again);
+    }
+    cases.push_back({"every_entry_points_at_one_member", builder.build(), "bad-archive", ""});
+  }
+  {
+    // 65,536 members and more wrap the end record's 16-bit count: the directory says more.
+    std::string bytes = ZipBuilder().stored("maps/MAP01.wad", good).stored("readme.txt", "text").build();
+    patch16(bytes, bytes.size() - endRecordSize + endEntriesOnDisk, 1);
+    patch16(bytes, bytes.size() - endRecordSize + endEntries, 1);
+    cases.push_back({"entry_count_that_wrapped", bytes, "", "counts 1 entries, but the central directory holds 2"});
+  }
   return cases;
 }
 
@@ -592,6 +615,9 @@ TEST_F(ModRecords, AModsActorsCountInItsMapsWithTheirHealthAndEvidence) {
   EXPECT_EQ(singleUv(map, "monster_hp"), 40u + 40u + 90u + 55u + 45u);
   EXPECT_EQ(singleUv(map, "bonus"), 1u);
   EXPECT_EQ(singleUv(map, "unknown"), 1u);  // 20099: nobody defines it
+  // Monster gives count-kill, the imp and the zombieman hand theirs down, -COUNTKILL takes it.
+  EXPECT_EQ(singleUv(map, "kills"), 4u);
+  EXPECT_EQ(singleUv(map, "items"), 1u);
   EXPECT_EQ(strings(map["compat"]["evidence"]),
             (std::vector<std::string>{"DECORATE thing 20010 in MAP01", "DECORATE thing 20020 in MAP01",
                                       "DECORATE thing 20031 in MAP01", "ZSCRIPT thing 20040 in MAP01"}));
@@ -639,6 +665,7 @@ TEST_F(ModRecords, HereticAndHexenFilesAreCountedWithTheirGamesTables) {
   EXPECT_EQ(singleUv(e1m1, "monster_hp"), 2000u + 40u + 40u);
   EXPECT_EQ(singleUv(e1m1, "engine"), 3u);
   EXPECT_EQ(singleUv(e1m1, "keys"), 0u);
+  EXPECT_EQ(singleUv(e1m1, "kills"), 3u);
 
   const rapidjson::Value& x = *records[1];
   EXPECT_STREQ(x["iwad"]["guess"].GetString(), "hexen");
@@ -649,6 +676,8 @@ TEST_F(ModRecords, HereticAndHexenFilesAreCountedWithTheirGamesTables) {
   EXPECT_EQ(singleUv(map01, "keys"), 1u);
   EXPECT_EQ(singleUv(map01, "engine"), 1u);
   EXPECT_EQ(singleUv(map01, "unknown"), 0u);
+  EXPECT_EQ(singleUv(map01, "kills"), 1u);
+  EXPECT_EQ(singleUv(map01, "items"), 0u);  // Hexen counts no items
   EXPECT_EQ(strings(map01["compat"]["evidence"]), std::vector<std::string>{"Hexen format in MAP01"});
 }
 
@@ -671,6 +700,7 @@ TEST_F(ModRecords, APk3sActorLumpsAtTheRootWithIncludesByPath) {
   EXPECT_EQ(singleUv(level, "misc"), 2u);
   EXPECT_EQ(singleUv(level, "monsters"), 1u);
   EXPECT_EQ(singleUv(level, "monster_hp"), 40u);
+  EXPECT_EQ(singleUv(level, "kills"), 1u);
   EXPECT_EQ(singleUv(level, "unknown"), 0u);
   EXPECT_EQ(strings(level["compat"]["evidence"]),
             (std::vector<std::string>{"ZSCRIPT thing 10011 in MAP01", "DECORATE thing 20010 in MAP01"}));
@@ -700,10 +730,32 @@ TEST_F(ModRecords, TheActorLumpsOfARealProjectAreReadWithoutAWarning) {
   }
 }
 
+// Two members whose data overlap among honest ones: both are named and left unread, the rest is read.
+TEST_F(ModRecords, OverlappingMembersAreNotReadAndTheOthersAre) {
+  const std::string second = mapWad("MAP02");
+  ZipEntry overlapping{"maps/MAP03.wad", "", 0, 0, crc32Of(second), second.size(), second.size(), {}, false};
+  ZipBuilder builder;
+  builder.stored("maps/MAP01.wad", mapWad("MAP01")).stored("maps/MAP02.wad", second);
+  const std::size_t secondAt = builder.build().find(std::string("PK\x03\x04", 4), 1);
+  overlapping.localHeaderOffset = secondAt;
+  builder.add(overlapping).stored("maps/MAP04.wad", mapWad("MAP04")).stored("maps/MAP05.wad", mapWad("MAP05"));
+  writeFile(folder / "overlap.pk3", builder.build());
+  const ProgramResult result = runProbe({"overlap.pk3"}, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  EXPECT_EQ(schemaViolations(parsed), "");
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const rapidjson::Value& record = *parsed.records[0];
+  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "MAP04", "MAP05"}));
+  EXPECT_EQ(strings(record["warnings"]),
+            (std::vector<std::string>{
+                "member 'maps/MAP02.wad': its data overlap those of member 'maps/MAP03.wad'; it is not read",
+                "member 'maps/MAP03.wad': its data overlap those of member 'maps/MAP02.wad'; it is not read"}));
+}
+
 // --- Debian's Freedoom WADs ---
 
 TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
   struct Expected {
     const char* file;
     const char* guess;
@@ -717,12 +769,9 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
       // FreeDM's ZMAPINFO names MAP30 with a lookup title, which passes it to DEHACKED.
       {"freedm.wad", "doom2", {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}}},
   };
+  for (const Expected& expected : wads) VELDRUN_NEED_REAL_WAD(realWadFolder() / expected.file);
   for (const Expected& expected : wads) {
     const fs::path wad = realWadFolder() / expected.file;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = parseJsonLines(result.output);

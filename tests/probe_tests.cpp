@@ -42,7 +42,7 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
   return {[&files](const std::string& path) {
             const auto found = files.find(path);
             if (found == files.end()) return platform::PathStatus{};
-            return platform::PathStatus{platform::PathKind::File, found->second.size()};
+            return platform::PathStatus{platform::PathKind::File, found->second.size(), {}};
           },
           [&files](const std::string& path) -> std::unique_ptr<platform::ReadableFile> {
             const auto found = files.find(path);
@@ -241,7 +241,7 @@ std::map<std::string, std::string> named(const std::vector<std::string>& row) {
 
 TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
-  ASSERT_EQ(columns.size(), 59u);
+  ASSERT_EQ(columns.size(), 69u);
   EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
             (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
                                       "skill_1_2_bosses"}));
@@ -251,10 +251,14 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   EXPECT_EQ(columns[41], "monsters_s1");
   EXPECT_EQ(columns[50], "monster_hp_s5");
   EXPECT_EQ(
-      std::vector<std::string>(columns.begin() + 51, columns.end()),
+      std::vector<std::string>(columns.begin() + 51, columns.begin() + 59),
       (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat", "error"}));
+  // The columns added since come after the error, so a reader of the first ones reads on.
+  EXPECT_EQ(std::vector<std::string>(columns.begin() + 59, columns.end()),
+            (std::vector<std::string>{"kills_s1", "kills_s2", "kills_s3", "kills_s4", "kills_s5", "items_s1",
+                                      "items_s2", "items_s3", "items_s4", "items_s5"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
-  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 8), ",error\r\n");
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 11), ",items_s5\r\n");
 }
 
 TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
@@ -271,7 +275,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   ASSERT_EQ(rows.size(), 2u);
   const std::string zeros = "0,0,0,0,0,0,0,0";
   std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
-  EXPECT_EQ(rows[0].size(), 59u);
+  EXPECT_EQ(rows[0].size(), 69u);
   EXPECT_EQ(first["skill_3_monsters"], "1");
   EXPECT_EQ(first["skill_4_5_total"], "1");
   EXPECT_EQ(first["multiplayer_total"], "0");
@@ -281,6 +285,8 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   for (int skill = 1; skill <= 5; ++skill) {
     EXPECT_EQ(first["monsters_s" + std::to_string(skill)], "1") << skill;
     EXPECT_EQ(first["monster_hp_s" + std::to_string(skill)], "20") << skill;
+    EXPECT_EQ(first["kills_s" + std::to_string(skill)], "1") << skill;
+    EXPECT_EQ(first["items_s" + std::to_string(skill)], "0") << skill;
   }
   // No lines, no exit; nothing beyond the vanilla game.
   EXPECT_EQ(first["linedefs"], "0");
@@ -359,7 +365,7 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                       "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
-                                      "engine", "unknown", "monster_hp", "health", "armor"}));
+                                      "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]),
             (std::vector<std::string>{"records", "skill_1_2", "skill_3", "skill_4_5", "multiplayer", "unknown"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]["skill_3"]),

@@ -110,7 +110,7 @@ const Case cases[] = {
       "error TEXTMAP line 6: expected a value after 'd' =, found ';'",
       "error TEXTMAP line 7: expected '=' or '{' after 'e', found the number 5", "begin sector",
       "error TEXTMAP line 8: expected ';' after the value of 'light', found '}'", "end", "begin linedef",
-      "error TEXTMAP line 9: expected a key or '}' in the 'linedef' block, found the number 5", "key v1 = i:0", "end"}},
+      "key 5 = i:6", "key v1 = i:0", "end"}},
     {"SkippedGroupsNestDeeply",
      "a { b { c { = } } } d = 1; x = { { } } ; y = 2;",
      {"begin a", "error TEXTMAP line 1: a block cannot hold another block ('b' in 'a')", "end", "global d = i:1",
@@ -132,14 +132,16 @@ const Case cases[] = {
     {"UnterminatedBlock",
      "thing { x = 1;\n\n",
      {"begin thing", "key x = i:1", "error TEXTMAP line 1: the 'thing' block opened here has no closing '}'", "end"}},
-    {"TenErrorsThenOneLastMessage",
-     "thing {\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\nx = 1; }",
+    {"ErrorsNeverEndTheReading",
+     "thing {\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\n@;\nx = 1; }\ny = 2;",
      {"begin thing", "error TEXTMAP line 2: unexpected character '@'", "error TEXTMAP line 3: unexpected character '@'",
       "error TEXTMAP line 4: unexpected character '@'", "error TEXTMAP line 5: unexpected character '@'",
       "error TEXTMAP line 6: unexpected character '@'", "error TEXTMAP line 7: unexpected character '@'",
       "error TEXTMAP line 8: unexpected character '@'", "error TEXTMAP line 9: unexpected character '@'",
       "error TEXTMAP line 10: unexpected character '@'", "error TEXTMAP line 11: unexpected character '@'",
-      "error TEXTMAP line 12: more than 10 syntax errors; the rest of the TEXTMAP is not read", "end"}},
+      "error TEXTMAP line 12: unexpected character '@'", "error TEXTMAP line 13: unexpected character '@'",
+      "key x = i:1", "end", "global y = i:2"}},
+    {"NumbersAsKeys", "1 = true; thing { 2 = 0x10; x = 1; }", {"global 1 = k:true (true)", "begin thing", "key 2 = i:16", "key x = i:1", "end"}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

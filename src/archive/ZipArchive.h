@@ -2,7 +2,9 @@
 // member's bytes at a time, stored or deflated, up to a bound the caller gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,6 +23,9 @@ struct ZipMember {
   std::uint16_t method = 0;  // 0 stored, 8 deflated; others are listed but not read
   std::uint16_t flags = 0;
   std::uint32_t crc32 = 0;
+  // The index of another member whose data share bytes with this one's: such a member is
+  // never read, so that no byte of an archive is inflated twice.
+  std::optional<std::size_t> overlapsWith;
   bool encrypted() const { return (flags & 1u) != 0; }
   bool isFolder() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
 };
@@ -48,18 +53,24 @@ class ZipArchive {
   // In the order of the central directory.
   const std::vector<ZipMember>& members() const { return members_; }
 
+  // What is odd about the directory but leaves it readable, one line each (an entry count
+  // that disagrees with the entries the central directory holds).
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
   // Reads one member into memory, refusing any whose size is above bound bytes; inflating
   // streams through a fixed buffer and stops where the output would pass the declared size.
   // The CRC-32 is checked.
   MemberRead read(const ZipMember& member, std::uint64_t bound) const;
 
  private:
-  ZipArchive(platform::ReadableFile& file, std::uint64_t fileSize, std::vector<ZipMember> members)
-      : file_(&file), fileSize_(fileSize), members_(std::move(members)) {}
+  ZipArchive(platform::ReadableFile& file, std::uint64_t fileSize, std::vector<ZipMember> members,
+             std::vector<std::string> warnings)
+      : file_(&file), fileSize_(fileSize), members_(std::move(members)), warnings_(std::move(warnings)) {}
 
   platform::ReadableFile* file_;
   std::uint64_t fileSize_;
   std::vector<ZipMember> members_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace veldrun::archive

@@ -1,6 +1,7 @@
 // Opening an archive: finding the end of central directory (and its Zip64 records) and
 // reading the central directory's entries, every offset and size checked against the file.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -117,23 +118,33 @@ std::optional<std::string> applyZip64Extra(ZipMember& member, const std::vector<
   return std::string("it marks a size or offset as Zip64 but has no Zip64 extra field");
 }
 
-std::variant<std::vector<ZipMember>, std::string> readEntries(platform::ReadableFile& file,
-                                                              const DirectoryLocation& where) {
+// The entries are read by the central directory's size and offset, as unzip reads them, not
+// by the end record's count: that count is 16 bits and wraps past 65,535 members.
+struct Entries {
+  std::vector<ZipMember> members;
+  std::vector<std::string> warnings;
+};
+
+std::variant<Entries, std::string> readEntries(platform::ReadableFile& file, const DirectoryLocation& where) {
   // Each entry takes at least its fixed part, so a count beyond that lies.
   if (where.entryCount > where.size / centralEntrySize)
     return "the end of central directory claims " + std::to_string(where.entryCount) +
            " entries, more than a central directory of " + std::to_string(where.size) + " bytes can hold";
+  Entries read;
+  std::vector<ZipMember>& members = read.members;
   // Reserved for the claim only up to a modest count: the list grows with entries actually read.
-  std::vector<ZipMember> members;
   members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(where.entryCount, 4096)));
   RangeReader reader(file, where.offset, where.offset + where.size);
   std::vector<unsigned char> extra;
-  for (std::uint64_t index = 0; index < where.entryCount; ++index) {
+  for (std::uint64_t index = 0; index < where.entryCount || reader.remaining() >= centralEntrySize; ++index) {
+    const bool counted = index < where.entryCount;
     const std::string which = "central directory entry " + std::to_string(index + 1);
     unsigned char fixed[centralEntrySize];
     if (!reader.take(fixed, sizeof fixed)) return which + " runs past the end of the central directory";
-    if (readLittle32(fixed) != centralEntrySignature)
+    if (readLittle32(fixed) != centralEntrySignature) {
+      if (!counted) break;  // bytes after the counted entries that are no entry: not ours to read
       return which + " has no entry signature (the entry count or the directory's offset is wrong)";
+    }
     const std::uint16_t nameSize = readLittle16(fixed + 28);
     const std::uint16_t extraSize = readLittle16(fixed + 30);
     const std::uint16_t commentSize = readLittle16(fixed + 32);
@@ -155,7 +166,46 @@ std::variant<std::vector<ZipMember>, std::string> readEntries(platform::Readable
       return which + " (" + printableName(member.name) + "): " + *problem;
     members.push_back(std::move(member));
   }
-  return members;
+  if (members.size() != where.entryCount)
+    read.warnings.push_back("the end of central directory counts " + std::to_string(where.entryCount) +
+                            " entries, but the central directory holds " + std::to_string(members.size()) +
+                            " (all of them are read)");
+  return read;
+}
+
+// The bytes a member surely takes from its local header on: the header's fixed part and its
+// data. (Its name and extra field only add to them.)
+std::uint64_t leastEnd(const ZipMember& member) {
+  const std::uint64_t span = localHeaderSize + member.compressedSize;
+  return member.localHeaderOffset > UINT64_MAX - span ? UINT64_MAX : member.localHeaderOffset + span;
+}
+
+// Marks the members whose bytes share a part with another's, as a zip bomb of overlapping
+// members is made (many entries, one deflate stream); returns how many there are. A member
+// that runs past the end of the archive is left to its own warning when it is read.
+std::size_t markOverlaps(std::vector<ZipMember>& members, std::uint64_t fileSize) {
+  std::vector<std::size_t> order;
+  order.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (leastEnd(members[i]) <= fileSize) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return members[a].localHeaderOffset < members[b].localHeaderOffset;
+  });
+  std::size_t overlapping = 0;
+  const auto mark = [&](std::size_t member, std::size_t other) {
+    if (members[member].overlapsWith) return;
+    members[member].overlapsWith = other;
+    ++overlapping;
+  };
+  std::optional<std::size_t> farthest;  // of the members before, the one that reaches farthest
+  for (const std::size_t i : order) {
+    if (farthest && members[i].localHeaderOffset < leastEnd(members[*farthest])) {
+      mark(i, *farthest);
+      mark(*farthest, i);
+    }
+    if (!farthest || leastEnd(members[i]) > leastEnd(members[*farthest])) farthest = i;
+  }
+  return overlapping;
 }
 
 }  // namespace
@@ -169,7 +219,13 @@ std::variant<ZipArchive, std::string> ZipArchive::open(platform::ReadableFile& f
            ") runs past the records that end it at offset " + std::to_string(where.limit);
   auto entries = readEntries(file, where);
   if (auto* message = std::get_if<std::string>(&entries)) return std::move(*message);
-  return ZipArchive(file, fileSize, std::move(std::get<std::vector<ZipMember>>(entries)));
+  Entries& read = std::get<Entries>(entries);
+  // A directory of mostly overlapping members is no archive anyone made to be unpacked.
+  const std::size_t overlapping = markOverlaps(read.members, fileSize);
+  if (overlapping > 1 && overlapping * 2 > read.members.size())
+    return std::to_string(overlapping) + " of its " + std::to_string(read.members.size()) +
+           " members overlap another member's data";
+  return ZipArchive(file, fileSize, std::move(read.members), std::move(read.warnings));
 }
 
 }  // namespace veldrun::archive

@@ -80,6 +80,8 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
     result.warning = "member " + printableName(member.name) + ": " + why;
     return std::move(result);
   };
+  if (member.overlapsWith)
+    return warn("its data overlap those of member " + printableName(members_[*member.overlapsWith].name));
   if (member.encrypted()) return warn("it is encrypted");
   if (member.method != storedMethod && member.method != deflatedMethod)
     return warn("compression method " + std::to_string(member.method) + " is neither stored (0) nor deflate (8)");

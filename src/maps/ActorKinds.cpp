@@ -147,11 +147,11 @@ class Resolver {
     if (actor->health) resolved.health = *actor->health;
     if (actor->monster) {
       resolved.isMonster = true;
-      kind.countKill = true;
+      kind.countsKill = true;
     }
     if (actor->isMonster) resolved.isMonster = *actor->isMonster;
-    if (actor->countKill) kind.countKill = *actor->countKill;
-    if (actor->countItem) kind.countItem = *actor->countItem;
+    if (actor->countKill) kind.countsKill = *actor->countKill;
+    if (actor->countItem) kind.countsItem = *actor->countItem;
     if (actor->friendly) kind.friendly = *actor->friendly;
     if (resolved.isMonster) {
       const bool boss = actor->boss.value_or(kind.counter == PlayCounter::Bosses);

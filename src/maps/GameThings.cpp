@@ -232,8 +232,8 @@ ThingKind classifyGameThing(ThingGame game, std::int32_t type) {
     kind.hitPoints = row->hitPoints;
     kind.health = row->health;
     kind.armor = row->armor;
-    kind.countKill = row->countKill;
-    kind.countItem = row->countItem;
+    kind.countsKill = row->countKill;
+    kind.countsItem = row->countItem;
     return kind;
   }
   if (isZdoomMarker(type)) {

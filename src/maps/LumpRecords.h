@@ -21,6 +21,7 @@ class BorrowedFile final : public platform::ReadableFile {
     return file_.readUpTo(position, buffer, size);
   }
   std::optional<std::uint64_t> knownSize() const override { return file_.knownSize(); }
+  std::string readFailure() const override { return file_.readFailure(); }
 
  private:
   platform::ReadableFile& file_;

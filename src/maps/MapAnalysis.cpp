@@ -108,9 +108,12 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const ThingRules& thing
   if (map.format == MapFormat::Udmf && map.textmap) {
     if (!lumpEndsInFile(file, *map.textmap)) {
       tally.readFailed(*map.textmap);
+    } else if (map.textmap->entry.size == 0) {
+      tally.warn("empty TEXTMAP");  // still a level: an editor's placeholder, as the ports list it
     } else {
       UdmfMapHandler handler(tally);
       udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);
+      handler.finish();
     }
   } else {
     const auto [first, end] = readSpan(map);

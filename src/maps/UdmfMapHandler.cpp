@@ -107,10 +107,11 @@ void UdmfMapHandler::endBlock() {
 void UdmfMapHandler::syntaxError(const std::string& message) {
   ++errors_;
   // The reader's messages name the TEXTMAP and the line already.
-  if (errors_ <= errorWarningLimit)
-    tally_.warn(message);
-  else if (errors_ == errorWarningLimit + 1)
-    tally_.warn("TEXTMAP: more syntax errors not listed");
+  if (errors_ <= errorWarningLimit) tally_.warn(message);
+}
+
+void UdmfMapHandler::finish() {
+  if (errors_ > errorWarningLimit) tally_.warn(std::to_string(errors_ - errorWarningLimit) + " more UDMF syntax errors");
 }
 
 }  // namespace veldrun::maps

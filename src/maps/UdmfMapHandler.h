@@ -18,6 +18,8 @@ class UdmfMapHandler final : public udmf::Handler {
   void blockAssignment(std::string_view key, const udmf::Value& value) override;
   void endBlock() override;
   void syntaxError(const std::string& message) override;
+  // After the reading: how many syntax errors went unlisted, as one warning.
+  void finish();
 
  private:
   enum class Block { Other, Thing, Linedef, Sidedef, Vertex, Sector };

@@ -45,9 +45,12 @@ std::string safeFileName(std::string_view name) {
 
 std::string UniqueNames::take(std::string_view name) {
   const std::string safe = safeFileName(name);
-  std::string candidate = safe;
-  for (unsigned suffix = 2; !taken_.insert(lowerCased(candidate)).second; ++suffix)
-    candidate = safe + '-' + std::to_string(suffix);
+  if (taken_.insert(lowerCased(safe)).second) return safe;
+  // Every suffix up to the last one given is taken: the search goes on from there.
+  unsigned& suffix = lastSuffix_.try_emplace(lowerCased(safe), 1).first->second;
+  std::string candidate;
+  do candidate = safe + '-' + std::to_string(++suffix);
+  while (!taken_.insert(lowerCased(candidate)).second);
   return candidate;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace veldrun::picture {
@@ -16,13 +17,16 @@ namespace veldrun::picture {
 std::string safeFileName(std::string_view name);
 
 // Hands out safe names in order; a name equal to one handed out before, without regard to
-// letter case, gets the first free suffix of -2, -3, ...
+// letter case, gets the first free suffix of -2, -3, ... Each name remembers the last suffix
+// it was given, so that thousands of maps of one name cost one look-up each, not one per
+// name before them.
 class UniqueNames {
  public:
   std::string take(std::string_view name);
 
  private:
-  std::unordered_set<std::string> taken_;  // lower-cased
+  std::unordered_set<std::string> taken_;                  // lower-cased
+  std::unordered_map<std::string, unsigned> lastSuffix_;  // by lower-cased safe name
 };
 
 // The folders of a run's pictures, DIR/<file>, named in input order: a file probed twice gets

@@ -13,11 +13,14 @@
 
 namespace veldrun::platform {
 
-enum class PathKind { Missing, File, Folder, Other };
+// Unreachable: something stands at the path but cannot be opened or looked at (no
+// permission, a loop of symbolic links, an I/O error).
+enum class PathKind { Missing, File, Folder, Other, Unreachable };
 
 struct PathStatus {
   PathKind kind = PathKind::Missing;
   std::uint64_t size = 0;  // files only
+  std::string reason;      // the system's reason, in lower case, where an open failed or it is no file
 };
 
 // What a path names, following symbolic links.
@@ -25,7 +28,8 @@ PathStatus pathStatus(const std::string& path);
 
 // A path opened for reading, with what it names told by the open file itself: a file to
 // probe costs one lookup of its path, not one to tell what it is and one to open it. When
-// it cannot be opened, no file and the path's status.
+// it cannot be opened, no file and the path's status. The open never waits: a FIFO or a
+// device is opened without blocking and told as Other, never read.
 struct OpenedPath {
   std::unique_ptr<ReadableFile> file;
   PathStatus status;
@@ -35,13 +39,14 @@ OpenedPath openWithStatus(const std::string& path);
 struct FolderEntry {
   std::string name;
   // A symbolic link to a file is a File; a link to a folder is Other, so a walk never
-  // follows it into another part of the tree.
+  // follows it into another part of the tree; a link that leads nowhere (dangling, or a
+  // loop) is Missing, so a walk can still report it.
   PathKind kind = PathKind::Other;
 };
 
 // The entries of a folder, "." and ".." aside, in the order the system gives them;
-// nothing when the folder cannot be read.
-std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
+// nothing when the folder cannot be read, and the system's reason in reason when it is given.
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason = nullptr);
 
 // The path of a name in a folder: one separator between them, none added after one.
 std::string joinPath(std::string_view folder, std::string_view name);

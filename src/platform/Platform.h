@@ -28,6 +28,9 @@ class ReadableFile {
   // The size, when it is known without asking (a regular file's, from its open), so that
   // a reader can make its buffers no larger than the file.
   virtual std::optional<std::uint64_t> knownSize() const { return std::nullopt; }
+  // Why the last read that came back short did, in the system's words; empty when no read
+  // failed or the file does not know.
+  virtual std::string readFailure() const { return {}; }
 };
 
 // The words of the command line after the program's name, in the platform's own bytes:

@@ -24,6 +24,9 @@ std::string shownLevel(const maps::FoundMap& map) {
   return map.header ? "of " + controlsAsQuestionMarks(lumpNameUtf8(map.name)) : "without a map header";
 }
 
+// ": reason" to end a message, where the system gave one.
+std::string reasonText(const std::string& reason) { return reason.empty() ? std::string() : ": " + reason; }
+
 // Whether every one of the directory's entries lies inside a file of this size.
 bool directoryFits(const WadFile& wad, std::uint64_t fileSize) {
   const std::uint64_t directorySize = std::uint64_t{wad.lumpCount} * directoryEntrySize;
@@ -86,10 +89,11 @@ void writeLevelGrid(RecordWriter& writer, const WadFile& wad) {
 }
 
 // The error of a levels pass that ended early, from what it read and the file's size.
-RecordError passError(const std::string& path, const WadFile& wad, const LevelsRead& read, std::uint64_t fileSize) {
+RecordError passError(const std::string& path, const WadFile& wad, const LevelsRead& read, std::uint64_t fileSize,
+                      const std::string& reason) {
   if (read.directoryCutShort) {
     if (directoryFits(wad, fileSize))
-      return {ErrorKind::Unreadable, "reading the directory of " + shownPath(path) + " failed"};
+      return {ErrorKind::Unreadable, "reading the directory of " + shownPath(path) + " failed" + reasonText(reason)};
     return {ErrorKind::DirectoryOutOfRange,
             "the directory of " + shownPath(path) + " (" + std::to_string(wad.lumpCount) + " entries at offset " +
                 std::to_string(wad.directoryOffset) + ") runs past the end of the file"};
@@ -97,15 +101,15 @@ RecordError passError(const std::string& path, const WadFile& wad, const LevelsR
   const FailedMap& failed = *read.failed;
   const std::string lump = "the " + lumpNameUtf8(failed.lump.entry.name) + " lump " + shownLevel(failed.map);
   if (lumpFits(failed.lump.entry, fileSize))
-    return {ErrorKind::Unreadable, "reading " + lump + " in " + shownPath(path) + " failed"};
+    return {ErrorKind::Unreadable, "reading " + lump + " in " + shownPath(path) + " failed" + reasonText(reason)};
   return {ErrorKind::LumpOutOfRange, lump + " in " + shownPath(path) + " runs past the end of the file"};
 }
 
-RecordError unreadLumpError(const std::string& path, const UnreadLump& lump) {
+RecordError unreadLumpError(const std::string& path, const UnreadLump& lump, const std::string& reason) {
   const std::string which =
       "the " + lump.name + " lump (entry " + std::to_string(lump.index) + ") in " + shownPath(path);
   if (lump.outOfRange) return {ErrorKind::LumpOutOfRange, which + " runs past the end of the file"};
-  return {ErrorKind::Unreadable, "reading " + which + " failed"};
+  return {ErrorKind::Unreadable, "reading " + which + " failed" + reasonText(reason)};
 }
 
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
@@ -147,7 +151,8 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   }
   pass.writeWarnings(writer);
   if (complete && !unread) return std::nullopt;
-  RecordError error = !complete ? passError(path, wad, read, fileSize) : unreadLumpError(path, *unread);
+  RecordError error = !complete ? passError(path, wad, read, fileSize, file.readFailure())
+                                : unreadLumpError(path, *unread, file.readFailure());
   return writeError(writer, error.kind, std::move(error.message));
 }
 
@@ -155,13 +160,18 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
                                         RecordWriter& writer) {
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
+  // "-" names standard input, as for other tools: a pipe, which the reader cannot seek in.
+  if (path == "-")
+    return writeError(writer, ErrorKind::Unreadable, "standard input cannot be probed: a WAD needs random access");
   platform::OpenedPath opened =
       files.openWithStatus ? files.openWithStatus(path) : platform::OpenedPath{nullptr, files.status(path)};
   const platform::PathStatus status = opened.status;
   if (status.kind == platform::PathKind::Missing)
     return writeError(writer, ErrorKind::NotFound, shownPath(path) + " does not exist");
+  if (status.kind == platform::PathKind::Unreachable)
+    return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " cannot be read" + reasonText(status.reason));
   if (status.kind != platform::PathKind::File)
-    return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " is not a file");
+    return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " is not a regular file");
   writeUnsigned(writer, "size", status.size);
   // The maps are read through the file itself, beside the directory's reader, which borrows it.
   std::unique_ptr<platform::ReadableFile> file;
@@ -174,7 +184,8 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   const std::optional<OpenProblem> problem = openWadFile(wad, path, openShared);
   if (!problem) return writeWadMembers(path, status.size, wad, *file, options, writer);
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
-    return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " cannot be read");
+    return writeError(writer, ErrorKind::Unreadable,
+                      shownPath(path) + " cannot be read" + reasonText(file ? file->readFailure() : std::string()));
   if (*problem == OpenProblem::NotAWad && file && startsLikeZip(*file))
     return writePk3Members(path, status.size, *file, writer, options.views);
   writer.key("type");
@@ -217,8 +228,9 @@ RecordError writeNotFoundRecord(const std::string& path, RecordWriter& writer) {
   return writePathError(path, ErrorKind::NotFound, "no file matches the pattern " + shownPath(path), writer);
 }
 
-RecordError writeUnreadableFolderRecord(const std::string& path, RecordWriter& writer) {
-  return writePathError(path, ErrorKind::Unreadable, "the folder " + shownPath(path) + " cannot be read", writer);
+RecordError writeUnreadableFolderRecord(const std::string& path, const std::string& reason, RecordWriter& writer) {
+  return writePathError(path, ErrorKind::Unreadable,
+                        "the folder " + shownPath(path) + " cannot be read" + reasonText(reason), writer);
 }
 
 }  // namespace veldrun::probe

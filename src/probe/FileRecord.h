@@ -41,7 +41,7 @@ std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeO
 // Writes the record of a path where nothing was found, such as a pattern that matched no file.
 RecordError writeNotFoundRecord(const std::string& path, RecordWriter& writer);
 
-// Writes the record of a folder that could not be listed.
-RecordError writeUnreadableFolderRecord(const std::string& path, RecordWriter& writer);
+// Writes the record of a folder that could not be listed, for the system's reason.
+RecordError writeUnreadableFolderRecord(const std::string& path, const std::string& reason, RecordWriter& writer);
 
 }  // namespace veldrun::probe

@@ -138,11 +138,15 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
 
   // The text members first, so that every map has its title when it is written.
   ModPass pass;
+  for (const std::string& warning : zip.warnings()) pass.addWarning(controlsAsQuestionMarks(textUtf8(warning)));
   for (std::size_t i = 0; i < members.size(); ++i) {
     const archive::ZipMember& member = members[i];
+    if (member.overlapsWith)
+      pass.addWarning("member " + shownMember(member) + ": its data overlap those of member " +
+                      shownMember(members[*member.overlapsWith]) + "; it is not read");
     const std::optional<std::string> lump = member.isFolder() ? std::nullopt : mods::rootMemberLumpName(member.name);
     std::optional<std::string> text;
-    if (lump && ModPass::wantsText(*lump)) {
+    if (lump && ModPass::wantsText(*lump) && !member.overlapsWith) {
       archive::MemberRead read = readMember(zip, member, titleLumpBound);
       if (read.ok())
         text = std::move(read.bytes);
@@ -169,7 +173,8 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   writer.key("levels");
   writer.beginArray();
   for (std::size_t i = 0; i < members.size(); ++i)
-    if (archive::isMapWad(members[i].name)) writeMemberMap(zip, i, members[i], pass, writer, views);
+    if (archive::isMapWad(members[i].name) && !members[i].overlapsWith)
+      writeMemberMap(zip, i, members[i], pass, writer, views);
   writer.endArray();
 
   pass.writeFileMembers(writer);

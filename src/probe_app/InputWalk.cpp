@@ -24,8 +24,9 @@ InputWalk::InputWalk(std::vector<std::string> arguments, bool recursive)
     : arguments_(std::move(arguments)), recursive_(recursive) {}
 
 std::optional<InputItem> InputWalk::enterFolder(const std::string& path) {
-  std::optional<std::vector<platform::FolderEntry>> entries = platform::listFolder(path);
-  if (!entries) return InputItem{InputItem::Kind::UnreadableFolder, path};
+  std::string reason;
+  std::optional<std::vector<platform::FolderEntry>> entries = platform::listFolder(path, &reason);
+  if (!entries) return InputItem{InputItem::Kind::UnreadableFolder, path, std::move(reason)};
   std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   folders_.push_back({path, std::move(*entries), 0});
   return std::nullopt;
@@ -40,7 +41,9 @@ std::optional<InputItem> InputWalk::nextInFolders() {
     }
     const platform::FolderEntry& entry = folder.entries[folder.next++];
     const std::string path = platform::joinPath(folder.path, entry.name);
-    if (entry.kind == platform::PathKind::File && hasProbedExtension(entry.name)) {
+    // A link that leads nowhere gets its record too, rather than vanishing from the run.
+    const bool probed = entry.kind == platform::PathKind::File || entry.kind == platform::PathKind::Missing;
+    if (probed && hasProbedExtension(entry.name)) {
       walkFoundFile_ = true;
       return InputItem{InputItem::Kind::File, path};
     }

@@ -22,6 +22,7 @@ struct InputItem {
   };
   Kind kind = Kind::File;
   std::string path;
+  std::string reason = {};  // an unreadable folder's: the system's
 };
 
 // Whether a name ends in .wad, .pk3 or .ipk3, in any letter case.

@@ -143,7 +143,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
     case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
-    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, *writer); break;
+    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, job.item.reason, *writer); break;
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
@@ -243,6 +243,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         std::optional<InputItem> item = nextInput();
         if (!item) {
           inputsLeft = false;
+          std::lock_guard lock(errorStream);
+          meter.show(done, found, true);  // the walk is done: the count found is the total
           break;
         }
         JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
@@ -278,7 +280,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   for (std::thread& worker : workers) worker.join();
   output.write(runClosing(settings.format, anyRecord));
   output.flush();
-  meter.clear();
+  meter.finish(done, found);
   return anyError ? 1 : 0;
 }
 

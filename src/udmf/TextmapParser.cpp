@@ -30,8 +30,8 @@ class Parser {
 
   void run() {
     advance();
-    while (!stopped_ && !atEnd()) {
-      if (token_.kind != TokenKind::Identifier) {
+    while (!atEnd()) {
+      if (!isKey()) {
         unexpected("expected a key or a block type");
         skip(false);
         continue;
@@ -59,6 +59,8 @@ class Parser {
  private:
   void advance() { lexer_.advance(); }
   bool atEnd() const { return token_.kind == TokenKind::End || token_.kind == TokenKind::ReadFailed; }
+  // A key is a name, or a number followed by '=' as editors write some of their own keys.
+  bool isKey() const { return token_.kind == TokenKind::Identifier || token_.kind == TokenKind::Integer; }
 
   // The identifier just read, lower-cased, as the key or block type of what follows.
   void takeKey() {
@@ -71,7 +73,7 @@ class Parser {
   void block(std::uint64_t line) {
     blockType_ = key_;
     handler_.beginBlock(blockType_);
-    while (!stopped_) {
+    for (;;) {
       if (token_.kind == TokenKind::End) {
         fail(line, "the " + quoted(blockType_) + " block opened here has no closing '}'");
         break;
@@ -81,7 +83,7 @@ class Parser {
         advance();
         break;
       }
-      if (token_.kind != TokenKind::Identifier) {
+      if (!isKey()) {
         unexpected("expected a key or '}' in the " + quoted(blockType_) + " block");
         skip(true);
         continue;
@@ -147,7 +149,7 @@ class Parser {
   // Skips from the token in error, as the rules in TextmapParser.h say.
   void skip(bool inBlock) {
     std::uint64_t depth = 0;
-    for (; !stopped_ && !atEnd(); advance()) {
+    for (; !atEnd(); advance()) {
       switch (token_.kind) {
         case TokenKind::Semicolon:
           if (depth == 0) {
@@ -196,16 +198,7 @@ class Parser {
   }
 
   void fail(std::uint64_t line, std::string_view message) {
-    if (stopped_) return;
-    const std::string where = "TEXTMAP line " + std::to_string(line) + ": ";
-    if (errors_ == maxSyntaxErrors) {
-      handler_.syntaxError(where + "more than " + std::to_string(maxSyntaxErrors) +
-                           " syntax errors; the rest of the TEXTMAP is not read");
-      stopped_ = true;
-      return;
-    }
-    ++errors_;
-    handler_.syntaxError(where + std::string(message));
+    handler_.syntaxError("TEXTMAP line " + std::to_string(line) + ": " + std::string(message));
   }
 
   TextmapSource& source_;
@@ -215,8 +208,6 @@ class Parser {
   std::string key_;
   std::string blockType_;
   std::string valueText_;
-  int errors_ = 0;
-  bool stopped_ = false;
 };
 
 }  // namespace

@@ -10,17 +10,16 @@
 // group that is skipped to its matching '}', after which reading goes on; a '}' that closes no
 // skipped group ends the current block (an unexpected '}' outside a block is dropped). So a block
 // inside a block is skipped whole, and the assignment in error is dropped, not guessed at.
-// A block still open at the end of the lump is reported and ended. After maxSyntaxErrors errors
-// the next one is reported as the last and the rest of the lump is not read. A lump the file
-// cannot give to its end is reported once, after what was read before it.
+// A block still open at the end of the lump is reported and ended. No number of errors ends the
+// reading: every one is reported, and the handler decides how many to keep. A key that is a
+// number (Doom Builder writes `1 = true;`) is read as any key the handler does not know. A lump
+// the file cannot give to its end is reported once, after what was read before it.
 #pragma once
 
 #include "udmf/TextmapSource.h"
 #include "udmf/UdmfReader.h"
 
 namespace veldrun::udmf {
-
-inline constexpr int maxSyntaxErrors = 10;
 
 void parseTextmap(TextmapSource& source, Handler& handler);
 

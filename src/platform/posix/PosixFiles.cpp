@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "common/AsciiCase.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
+#include "platform/posix/SystemReason.h"
 
 namespace veldrun::platform {
 
@@ -29,6 +31,11 @@ class PosixFile final : public ReadableFile {
   // past the end, which a read that comes back short would otherwise do once more.
   void setKnownSize(std::uint64_t size) { knownSize_ = size; }
   std::optional<std::uint64_t> knownSize() const override { return knownSize_; }
+  std::string readFailure() const override {
+    const int error = readError_.load();
+    if (error == 0) return {};
+    return error == shrunk ? "the file became shorter while it was read" : systemReason(error);
+  }
 
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
     if (knownSize_) {
@@ -40,6 +47,8 @@ class PosixFile final : public ReadableFile {
     while (total < size && position <= static_cast<std::uint64_t>(INT64_MAX)) {
       const ssize_t got = ::pread(descriptor_, out + total, size - total, static_cast<off_t>(position));
       if (got < 0 && errno == EINTR) continue;
+      if (got < 0) readError_.store(errno);
+      if (got == 0 && knownSize_) readError_.store(shrunk);
       if (got <= 0) break;
       total += static_cast<std::size_t>(got);
       position += static_cast<std::uint64_t>(got);
@@ -50,6 +59,9 @@ class PosixFile final : public ReadableFile {
  private:
   int descriptor_;
   std::optional<std::uint64_t> knownSize_;
+  // The last failed read's errno, or shrunk; the maps of a file may be read by several threads.
+  static constexpr int shrunk = -1;
+  std::atomic<int> readError_ = 0;
 };
 
 }  // namespace
@@ -64,16 +76,26 @@ std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
 }
 
 OpenedPath openWithStatus(const std::string& path) {
-  std::unique_ptr<ReadableFile> file = openForReading(path);
-  if (!file) return {nullptr, pathStatus(path)};
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return {nullptr, {PathKind::Missing, 0, systemReason(error)}};
+    return {nullptr, {PathKind::Unreachable, 0, systemReason(error)}};
+  }
+  auto file = std::make_unique<PosixFile>(descriptor);
   struct stat status {};
-  if (::fstat(static_cast<PosixFile&>(*file).descriptor(), &status) != 0) return {nullptr, pathStatus(path)};
+  if (::fstat(descriptor, &status) != 0) return {nullptr, {PathKind::Unreachable, 0, systemReason(errno)}};
   if (S_ISREG(status.st_mode)) {
     const auto size = static_cast<std::uint64_t>(status.st_size);
-    static_cast<PosixFile&>(*file).setKnownSize(size);
-    return {std::move(file), {PathKind::File, size}};
+    file->setKnownSize(size);
+    return {std::move(file), {PathKind::File, size, {}}};
   }
-  return {std::move(file), {S_ISDIR(status.st_mode) ? PathKind::Folder : PathKind::Other, 0}};
+  if (S_ISDIR(status.st_mode)) return {std::move(file), {PathKind::Folder, 0, {}}};
+  return {nullptr, {PathKind::Other, 0, "not a regular file"}};
 }
 
 std::string folderPart(std::string_view pattern) {

@@ -2,7 +2,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/Folders.h"
+#include "platform/posix/SystemReason.h"
 
 namespace veldrun::platform {
 
@@ -22,7 +25,8 @@ PathKind entryKind(const std::string& path, unsigned char type) {
   if (type != DT_LNK && type != DT_UNKNOWN) return PathKind::Other;
   if (::lstat(path.c_str(), &status) != 0) return PathKind::Other;
   if (!S_ISLNK(status.st_mode)) return kindOf(status.st_mode);
-  if (::stat(path.c_str(), &status) != 0) return PathKind::Other;
+  // A link that leads nowhere is still an entry the user put there.
+  if (::stat(path.c_str(), &status) != 0) return PathKind::Missing;
   return S_ISREG(status.st_mode) ? PathKind::File : PathKind::Other;
 }
 
@@ -32,12 +36,15 @@ PathStatus pathStatus(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return {};
   const PathKind kind = kindOf(status.st_mode);
-  return {kind, kind == PathKind::File ? static_cast<std::uint64_t>(status.st_size) : 0};
+  return {kind, kind == PathKind::File ? static_cast<std::uint64_t>(status.st_size) : 0, {}};
 }
 
-std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason) {
   DIR* listing = ::opendir(path.empty() ? "." : path.c_str());
-  if (listing == nullptr) return std::nullopt;
+  if (listing == nullptr) {
+    if (reason) *reason = systemReason(errno);
+    return std::nullopt;
+  }
   std::vector<FolderEntry> entries;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;

@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
 #include "platform/Folders.h"
 #include "platform/Platform.h"
+#include "platform/windows/SystemReason.h"
 #include "platform/windows/WideText.h"
 
 namespace veldrun::platform {
@@ -32,6 +34,10 @@ class WindowsFile final : public ReadableFile {
   // the end, which a read that comes back short would otherwise do once more.
   void setKnownSize(std::uint64_t size) { knownSize_ = size; }
   std::optional<std::uint64_t> knownSize() const override { return knownSize_; }
+  std::string readFailure() const override {
+    const DWORD error = readError_.load();
+    return error == 0 ? std::string() : windows::systemReason(error);
+  }
 
   std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
     if (knownSize_) {
@@ -47,7 +53,11 @@ class WindowsFile final : public ReadableFile {
       at.OffsetHigh = static_cast<DWORD>(position >> 32);
       DWORD got = 0;
       const auto wanted = static_cast<DWORD>(std::min(size - total, largestRead));
-      if (!::ReadFile(handle_, out + total, wanted, &got, &at) || got == 0) break;
+      if (!::ReadFile(handle_, out + total, wanted, &got, &at)) {
+        if (const DWORD error = ::GetLastError(); error != ERROR_HANDLE_EOF) readError_.store(error);
+        break;
+      }
+      if (got == 0) break;
       total += got;
       position += got;
     }
@@ -57,6 +67,7 @@ class WindowsFile final : public ReadableFile {
  private:
   HANDLE handle_;
   std::optional<std::uint64_t> knownSize_;
+  std::atomic<DWORD> readError_ = 0;  // of the last failed read; the maps may be read by several threads
 };
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -73,13 +84,19 @@ std::unique_ptr<ReadableFile> openForReading(const std::string& path) {
 
 OpenedPath openWithStatus(const std::string& path) {
   std::unique_ptr<ReadableFile> file = openForReading(path);
-  if (!file) return {nullptr, pathStatus(path)};  // a folder is not opened without backup semantics
+  if (!file) {
+    const DWORD error = ::GetLastError();
+    PathStatus status = pathStatus(path);  // a folder is not opened without backup semantics
+    if (status.kind == PathKind::Missing || status.kind == PathKind::Folder) return {nullptr, status};
+    return {nullptr, {PathKind::Unreachable, 0, windows::systemReason(error)}};
+  }
   const HANDLE handle = static_cast<WindowsFile&>(*file).handle();
-  if (::GetFileType(handle) != FILE_TYPE_DISK) return {std::move(file), {PathKind::Other, 0}};
+  // A pipe or a device is never read: a read of one may wait for ever.
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return {nullptr, {PathKind::Other, 0, "not a regular file"}};
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(handle, &size)) return {nullptr, pathStatus(path)};
+  if (!::GetFileSizeEx(handle, &size)) return {nullptr, {PathKind::Unreachable, 0, windows::systemReason(::GetLastError())}};
   static_cast<WindowsFile&>(*file).setKnownSize(static_cast<std::uint64_t>(size.QuadPart));
-  return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(size.QuadPart)}};
+  return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(size.QuadPart), {}}};
 }
 
 // A drive letter and colon, then everything up to and including the last "\" or "/":

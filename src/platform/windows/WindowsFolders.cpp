@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/Folders.h"
+#include "platform/windows/SystemReason.h"
 #include "platform/windows/WideText.h"
 
 namespace veldrun::platform {
@@ -15,16 +16,19 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 PathStatus pathStatus(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(windows::toWide(path).c_str(), GetFileExInfoStandard, &data)) return {};
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {PathKind::Folder, 0};
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return {PathKind::Other, 0};
-  return {PathKind::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow};
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {PathKind::Folder, 0, {}};
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) return {PathKind::Other, 0, "not a regular file"};
+  return {PathKind::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, {}};
 }
 
-std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason) {
   WIN32_FIND_DATAW found;
   const std::string pattern = joinPath(path.empty() ? "." : path, "*");
   const HANDLE search = ::FindFirstFileW(windows::toWide(pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (search == INVALID_HANDLE_VALUE) {
+    if (reason) *reason = windows::systemReason(::GetLastError());
+    return std::nullopt;
+  }
   std::vector<FolderEntry> entries;
   do {
     const std::string name = windows::fromWide(found.cFileName);
