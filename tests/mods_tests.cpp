@@ -772,6 +772,11 @@ TEST(ModSurvey, ReadsTheActorLumpsOnceTheFileIsKnownWithTheirIncludes) {
   ASSERT_EQ(findings.editorNumbers.size(), 1u);
   EXPECT_EQ(findings.editorNumbers[0].actor, "Torch");
   EXPECT_TRUE(findings.warnings.empty());
+  // The DoomEdNums reader reads the title lumps again, but tells their odd text only once.
+  ModSurvey open;
+  open.addLump("MAPINFO", "map MAP01 \"A\"\n/* never closed");
+  EXPECT_EQ(open.facts({}).warnings, std::vector<std::string>{"MAPINFO line 2: comment /* not closed before the end"});
+  EXPECT_TRUE(open.actors(nullptr).warnings.empty());
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ void followInclude(Reading& reading, Warnings& warnings, std::size_t line, std::
   }
   ++reading.includesRead;
   ++reading.depth;
-  readText(reading, name, *included, language);
+  // The included lump's warnings go under its name, made one short line.
+  std::string shown = quotedForMessage(name);
+  readText(reading, shown.substr(1, shown.size() - 2), *included, language);
   --reading.depth;
 }
 
@@ -287,8 +289,10 @@ void readZscript(std::string_view lump, std::string_view text, const IncludeRead
 }
 
 void readDoomEdNums(std::string_view lump, std::string_view text, ActorFindings& findings) {
+  // The title reader reads the same text and tells its odd comments and strings already.
+  Warnings scannerWarnings;
   Warnings warnings;
-  ScriptScanner scanner(text, warnings, true);
+  ScriptScanner scanner(text, scannerWarnings, true);
   bool afterDoomEdNums = false;
   for (ScriptToken token = scanner.next(); token.kind != ScriptToken::Kind::End; token = scanner.next()) {
     if (token.is('{')) {
