@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "maps/ActorKinds.h"
-#include "maps/GameThings.h"
+#include "maps/GameCatalogues.h"
 #include "maps/HeldSpan.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapDetector.h"
@@ -1036,11 +1036,11 @@ TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
 
 // ---- the games' thing tables and a mod's actors ------------------------------------------
 
-TEST(GameThings, TablesAreInAscendingOrderOfTypeEachTypeOnce) {
+TEST(GameCatalogues, TablesAreInAscendingOrderOfTypeEachTypeOnce) {
   for (const auto& table : {hereticThings(), hexenThings()}) {
     ASSERT_FALSE(table.empty());
     for (std::size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].type, table[i].type) << table[i].type;
-    for (const GameThing& row : table) {
+    for (const CatalogueThing& row : table) {
       // Only monsters and bosses have spawn health, and only they count as kills.
       const bool fighter = row.counter == PlayCounter::Monsters || row.counter == PlayCounter::Bosses;
       EXPECT_EQ(fighter, row.hitPoints > 0) << row.type;
@@ -1053,7 +1053,7 @@ TEST(GameThings, TablesAreInAscendingOrderOfTypeEachTypeOnce) {
   EXPECT_EQ(hexenThings().back().type, 10503);
 }
 
-TEST(GameThings, EachGameKnowsItsOwnNumbers) {
+TEST(GameCatalogues, EachGameKnowsItsOwnNumbers) {
   struct Case {
     ThingGame game;
     std::int32_t type;
@@ -1096,7 +1096,7 @@ TEST(GameThings, EachGameKnowsItsOwnNumbers) {
   }
 }
 
-TEST(GameThings, WhichGamesDefineANumber) {
+TEST(GameCatalogues, WhichGamesDefineANumber) {
   struct Case {
     std::int32_t type;
     bool doom, heretic, hexen;

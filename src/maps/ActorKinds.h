@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "maps/GameThings.h"
+#include "maps/GameCatalogues.h"
 #include "maps/ThingKinds.h"
 #include "mods/ActorDefinitions.h"
 

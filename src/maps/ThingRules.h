@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "maps/GameThings.h"
+#include "maps/GameCatalogues.h"
 #include "maps/ThingKinds.h"
 
 namespace veldrun::maps {

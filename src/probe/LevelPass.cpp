@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "maps/GameThings.h"
+#include "maps/GameCatalogues.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapRecords.h"
 #include "maps/PlayTally.h"

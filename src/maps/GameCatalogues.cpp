@@ -7,7 +7,7 @@
 // misc. health and armor are what a pickup gives when taken or used; Hexen's armor depends
 // on the player's class and is left out. Where the table holds a number twice, the first row
 // is the one the spawner finds (Hexen's 9 is a rock, 41 a mushroom).
-#include "maps/GameThings.h"
+#include "maps/GameCatalogues.h"
 
 #include <algorithm>
 #include <array>
@@ -20,19 +20,19 @@ namespace {
 
 using C = PlayCounter;
 
-constexpr GameThing monster(std::int32_t type, std::uint32_t hitPoints) {
+constexpr CatalogueThing monster(std::int32_t type, std::uint32_t hitPoints) {
   return {type, C::Monsters, hitPoints, 0, 0, true, false};
 }
-constexpr GameThing boss(std::int32_t type, std::uint32_t hitPoints) {
+constexpr CatalogueThing boss(std::int32_t type, std::uint32_t hitPoints) {
   return {type, C::Bosses, hitPoints, 0, 0, true, false};
 }
-constexpr GameThing thing(std::int32_t type, PlayCounter counter) { return {type, counter, 0, 0, 0, false, false}; }
+constexpr CatalogueThing thing(std::int32_t type, PlayCounter counter) { return {type, counter, 0, 0, 0, false, false}; }
 // A pickup that the intermission counts as an item.
-constexpr GameThing counted(std::int32_t type, PlayCounter counter, std::uint32_t health = 0) {
+constexpr CatalogueThing counted(std::int32_t type, PlayCounter counter, std::uint32_t health = 0) {
   return {type, counter, 0, health, 0, false, true};
 }
-constexpr GameThing healing(std::int32_t type, std::uint32_t health) { return {type, C::Bonus, 0, health, 0, false, false}; }
-constexpr GameThing shield(std::int32_t type, std::uint32_t armor) { return {type, C::Bonus, 0, 0, armor, false, false}; }
+constexpr CatalogueThing healing(std::int32_t type, std::uint32_t health) { return {type, C::Bonus, 0, health, 0, false, false}; }
+constexpr CatalogueThing shield(std::int32_t type, std::uint32_t armor) { return {type, C::Bonus, 0, 0, armor, false, false}; }
 
 // clang-format off
 constexpr std::array hereticTable = {
@@ -188,10 +188,10 @@ bool gameEngineRange(ThingGame game, std::int32_t type) {
   return false;
 }
 
-const GameThing* findGameThing(ThingGame game, std::int32_t type) {
-  const std::span<const GameThing> table = game == ThingGame::Heretic ? hereticThings() : hexenThings();
+const CatalogueThing* findGameThing(ThingGame game, std::int32_t type) {
+  const std::span<const CatalogueThing> table = game == ThingGame::Heretic ? hereticThings() : hexenThings();
   const auto found = std::lower_bound(table.begin(), table.end(), type,
-                                      [](const GameThing& row, std::int32_t t) { return row.type < t; });
+                                      [](const CatalogueThing& row, std::int32_t t) { return row.type < t; });
   return found != table.end() && found->type == type ? &*found : nullptr;
 }
 
@@ -199,8 +199,8 @@ bool isStart(std::int32_t type) { return (type >= 1 && type <= 4) || type == 11;
 
 }  // namespace
 
-std::span<const GameThing> hereticThings() { return hereticTable; }
-std::span<const GameThing> hexenThings() { return hexenTable; }
+std::span<const CatalogueThing> hereticThings() { return hereticTable; }
+std::span<const CatalogueThing> hexenThings() { return hexenTable; }
 
 bool gameDefinesThing(ThingGame game, std::int32_t type) {
   if (isStart(type)) return true;
@@ -227,7 +227,7 @@ ThingKind classifyGameThing(ThingGame game, std::int32_t type) {
     kind.counter = PlayCounter::Engine;
     return kind;
   }
-  if (const GameThing* row = findGameThing(game, type)) {
+  if (const CatalogueThing* row = findGameThing(game, type)) {
     kind.counter = row->counter;
     kind.hitPoints = row->hitPoints;
     kind.health = row->health;

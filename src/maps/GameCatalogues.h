@@ -1,4 +1,4 @@
-// The editor numbers of Heretic and Hexen: each thing's counter, spawn health and count flags.
+// The editor numbers of Heretic and Hexen, in catalogues of their own: each thing's counter, spawn health and count flags.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace veldrun::maps {
 // The game whose thing table counts a file's maps.
 enum class ThingGame { Doom, Heretic, Hexen };
 
-struct GameThing {
+struct CatalogueThing {
   std::int32_t type;
   PlayCounter counter;     // Monsters ... Misc, or Engine
   std::uint32_t hitPoints;  // spawn health, for monsters and bosses
@@ -20,8 +20,8 @@ struct GameThing {
 };
 
 // In ascending order of type, one row per editor number the game's spawner knows.
-std::span<const GameThing> hereticThings();
-std::span<const GameThing> hexenThings();
+std::span<const CatalogueThing> hereticThings();
+std::span<const CatalogueThing> hexenThings();
 
 // The kind of a type in Heretic or Hexen (for Doom, classifyThing): starts, the game's own
 // table, then ZDoom's engine markers for the numbers the game leaves free; else unknown.
