@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "maps/ActorKinds.h"
 #include "maps/GameCatalogues.h"
+#include "maps/BehaviorScan.h"
+#include "maps/GameThings.h"
 #include "maps/HeldSpan.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapDetector.h"
@@ -302,6 +306,22 @@ TEST(MapAnalysis, HexenFormatModeBitsFriendsAndClassBitsIgnored) {
   EXPECT_TRUE(f.warnings.empty());
 }
 
+// The spawn health of monsters from the engine's mobjinfo, bosses among them: the two big
+// bosses and the monsters of equal look that differ only in health.
+TEST(MapAnalysis, EachMonsterCountsItsOwnSpawnHealth) {
+  const std::pair<std::int16_t, std::uint64_t> monsters[] = {
+      {7, 3000},                                               // Spider Mastermind
+      {16, 4000},                                              // Cyberdemon
+      {3003, 1000}, {69, 500},                                 // Baron of Hell, Hell Knight
+      {3004, 20},   {9, 30},   {65, 70}, {64, 700}, {84, 50},  // zombieman, sergeant, chaingunner, Arch-vile, SS
+  };
+  for (const auto& [type, health] : monsters) {
+    const MapFacts f = doomMapWithThings({{1, 7}, {type, 7}});
+    const SkillPlay& play = f.play[static_cast<std::size_t>(Single)][2];
+    EXPECT_EQ(play[static_cast<std::size_t>(MonsterHp)], health) << "type " << type;
+  }
+}
+
 TEST(MapAnalysis, KeysAreNeverSpawnedInDeathmatch) {
   const MapFacts f = doomMapWithThings({{1, 7}, {5, 7}, {40, 7}, {11, 7}, {11, 7}, {11, 7}, {11, 7}});
   expectPlay(f, Single, 1, {{Keys, 2}});
@@ -401,6 +421,188 @@ TEST(MapAnalysis, KillsAndItemsAreTheThingsWithTheGamesCountFlags) {
   expectPlay(f, Deathmatch, 1, {});
 }
 
+TEST(GameThings, TheTableNumbersThingsAsDehackedDoesAndAgreesWithTheCatalogue) {
+  const auto& entries = GameThings::original().entries();
+  ASSERT_EQ(entries.size(), 146u);
+  EXPECT_EQ(entries[12 - 1].editorNumber, 3001);  // Thing 12, the imp
+  EXPECT_EQ(entries[31 - 1].editorNumber, 2035);  // the barrel
+  EXPECT_EQ(entries[63 - 1].editorNumber, 83);    // the megasphere
+  EXPECT_EQ(entries[137 - 1].editorNumber, 81);   // DOOM's last
+  EXPECT_EQ(entries[140 - 1].editorNumber, 888);  // MBF's dog
+  // Unpatched, the table gives every type the kind the catalogue rules give it.
+  for (const GameThing& entry : entries) {
+    if (entry.editorNumber < 0) continue;
+    const ThingKind plain = classifyThing(entry.editorNumber);
+    const ThingKind tabled = classifyThing(entry.editorNumber, GameThings::original());
+    EXPECT_EQ(plain.counter, tabled.counter) << entry.editorNumber;
+    EXPECT_EQ(plain.hitPoints, tabled.hitPoints) << entry.editorNumber;
+    EXPECT_EQ(plain.countsKill, tabled.countsKill) << entry.editorNumber;
+    EXPECT_EQ(plain.countsItem, tabled.countsItem) << entry.editorNumber;
+    EXPECT_EQ(plain.notInDeathmatch, tabled.notInDeathmatch) << entry.editorNumber;
+  }
+}
+
+// DEHACKED's Thing blocks, applied before the things are counted.
+TEST(MapAnalysis, DehackedThingsChangeKillsItemsHitPointsAndDeathmatchKeys) {
+  const std::vector<ThingPatch> patches = {
+      {12, 20000, std::nullopt, std::nullopt},      // the imp moves to 20000: 3001 spawns nothing
+      {2, std::nullopt, 10, std::nullopt},          // the zombieman has 10 hit points
+      {46, std::nullopt, std::nullopt, 0x1},        // the health bonus is no item
+      {31, std::nullopt, std::nullopt, 0x400006},   // the barrel counts as a kill
+      {3, std::nullopt, std::nullopt, 0x40400006},  // the shotgun guy is a friend
+      {48, std::nullopt, std::nullopt, 0x1},        // the blue keycard spawns in deathmatch
+      {150, 20001, 40, 0x800001},                   // an extra thing: an item
+      {151, 20002, std::nullopt, 0},                // another, counting nothing
+  };
+  const GameThings things(patches);
+  const std::string wad = wadWithMap(
+      "MAP01",
+      {test::thingsLump(
+           {{1, 7}, {3001, 7}, {20000, 7}, {3004, 7}, {2014, 7}, {2035, 7}, {9, 7}, {5, 7}, {20001, 7}, {20002, 7}}),
+       test::linedefsLump({{0, 1, 0, 11}}), "", test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0})});
+  platform::MemoryFile file(wad);
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  FileContext context;
+  context.things = &things;
+  const MapFacts f = analyseMap(file, found[0], context);
+  // Monsters: 3001 by its number (spawning nothing), 20000 (the imp's flags), the zombieman;
+  // the shotgun guy is a friend. Bonus: the health bonus and 20001; 20002 is unknown.
+  const Counts single = {{Monsters, 3}, {Friends, 1},         {Bonus, 2},  {Misc, 1},  {Keys, 1},
+                         {Unknown, 1},  {MonsterHp, 60 + 10}, {Health, 1}, {Kills, 3}, {Items, 1}};
+  expectPlay(f, Single, 1, single);
+  Counts deathmatch = single;
+  expectPlay(f, Deathmatch, 1, deathmatch);
+  // Without the patches: the imp is a kill, 20000 to 20002 unknown, the keycard not in deathmatch.
+  const MapFacts plain = analyseMap(file, found[0]);
+  expectPlay(plain, Deathmatch, 1,
+             {{Monsters, 3},
+              {Bonus, 1},
+              {Misc, 1},
+              {Unknown, 3},
+              {MonsterHp, 60 + 20 + 30},
+              {Health, 1},
+              {Kills, 3},
+              {Items, 1}});
+}
+
+// Boss deaths as the engines end maps: one boss, in a map of the given name, with no exit line.
+TEST(MapAnalysis, BossDeathsEndTheMapsTheEnginesEndWithThem) {
+  struct Case {
+    const char* map;
+    std::int16_t boss;
+    std::uint16_t flags;
+    std::optional<std::vector<BossAction>> bossActions;
+    std::vector<std::string> evidence;
+  };
+  const Case cases[] = {
+      {"E2M8", 16, 7, std::nullopt, {"boss death: cyberdemon"}},
+      {"E2M8", 7, 7, std::nullopt, {}},  // only the cyberdemon's death ends E2M8
+      {"E3M8", 7, 4, std::nullopt, {"boss death: spider mastermind"}},
+      {"E1M8", 3003, 7, std::nullopt, {}},  // the barons open the way
+      {"E4M6", 16, 7, std::nullopt, {}},
+      {"E4M8", 7, 7, std::nullopt, {}},
+      {"E5M8", 67, 7, std::nullopt, {"boss death: mancubus"}},
+      {"E5M8", 69, 7, std::nullopt, {}},  // a hell knight calls no boss action
+      {"E2M7", 16, 7, std::nullopt, {}},
+      {"MAP08", 16, 7, std::nullopt, {}},  // DOOM II: only MAP07, which opens the way
+      {"MAP07", 67, 7, std::nullopt, {}},
+      {"MAP30", 88, 7, std::nullopt, {"boss brain death"}},
+      {"E1M1", 88, 7, std::vector<BossAction>{}, {"boss brain death"}},  // a bossaction does not change the brain
+      {"E2M8", 16, 0, std::nullopt, {}},                                 // a cyberdemon that never spawns
+      {"E2M8", 16, 7, std::vector<BossAction>{}, {}},                    // bossaction = clear
+      {"E2M8", 16, 7, std::vector<BossAction>{{16, 23}}, {}},            // not an exit special
+      {"MAP07", 67, 7, std::vector<BossAction>{{67, 52}}, {"UMAPINFO bossaction 52"}},
+      {"MAP01", 69, 7, std::vector<BossAction>{{-1, 11}}, {}},  // a type whose death calls nothing
+  };
+  for (const Case& c : cases) {
+    FoundMap map;
+    map.header = MapLump{0, named(c.map)};
+    map.name = c.map;
+    MapTally tally(map);
+    tally.setBossActions(c.bossActions);
+    tally.doomThing(1, 7);
+    tally.doomThing(c.boss, c.flags);
+    const MapFacts f = tally.finish();
+    EXPECT_EQ(f.exitEvidence, c.evidence) << c.map << " " << c.boss;
+    EXPECT_EQ(f.exit, !c.evidence.empty()) << c.map << " " << c.boss;
+  }
+}
+
+// A little-endian word of compiled ACS.
+std::string acsWord(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A lump of the given format ("ACS\0", "ACSE", "ACSe") holding the code, then its directory
+// (or chunks, here a LOAD chunk naming the libraries).
+std::string behaviorLump(const std::string& format, const std::string& code, const std::string& libraries = {}) {
+  std::string lump = format + acsWord(static_cast<std::uint32_t>(8 + code.size())) + code;
+  if (!libraries.empty()) lump += "LOAD" + acsWord(static_cast<std::uint32_t>(libraries.size())) + libraries;
+  return lump + acsWord(0);
+}
+
+TEST(BehaviorScan, FindsTheExitSpecialsScriptsCallInEachFormat) {
+  struct Case {
+    const char* what;
+    std::string lump;
+    std::set<std::int64_t> specials;
+  };
+  const Case cases[] = {
+      // LSPEC1 243 (Exit_Normal), with its argument pushed before it.
+      {"Hexen format",
+       behaviorLump(std::string("ACS\0", 4), acsWord(3) + acsWord(0) + acsWord(4) + acsWord(243)),
+       {243}},
+      {"direct form",
+       behaviorLump("ACSE", acsWord(13) + acsWord(74) + acsWord(1) + acsWord(0) + acsWord(0) + acsWord(0) + acsWord(0)),
+       {74}},
+      {"one-byte p-codes", behaviorLump("ACSe", std::string("\x03\x00\x00\x00\x00\x04\xf4", 7)), {244}},
+      {"byte direct form", behaviorLump("ACSe", std::string("\xa8\x4b\x01", 3)), {75}},
+      {"other specials", behaviorLump("ACSE", acsWord(5) + acsWord(80) + acsWord(4) + acsWord(12)), {}},
+      {"the pushed number is no call", behaviorLump("ACSE", acsWord(3) + acsWord(243)), {}},
+      {"not compiled ACS", std::string("XYZ\0") + acsWord(8), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scanBehavior(c.lump).exitSpecials, c.specials) << c.what;
+  EXPECT_EQ(scanBehavior(behaviorLump("ACSE", acsWord(0), std::string("EXITLIB\0OTHER\0", 14))).libraries,
+            (std::vector<std::string>{"EXITLIB", "OTHER"}));
+}
+
+TEST(MapAnalysis, HexenThingSpecialsAndScriptsAreExitsWithTheirEvidence) {
+  // A map whose only exits are a thing's special and a library's script.
+  std::string things = test::hexenThingsLump({{1, 7 | 256}, {3001, 7 | 256}});
+  things[20 + 14] = static_cast<char>(243);  // the imp runs Exit_Normal when it dies
+  const std::string behavior = behaviorLump("ACSE", acsWord(0), std::string("EXITLIB\0", 8));
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", things).lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}));
+  wad.lump("SIDEDEFS").lump("VERTEXES", test::vertexesLump({{0, 0}, {8, 8}})).lump("SECTORS", test::sectorsLump({0}));
+  wad.lump("BEHAVIOR", behavior);
+  platform::MemoryFile file(wad.build());
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  FileContext context;
+  std::vector<std::string> asked;
+  context.library = [&](std::string_view name) -> std::optional<std::string> {
+    asked.emplace_back(name);
+    return behaviorLump("ACSE", acsWord(4) + acsWord(244));
+  };
+  const MapFacts f = analyseMap(file, found[0], context);
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.exitEvidence, (std::vector<std::string>{"script special 244", "thing special 243"}));
+  EXPECT_EQ(asked, std::vector<std::string>{"EXITLIB"});
+  // Without the library, and with the thing's special on a thing that never spawns: no exit.
+  things[20 + 12] = 0;
+  things[20 + 13] = 0;
+  WadBuilder bare;
+  bare.lump("MAP01").lump("THINGS", things).lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}));
+  bare.lump("BEHAVIOR", behavior);
+  platform::MemoryFile bareFile(bare.build());
+  const MapFacts none = analyseMap(bareFile, test::findMaps(bareFile).at(0));
+  EXPECT_EQ(none.exit, false);
+  EXPECT_TRUE(none.exitEvidence.empty());
+}
+
 TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
   struct Case {
     std::vector<Thing> things;
@@ -420,12 +622,37 @@ TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
       {{{1, 7}, {2, 7}, {3, 7}, {4, 7}}, SinglePlayer | Cooperative, {}},
       {{{2, 7}, {3, 7}}, 0, {"no player 1 start"}},
   };
+  // The same things in Hexen format and as a UDMF map, which count their own starts; each with
+  // an exit of its rules.
+  const auto hexenMapWithThings = [](const std::vector<Thing>& things) {
+    std::vector<test::HexenThing> hexen;
+    for (const Thing& t : things) hexen.push_back({t.type, static_cast<std::uint16_t>(t.flags | 0x700)});
+    return onlyMap(wadWithMap("MAP01", {test::hexenThingsLump(hexen), test::hexenLinedefsLump({{0, 1, 0, 243}}), "",
+                                        test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0}), true}));
+  };
+  const auto udmfMapWithThings = [](const std::vector<Thing>& things) {
+    std::string textmap = "namespace = \"zdoom\";\n";
+    for (const Thing& t : things)
+      textmap += "thing { type = " + std::to_string(t.type) +
+                 "; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; single = true; "
+                 "coop = true; dm = true; }\n";
+    textmap +=
+        "vertex { x = 0; y = 0; }\nvertex { x = 64; y = 0; }\nlinedef { v1 = 0; v2 = 1; sidefront = 0; "
+        "special = 243; }\nsidedef { sector = 0; }\nsector { }\n";
+    return onlyMap(WadBuilder().udmfMap("MAP01", textmap).build());
+  };
   for (const Case& c : cases) {
-    const MapFacts f = doomMapWithThings(c.things);
-    EXPECT_EQ(f.modes, c.modes) << c.things.size() << " things";
-    EXPECT_EQ(f.warnings, c.warnings) << c.things.size() << " things";
-    EXPECT_EQ(f.starts.deathmatch, static_cast<std::uint64_t>(std::count_if(
-                                       c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })));
+    const std::pair<const char*, MapFacts> formats[] = {{"doom", doomMapWithThings(c.things)},
+                                                        {"hexen", hexenMapWithThings(c.things)},
+                                                        {"udmf", udmfMapWithThings(c.things)}};
+    for (const auto& [format, f] : formats) {
+      EXPECT_EQ(f.modes, c.modes) << format << ", " << c.things.size() << " things";
+      EXPECT_EQ(f.warnings, c.warnings) << format << ", " << c.things.size() << " things";
+      EXPECT_EQ(f.starts.deathmatch,
+                static_cast<std::uint64_t>(
+                    std::count_if(c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })))
+          << format;
+    }
   }
 }
 
@@ -998,6 +1225,50 @@ sector { secret = true; }
   EXPECT_EQ(drawing.things[0].kind.role, ThingKind::Role::PlayerStart);
 }
 
+// zdoomtranslated maps keep Doom's specials, which ZDoom translates; zdoom and hexen use Hexen's.
+TEST(UdmfMaps, EachNamespaceReadsSecretsAndExitsByItsRules) {
+  struct Case {
+    const char* udmfNamespace;
+    int lineSpecial, sectorSpecial;
+    std::uint64_t secrets;
+    bool exit;
+  };
+  const Case cases[] = {
+      {"doom", 11, 9, 1, true},
+      {"zdoomtranslated", 11, 9, 1, true},
+      {"ZDoomTranslated", 52, 9, 1, true},
+      {"zdoom", 11, 9, 0, false},
+      {"zdoom", 243, 1024, 1, true},
+      {"hexen", 74, 1024, 1, true},
+      {"zdoomtranslated", 243, 1024, 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string textmap = "namespace = \"" + std::string(c.udmfNamespace) +
+                                "\";\nthing { type = 1; skill3 = true; single = true; }\n"
+                                "vertex { x = 0; y = 0; }\nvertex { x = 64; y = 0; }\n"
+                                "linedef { v1 = 0; v2 = 1; sidefront = 0; special = " +
+                                std::to_string(c.lineSpecial) +
+                                "; }\nsidedef { sector = 0; }\nsector { special = " + std::to_string(c.sectorSpecial) +
+                                "; }\n";
+    const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
+    ASSERT_EQ(maps.size(), 1u);
+    const std::string what = std::string(c.udmfNamespace) + " line " + std::to_string(c.lineSpecial) + " sector " +
+                             std::to_string(c.sectorSpecial);
+    EXPECT_EQ(maps[0].facts.secrets, c.secrets) << what;
+    EXPECT_EQ(maps[0].facts.exit, c.exit) << what;
+  }
+}
+
+// Editors write some integers as floats: a thing's type 3004.0 is a zombieman.
+TEST(UdmfMaps, AFloatTypeIsItsWholeNumber) {
+  const std::string textmap =
+      "namespace = \"zdoom\";\nthing { type = 1; skill3 = true; single = true; }\n"
+      "thing { type = 3004.0; skill3 = true; single = true; }\nthing { type = 9.0; skill3 = true; single = true; }\n";
+  const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
+  ASSERT_EQ(maps.size(), 1u);
+  expectPlay(maps[0].facts, Single, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 20 + 30}});
+}
+
 TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
   const std::string textmap =
       "namespace = \"doom\";\nthing { type = 1 }\nthing { type = 3004; skill1 = true; single = true; }\n";
@@ -1209,7 +1480,9 @@ TEST(ActorKinds, AMapIsCountedWithItsFilesRulesAndItsEvidenceNamesTheLump) {
   platform::MemoryFile file(wadWithMap("MAP04", lumps));
   const auto maps = test::findMaps(file);
   ASSERT_EQ(maps.size(), 1u);
-  const MapFacts facts = analyseMap(file, maps.front(), rules);
+  FileContext context;
+  context.rules = &rules;
+  const MapFacts facts = analyseMap(file, maps.front(), context);
   const SkillPlay& uv = facts.play[static_cast<std::size_t>(PlayMode::Single)][3];
   EXPECT_EQ(uv[static_cast<std::size_t>(PlayCounter::Monsters)], 3u);
   EXPECT_EQ(uv[static_cast<std::size_t>(PlayCounter::MonsterHp)], 140u);
@@ -1218,7 +1491,9 @@ TEST(ActorKinds, AMapIsCountedWithItsFilesRulesAndItsEvidenceNamesTheLump) {
   EXPECT_TRUE(facts.things.has_value());  // a DOOM map keeps veldrun's columns
 
   // The same map in a Heretic file: Heretic's table, and none of DOOM's columns.
-  const MapFacts heretic = analyseMap(file, maps.front(), ThingRules(ThingGame::Heretic, {}));
+  const ThingRules hereticRules(ThingGame::Heretic, {});
+  context.rules = &hereticRules;
+  const MapFacts heretic = analyseMap(file, maps.front(), context);
   const SkillPlay& hereticUv = heretic.play[static_cast<std::size_t>(PlayMode::Single)][3];
   EXPECT_EQ(hereticUv[static_cast<std::size_t>(PlayCounter::Unknown)], 3u);
   EXPECT_FALSE(heretic.things.has_value());

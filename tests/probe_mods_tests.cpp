@@ -415,12 +415,13 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   EXPECT_STREQ(record["type"].GetString(), "PK3");
   EXPECT_EQ(record["entries"].GetUint64(), 18u);
   EXPECT_FALSE(record.HasMember("lump_count") || record.HasMember("contains") || record.HasMember("level_grid"));
-  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "map02", "MAP03"}));
+  // The stems upper-cased, as the ports look maps up.
+  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "MAP02", "MAP03"}));
   EXPECT_EQ(levelMembers(record, "archive_entry"),
             (std::vector<std::string>{"maps/MAP01.wad", "maps/map02.wad", "maps/MAP03.WAD"}));
   EXPECT_EQ(titlesOf(record),
             (std::map<std::string, std::string>{
-                {"MAP01", "Zip One|UMAPINFO"}, {"map02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
+                {"MAP01", "Zip One|UMAPINFO"}, {"MAP02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
   // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning.
   const auto map03Warnings = strings(record["levels"][2]["warnings"]);
   ASSERT_EQ(map03Warnings.size(), 1u);
@@ -431,14 +432,16 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
+  // In GZDoom's load order: the members sorted by their full names; a DECORATE is no evidence.
   EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"ZMAPINFO lump"}));
-  EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
+  EXPECT_EQ(strings(record["warnings"]),
+            std::vector<std::string>{"member 'maps/sub/MAP04.wad' is in a subfolder: not loaded"});
 
   // CSV: one row per map of the archive, with its type.
   const ProgramResult csv = runProbe({"--format", "csv", "mod.pk3"}, folder.path());
   EXPECT_EQ(csv.exitStatus, 0);
   EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP01,"), std::string::npos) << csv.output;
-  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,map02,"), std::string::npos);
+  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP02,"), std::string::npos);
   EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP03,"), std::string::npos);
   EXPECT_EQ(std::count(csv.output.begin(), csv.output.end(), '\n'), 4);
 }

@@ -262,4 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// The schema names itself for the programs that keep it beside their copy, with the record
+// version its "schema" member holds: a new version of the records is a new $id.
+TEST(RecordSchema, HasAnIdOfItsRecordVersion) {
+  std::ifstream in(VELDRUN_PROBE_SCHEMA, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const rapidjson::Document document = parse(text.str());
+  ASSERT_TRUE(document.HasMember("$id") && document["$id"].IsString());
+  const std::string id = document["$id"].GetString();
+  const std::string tag = document["properties"]["schema"]["enum"][0].GetString();  // "veldrun-probe/1"
+  std::string named = tag;
+  named[named.find('/')] = ':';
+  EXPECT_EQ(id, "urn:veldrun:" + named);
+}
+
 }  // namespace

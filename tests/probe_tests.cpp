@@ -49,7 +49,7 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
             if (found == files.end()) return nullptr;
             return std::make_unique<platform::MemoryFile>(found->second);
           },
-          nullptr};
+          nullptr, nullptr};
 }
 
 struct Probed {
@@ -183,6 +183,22 @@ TEST(JsonWriters, LongAndEscapedStringsReadBackAsWritten) {
   }
 }
 
+// JSON Lines writes an object equal to the one before it as the same bytes again; the
+// indented writer writes every object out. Skills 1-2 hold green armour, skill 3 blue: the
+// objects differ in their last member only.
+TEST(JsonWriters, AnObjectDifferingInItsLastMemberIsWrittenAnew) {
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}, {2018, 1}, {2019, 2}}).build();
+  const rapidjson::Document record = recordOf(wad);
+  std::vector<std::uint64_t> armor;
+  for (const auto& skill : record["levels"][0]["play"]["single"].GetArray())
+    armor.push_back(skill["armor"].GetUint64());
+  EXPECT_EQ(armor, (std::vector<std::uint64_t>{100, 100, 200, 0, 0}));
+  const ParsedRecords indented =
+      parseJsonArray(probeBytes(wad, probe::OutputFormat::Json).output + std::string(probe::jsonArrayClosing(true)));
+  ASSERT_EQ(indented.records.size(), 1u);
+  EXPECT_TRUE(*indented.records[0] == record);
+}
+
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
   StringSink sink;
   for (const bool first : {true, false}) {
@@ -305,6 +321,30 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   EXPECT_EQ(second["title"], "");
 }
 
+// The bytes of the rows themselves, without a CSV reader between: a field is quoted when it
+// holds a comma or a quote (either alone), a control character is "?", every line ends in CR LF.
+TEST(CsvWriter, FieldsAreQuotedForACommaOrAQuoteAndLinesEndInCrLf) {
+  const std::pair<std::string, std::string> paths[] = {
+      {"plain.wad", "plain.wad"},
+      {"say \"hi\".wad", "\"say \"\"hi\"\".wad\""},
+      {"a,b.wad", "\"a,b.wad\""},
+      {"\"a\",b.wad", "\"\"\"a\"\",b.wad\""},
+      {"tab\there\r\n.wad", "tab?here??.wad"},
+  };
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).level("MAP02", {{1, 7}}).build();
+  for (const auto& [path, field] : paths) {
+    const std::string output = probeBytes(wad, probe::OutputFormat::Csv, false, path).output;
+    EXPECT_EQ(output.substr(0, field.size() + 12), field + ",PWAD,MAP01,") << path;
+    EXPECT_NE(output.find("\r\n" + field + ",PWAD,MAP02,"), std::string::npos) << path;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << path;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\r'), 2) << path;
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n") << path;
+    EXPECT_EQ(output.find("\r\n") + 2, output.find('\n') + 1) << path;
+  }
+  EXPECT_EQ(probe::csvHeaderRow().find('\n'), probe::csvHeaderRow().size() - 1);
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 2), "\r\n");
+}
+
 TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
   // MAP02's THINGS or SECTORS lump lies past the end: the error is known only after MAP01's row.
   for (const char* lump : {"THINGS", "SECTORS"}) {
@@ -316,6 +356,21 @@ TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
     EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
     EXPECT_EQ(named(rows[1])["level"], "MAP02");
     EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range") << lump;
+  }
+}
+
+// A text lump past the end is found before any row is written: the rows carry the kind the
+// record ends with.
+TEST(CsvWriter, ATextLumpPastTheEndGivesTheRowsTheRecordsErrorKind) {
+  for (const char* lump : {"DEHACKED", "MAPINFO", "UMAPINFO"}) {
+    const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).entry(lump, 0x100000, 26).build();
+    const rapidjson::Document record = recordOf(wad);
+    ASSERT_TRUE(record.HasMember("error")) << lump;
+    EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range") << lump;
+    const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+    ASSERT_EQ(rows.size(), 1u) << lump;
+    EXPECT_EQ(named(rows[0])["level"], "MAP01") << lump;
+    EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
   }
 }
 
@@ -357,12 +412,12 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
   const rapidjson::Document record = recordOf(WadBuilder().level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build(), true);
   EXPECT_EQ(memberNames(record),
             (std::vector<std::string>{"schema", "path", "size", "type", "lump_count", "directory_offset", "levels",
-                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "iwad",
-                                      "compat", "warnings"}));
+                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "companions",
+                                      "readme", "iwad", "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
             (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
-                                      "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
+                                      "starts", "geometry", "secrets", "exit", "exit_evidence", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
                                       "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));
@@ -389,6 +444,49 @@ TEST(FileRecord, HeaderMembersAndFileMarks) {
   EXPECT_FALSE(contains["graphics"].GetBool());
   ASSERT_EQ(record["level_grid"].Size(), 1u);
   EXPECT_STREQ(record["level_grid"][0].GetString(), "E1M1");
+}
+
+TEST(FileRecord, TheFilesDehackedThingsApplyToItsMapsWhereverTheLumpIs) {
+  // The DEHACKED after the map still changes it: the imp becomes 20000 with 5 hit points.
+  const rapidjson::Document record =
+      recordOf(WadBuilder()
+                   .level("MAP01", {{1, 7}, {20000, 7}, {3001, 7}})
+                   .lump("DEHACKED", "Patch File for DeHackEd v3.0\n\nThing 12 (Imp)\nID # = 20000\nHit points = 5\n")
+                   .build());
+  const auto& play = record["levels"][0]["play"]["single"][2];
+  EXPECT_EQ(play["monsters"].GetUint64(), 2u);
+  EXPECT_EQ(play["kills"].GetUint64(), 1u);
+  EXPECT_EQ(play["monster_hp"].GetUint64(), 5u);
+  EXPECT_EQ(play["unknown"].GetUint64(), 0u);
+}
+
+TEST(FileRecord, ExitsOfScriptsInTheLibrariesAMapLoadsAndOfUmapinfoBossActions) {
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  // The map's BEHAVIOR only loads EXITLIB (its LOAD chunk); the library calls Exit_Normal.
+  const std::string behavior = "ACSE" + word(12) + word(0) + "LOAD" + word(8) + std::string("EXITLIB\0", 8);
+  const std::string library = "ACSE" + word(16) + word(4) + word(243);
+  const rapidjson::Document record = recordOf(WadBuilder()
+                                                  .lump("MAP01")
+                                                  .lump("THINGS", test::hexenThingsLump({{1, 7 | 256}}))
+                                                  .lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}))
+                                                  .lump("BEHAVIOR", behavior)
+                                                  .level("E2M8", {{1, 7}, {16, 7}})
+                                                  .lump("A_START")
+                                                  .lump("EXITLIB", library)
+                                                  .lump("A_END")
+                                                  .lump("UMAPINFO", "map E2M8 { bossaction = Cyberdemon, 52, 0 }")
+                                                  .build());
+  const auto& levels = record["levels"];
+  ASSERT_EQ(levels.Size(), 2u);
+  EXPECT_TRUE(levels[0]["exit"].GetBool());
+  ASSERT_EQ(levels[0]["exit_evidence"].Size(), 1u);
+  EXPECT_STREQ(levels[0]["exit_evidence"][0].GetString(), "script special 243");
+  ASSERT_EQ(levels[1]["exit_evidence"].Size(), 1u);
+  EXPECT_STREQ(levels[1]["exit_evidence"][0].GetString(), "UMAPINFO bossaction 52");
 }
 
 TEST(FileRecord, UnknownTypesAreCountedPerRecordLookedUpAndSortedByType) {

@@ -48,12 +48,18 @@ DrawnThing drawnThing(double x, double y, const SpawnedThing& spawned) {
   return {x, y, spawned.type, classifyThing(spawned.type), spawned.friendly};
 }
 
+// A TEXTMAP is read twice for its picture: first its things (drawn as they come) and what its
+// lines need (vertices, sides, sectors), then its lines, each drawn as it comes. Its lines may
+// come before their vertices, and holding them instead would cost memory with the map's size.
 class UdmfDrawingHandler final : public udmf::Handler {
  public:
-  UdmfDrawingHandler(MapShape& shape, MapDrawing& drawing) : shape_(shape), drawing_(drawing) {}
+  enum class Pass { ThingsAndShape, Lines };
+  UdmfDrawingHandler(MapShape& shape, MapDrawing& drawing, Pass pass)
+      : shape_(shape), drawing_(drawing), pass_(pass) {}
 
   void globalAssignment(std::string_view key, const udmf::Value& value) override {
-    if (key == "namespace" && value.kind == udmf::Value::Kind::String) shape_.rules = rulesForNamespace(value.text);
+    if (pass_ == Pass::ThingsAndShape && key == "namespace" && value.kind == udmf::Value::Kind::String)
+      shape_.rules = rulesForNamespace(value.text);
   }
   void beginBlock(std::string_view type) override {
     block_ = type;
@@ -89,7 +95,12 @@ class UdmfDrawingHandler final : public udmf::Handler {
       secret_ = udmfFlag(value);
   }
   void endBlock() override {
-    if (block_ == "thing") {
+    if (pass_ == Pass::Lines) {
+      if (block_ == "linedef") {
+        line_.special = special_;
+        shape_.draw(line_, drawing_);
+      }
+    } else if (block_ == "thing") {
       drawing_.thing(drawnThing(x_, y_, thing_));
     } else if (block_ == "vertex") {
       shape_.vertices.push_back({x_, y_});
@@ -97,23 +108,18 @@ class UdmfDrawingHandler final : public udmf::Handler {
       shape_.sideSectors.push_back(sector_);
     } else if (block_ == "sector") {
       shape_.secretSectors.push_back(secret_ || sectorIsSecret(shape_.rules, special_));
-    } else if (block_ == "linedef") {
-      line_.special = special_;
-      lines_.push_back(line_);
     }
     block_.clear();
   }
   void syntaxError(const std::string&) override {}
 
-  const std::vector<Line>& lines() const { return lines_; }
-
  private:
   MapShape& shape_;
   MapDrawing& drawing_;
+  const Pass pass_;
   std::string block_;
   SpawnedThing thing_;
   Line line_{};
-  std::vector<Line> lines_;
   double x_ = 0, y_ = 0;
   std::int64_t sector_ = -1, special_ = 0;
   bool secret_ = false;
@@ -173,9 +179,10 @@ std::optional<ReadFailure> drawMap(platform::ReadableFile& file, const FoundMap&
   if (map.format != MapFormat::Udmf || !map.textmap) return drawBinaryMap(file, map, drawing);
   if (!lumpEndsInFile(file, *map.textmap)) return failureAt(*map.textmap);
   MapShape shape{{MapRules::Specials::SecretKeyOnly, false}, {}, {}, {}};
-  UdmfDrawingHandler handler(shape, drawing);
-  udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);
-  for (const Line& line : handler.lines()) shape.draw(line, drawing);
+  for (const auto pass : {UdmfDrawingHandler::Pass::ThingsAndShape, UdmfDrawingHandler::Pass::Lines}) {
+    UdmfDrawingHandler handler(shape, drawing, pass);
+    udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);
+  }
   return std::nullopt;
 }
 

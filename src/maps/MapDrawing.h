@@ -38,8 +38,8 @@ class MapDrawing {
 };
 
 // Reads the map again and hands each thing and line to the drawing. Holds the vertices,
-// the sidedefs' sectors and the secret sectors in memory (a UDMF map also its lines, which
-// may come before their vertices). A line whose vertex is missing is not drawn. Returns the
+// the sidedefs' sectors and the secret sectors in memory, never the lines: a UDMF map, whose
+// lines may come before their vertices, is read twice. A line whose vertex is missing is not drawn. Returns the
 // read failure, if a lump runs past the end of the file.
 std::optional<ReadFailure> drawMap(platform::ReadableFile& file, const FoundMap& map, MapDrawing& drawing);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/Cp437.h"
+#include "maps/BossExits.h"
 
 namespace veldrun::maps {
 
@@ -27,15 +28,15 @@ std::string mapDisplayName(const FoundMap& map) {
   return cp437ToUtf8(map.name);
 }
 
-const ThingRules& MapTally::doomRules() {
-  static const ThingRules rules;
-  return rules;
-}
-
-MapTally::MapTally(const FoundMap& map, const ThingRules& rules)
-    : format_(map.format), things_(rules), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+MapTally::MapTally(const FoundMap& map, const GameThings* things, const ThingRules* rules)
+    : things_(things),
+      fileRules_(rules),
+      format_(map.format),
+      displayName_(mapDisplayName(map)),
+      rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
+  if (map.header) mapName_ = map.name;
   if (!map.header) warn("things lump without a map header");
   if (map.format == MapFormat::Hexen) evidence(CompatLevel::Zdoom, "Hexen format");
   if (map.format == MapFormat::Udmf) {
@@ -68,7 +69,7 @@ void MapTally::thingEvidence(std::int32_t type, const ThingKind& kind) {
   if (type == 888) evidence(CompatLevel::Mbf, "thing 888");
 }
 
-const ThingKind& MapTally::doomKindOf(std::int32_t type) {
+const ThingKind& MapTally::kindOf(std::int32_t type) {
   // A type's kind is the same in every map: the cache outlives the map, one for each thread
   // (the maps of many small WADs each hold the same few types).
   struct CachedKind {
@@ -82,16 +83,41 @@ const ThingKind& MapTally::doomKindOf(std::int32_t type) {
   return cached.kind;
 }
 
-void MapTally::tallyThing(const SpawnedThing& thing) {
-  if (things_.plainDoom()) {
-    const ThingKind& kind = doomKindOf(thing.type);
-    play_.add(thing, kind);
-    thingEvidence(thing.type, kind);
-    return;
-  }
-  const ThingKind kind = things_.classify(thing.type);
+const ThingKind& MapTally::fileKindOf(std::int32_t type) {
+  const auto found = patchedKinds_.find(type);
+  if (found != patchedKinds_.end()) return found->second;
+  ThingKind kind;
+  if (const ThingKind* actor = fileRules_ ? fileRules_->actorKind(type) : nullptr)
+    kind = *actor;
+  else if (fileRules_ && fileRules_->game() != ThingGame::Doom)
+    kind = classifyGameThing(fileRules_->game(), type);
+  else
+    kind = things_ ? classifyThing(type, *things_) : classifyThing(type);
+  return patchedKinds_.emplace(type, kind).first->second;
+}
+
+void MapTally::exitEvidence(std::string what) {
+  if (std::find(exitEvidence_.begin(), exitEvidence_.end(), what) == exitEvidence_.end())
+    exitEvidence_.push_back(std::move(what));
+}
+
+void MapTally::tallyThing(const SpawnedThing& thing, std::int64_t special) {
+  const bool plain = !things_ && (!fileRules_ || fileRules_->plainDoom());
+  const ThingKind& kind = plain ? kindOf(thing.type) : fileKindOf(thing.type);
   play_.add(thing, kind);
   thingEvidence(thing.type, kind);
+  if (thing.skills == 0 || thing.modes == 0) return;  // it never spawns
+  // DOOM's boss deaths: Heretic's and Hexen's numbers are other things.
+  if (isBossDeathType(thing.type) && (!fileRules_ || fileRules_->game() == ThingGame::Doom))
+    spawnedBosses_.insert(thing.type);
+  // Hexen's things run their special when they die or are picked up.
+  if (special != 0 && rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
+    exitEvidence("thing special " + std::to_string(special));
+}
+
+void MapTally::scriptSpecial(std::int64_t special) {
+  if (rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
+    exitEvidence("script special " + std::to_string(special));
 }
 
 void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
@@ -104,12 +130,14 @@ void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
   }
 }
 
-void MapTally::hexenThing(std::int16_t type, std::uint16_t flags) { tallyThing(spawnFromHexenFlags(type, flags)); }
+void MapTally::hexenThing(std::int16_t type, std::uint16_t flags, std::int64_t special) {
+  tallyThing(spawnFromHexenFlags(type, flags), special);
+}
 
-void MapTally::spawnedThing(const SpawnedThing& thing) { tallyThing(thing); }
+void MapTally::spawnedThing(const SpawnedThing& thing, std::int64_t special) { tallyThing(thing, special); }
 
 void MapTally::linedefOfNote(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
-  if (linedefExits(rules_, special)) exits_ = true;
+  if (linedefExits(rules_, special)) exitEvidence("linedef special " + std::to_string(special));
   if (!rules_.boomFamily) return;
   if (boomLinedefSpecial(special)) evidence(CompatLevel::Boom, "linedef special " + std::to_string(special));
   if (special >= firstGeneralizedLinedef && special <= lastGeneralizedLinedef)
@@ -126,7 +154,7 @@ void MapTally::linedefOfNote(std::int64_t special, std::optional<std::uint16_t> 
 
 void MapTally::sectorOfNote(std::int64_t special, bool secretKey) {
   if (secretKey || sectorIsSecret(rules_, special)) ++facts_.secrets;
-  if (sectorExits(rules_, special)) exits_ = true;
+  if (sectorExits(rules_, special)) exitEvidence("sector special " + std::to_string(special));
   if (!rules_.boomFamily) return;
   if (special >= 32) evidence(CompatLevel::Boom, "generalized sector special");
   for (const std::int64_t bit : mbf21SectorBits)
@@ -143,7 +171,7 @@ MapFacts MapTally::finish() {
   facts.starts = play_.starts();
   const Starts& starts = facts.starts;
   // veldrun's columns are DOOM's: a map of another game has none.
-  if (format_ == MapFormat::Doom && things_.game() == ThingGame::Doom) {
+  if (format_ == MapFormat::Doom && (!fileRules_ || fileRules_->game() == ThingGame::Doom)) {
     facts.things = columns_.finish();
     facts.modes = facts.things->playModes;  // exactly veldrun's
   } else {
@@ -152,7 +180,11 @@ MapFacts MapTally::finish() {
       facts.modes |= Cooperative;
     if (starts.deathmatch >= 4) facts.modes |= Deathmatch;
   }
-  if (rules_.specials != MapRules::Specials::SecretKeyOnly) facts.exit = exits_;
+  if (rules_.specials != MapRules::Specials::SecretKeyOnly) {
+    for (std::string& boss : bossExitEvidence(mapName_, spawnedBosses_, bossActions_)) exitEvidence(std::move(boss));
+    facts.exitEvidence = std::move(exitEvidence_);
+    facts.exit = !facts.exitEvidence.empty();
+  }
 
   if (starts.player[0] == 0) facts.warnings.push_back("no player 1 start");
   if (starts.deathmatch >= 1 && starts.deathmatch <= 3) facts.warnings.push_back("fewer than 4 deathmatch starts");

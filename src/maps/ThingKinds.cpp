@@ -150,6 +150,7 @@ ThingKind classifyThing(std::int32_t type) {
     kind.hitPoints = spawnHealth(looksLike);
   kind.countsKill = countsKill(kind, looksLike);
   kind.countsItem = countsItem(type);
+  kind.notInDeathmatch = kind.counter == PlayCounter::Keys;
   switch (type) {
     case 2011: kind.health = 10; break;
     case 2012: kind.health = 25; break;

@@ -49,7 +49,8 @@ struct ThingKind {
   bool zdoomThing = false;  // one of ZDoom's own types (markers, stealth monsters, ...)
   // The game's count-kill and count-item flags: what its intermission's K and I total.
   bool countsKill = false, countsItem = false;
-  bool friendly = false;  // an actor defined +FRIENDLY: a friend whatever the map's flags say
+  bool friendly = false;         // a friend whatever the map says (a DEHACKED flag)
+  bool notInDeathmatch = false;  // never spawned in deathmatch: the keys, unless DEHACKED says otherwise
   // The lump that alone gives the type its number, when a mod's actor defines it.
   std::optional<mods::ActorLanguage> definedBy;
 };

@@ -24,6 +24,11 @@ class ThingRules {
     const auto found = kinds_.find(type);
     return found != kinds_.end() ? found->second : classifyGameThing(game_, type);
   }
+  // The kind the file's actors give the type, if they give it one.
+  const ThingKind* actorKind(std::int32_t type) const {
+    const auto found = kinds_.find(type);
+    return found != kinds_.end() ? &found->second : nullptr;
+  }
 
  private:
   ThingGame game_ = ThingGame::Doom;

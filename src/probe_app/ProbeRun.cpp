@@ -155,8 +155,8 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
 }
 
 std::string folderNote(const std::string& path) {
-  return programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(path)) + "'" +
-                        " holds no file ending in .wad, .pk3 or .ipk3");
+  return programMessage("note: the folder " + quotedName(pathUtf8(path)) +
+                        " holds no file ending in .wad, .pk3, .ipk3, .pke or .zip");
 }
 
 void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers) {

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -107,6 +108,8 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
+    // As a shell starts it, whatever this process ignores: a closed pipe ends the program.
+    signal(SIGPIPE, SIG_DFL);
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
     if (run.userId && !becomeUser(*run.userId)) _exit(126);
     execve(executable.c_str(), vectors.argv(), vectors.envp());
@@ -158,8 +161,10 @@ ProgramResult runProgram(const ProgramRun& run) {
   for (auto& s : streams)
     if (s.fd >= 0) close(s.fd);
   int status = 0;
-  waitpid(child, &status, 0);
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+  result.peakKilobytes = static_cast<std::uint64_t>(usage.ru_maxrss);
   if (!run.asWritten && windowsProgramUnderTest() && run.executable.empty()) {
     result.output = posixFormOfWindowsOutput(result.output, run.environment);
     result.error = posixFormOfWindowsOutput(result.error, run.environment);

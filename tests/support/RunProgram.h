@@ -2,6 +2,7 @@
 // working folder in; both output streams and the exit status out.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@ struct ProgramResult {
   std::string error;
   int exitStatus = -1;  // -1 when the process did not exit normally
   bool timedOut = false;
+  std::uint64_t peakKilobytes = 0;  // the process's peak resident set size, where the system tells it
 };
 
 ProgramResult runProgram(const ProgramRun& run);
