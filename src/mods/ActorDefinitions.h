@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "mods/MapinfoTitles.h"
 
 namespace veldrun::mods {
 
@@ -44,12 +45,9 @@ struct ActorFindings {
   std::vector<std::string> warnings;      // "DECORATE line 3: ..."
 };
 
-// The text of an included lump or member, by the name the #include gives; absent when the
-// file holds none of that name.
-using IncludeReader = std::function<std::optional<std::string>(std::string_view name)>;
+// An #include's text comes through IncludeReader (mods/MapinfoTitles.h), as MAPINFO's does.
 
-// Includes are followed at most this deep; a deeper one is a warning.
-inline constexpr int includeDepthLimit = 8;
+// Includes are followed at most includeDepthLimit deep (mods/MapinfoTitles.h); a deeper one is a warning.
 
 // DECORATE: `actor NAME [: PARENT] [replaces OTHER] [EDNUM] [native] { ... }` and
 // `#include "NAME"`. Inside a block only `Health N`, `Monster`, `+ISMONSTER`, `+/-COUNTKILL`,
