@@ -316,8 +316,13 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
-  for (const std::string& warning : zip.warnings())
-    pass_.addWarning(controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : prefix + " " + warning)));
+  // The directory's warnings of an archive inside the zip name that archive first.
+  for (const std::string& warning : zip.warnings()) {
+    std::string text;
+    if (!prefix.empty()) text.append("in ").append(quoted(prefix.substr(0, prefix.size() - 1))).append(": ");
+    text.append(controlsAsQuestionMarks(textUtf8(warning)));
+    pass_.addWarning(std::move(text));
+  }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   // The archive's map WADs are written in the order of its central directory.
   const std::size_t firstLevel = levels_.size();
