@@ -368,5 +368,31 @@ TEST_F(ReleaseArchives, BrokenOrOversizedWrappedArchivesAreWarningsAndTheRestIsR
   }
 }
 
+// An embedded WAD is loaded whole, as GZDoom loads it: a Hexen map's BEHAVIOR finds the ACS
+// library it loads between the WAD's own A_START and A_END.
+TEST_F(ReleaseArchives, AnEmbeddedWadsMapsLoadTheWadsOwnAcsLibraries) {
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  // The map's BEHAVIOR only loads EXITLIB (its LOAD chunk); the library calls Exit_Normal.
+  const std::string behavior = "ACSE" + word(12) + word(0) + "LOAD" + word(8) + std::string("EXITLIB\0", 8);
+  const std::string library = "ACSE" + word(16) + word(4) + word(243);
+  const std::string wad = WadBuilder()
+                              .lump("MAP01")
+                              .lump("THINGS", hexenThingsLump({{1, 7 | 256}}))
+                              .lump("LINEDEFS", hexenLinedefsLump({{0, 1, 0, 80}}))
+                              .lump("BEHAVIOR", behavior)
+                              .lump("A_START")
+                              .lump("EXITLIB", library)
+                              .lump("A_END")
+                              .build();
+  file("hexen.pk3", ZipBuilder().deflated("hexmaps.wad", wad).build());
+  const rapidjson::Document record = probeOne("hexen.pk3");
+  ASSERT_EQ(record["levels"].Size(), 1u);
+  EXPECT_EQ(strings(record["levels"][0]["exit_evidence"]), std::vector<std::string>{"script special 243"});
+}
+
 }  // namespace
 }  // namespace veldrun::test
