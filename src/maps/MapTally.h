@@ -13,13 +13,16 @@
 #include "maps/GameThings.h"
 #include "maps/MapFacts.h"
 #include "maps/MapRules.h"
+#include "maps/ThingRules.h"
 
 namespace veldrun::maps {
 
 class MapTally {
  public:
-  // things: the thing table after the file's DEHACKED, when it changes the games' own.
-  explicit MapTally(const FoundMap& map, const GameThings* things = nullptr);
+  // things: the thing table after the file's DEHACKED, when it changes the games' own;
+  // rules: the file's game and its actors, when they are not DOOM's alone. Both must outlive
+  // the tally.
+  explicit MapTally(const FoundMap& map, const GameThings* things = nullptr, const ThingRules* rules = nullptr);
 
   // The map's UMAPINFO bossaction entries, when it has any.
   void setBossActions(std::optional<std::vector<BossAction>> actions) { bossActions_ = std::move(actions); }
@@ -33,6 +36,8 @@ class MapTally {
   void hexenThing(std::int16_t type, std::uint16_t flags, std::int64_t special = 0);
   // A UDMF thing.
   void spawnedThing(const SpawnedThing& thing, std::int64_t special = 0);
+  // How many of the spawning boss brains stand in sealed sectors, where nothing can kill them.
+  void bossBrainsSealed(std::size_t count) { sealedBrains_ = count; }
   // The exit specials the map's scripts (its BEHAVIOR and the libraries it loads) call.
   void scriptSpecial(std::int64_t special);
 
@@ -79,12 +84,16 @@ class MapTally {
   void evidence(CompatLevel level, const std::string& what);
   // classifyThing through a small cache: a map holds few types, each many times.
   static const ThingKind& kindOf(std::int32_t type);
-  const ThingKind& patchedKindOf(std::int32_t type);
+  // The kind as the file's DEHACKED, game and actors make it, cached for the map.
+  const ThingKind& fileKindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing, std::int64_t special = 0);
   void exitEvidence(std::string what);
-  void thingEvidence(std::int32_t type, bool zdoomThing);
+  // A thing whose death or pickup may end the map: a boss, or a thing with a special.
+  void endingThing(const SpawnedThing& thing, std::int64_t special);
+  void thingEvidence(std::int32_t type, const ThingKind& kind);
 
   const GameThings* things_;
+  const ThingRules* fileRules_;
   std::map<std::int32_t, ThingKind> patchedKinds_;  // a cache of patchedKindOf
   MapFormat format_;
   std::string displayName_;
@@ -94,6 +103,7 @@ class MapTally {
   ThingTally columns_;
   std::vector<std::string> exitEvidence_;  // one per kind, in the order found
   std::set<std::int32_t> spawnedBosses_;   // the boss types that spawn, for the boss exits
+  std::size_t spawnedBrains_ = 0, sealedBrains_ = 0;
   std::optional<std::vector<BossAction>> bossActions_;
   std::string mapName_;          // the header's name, for the boss exits
   bool zdoomThingsOwn_ = false;  // the namespace's port reads ZDoom's editor numbers as its own

@@ -34,6 +34,8 @@ namespace {
 // zip bomb and not inflated: real WADs and text lumps stay far below it.
 constexpr std::uint64_t bombCheckSize = 1u << 20;
 constexpr std::uint64_t bombRatio = 100;
+// The most of an ACS library member that is read.
+constexpr std::uint64_t acsLibraryBound = 4u << 20;
 
 // The embedded WADs' bytes kept from the first pass for the maps, at most this much in
 // all; beyond it a WAD is read again when its maps are written.
@@ -157,6 +159,8 @@ class ArchiveReading {
   void gatherWrapped(const archive::ZipArchive& zip, const archive::LaidOutMember& laid, const std::string& prefix);
   void setIncludeReader(const archive::ZipArchive& zip, const archive::ArchiveLayout& layout,
                         const std::string& prefix);
+  // The map's file context, with the archive's ACS libraries.
+  maps::FileContext mapContext(const archive::ZipArchive& zip, std::string_view mapName);
   void writeMapWad(LevelSource& source, RecordWriter& writer, MapViews* views);
   void writeEmbeddedWad(LevelSource& source, RecordWriter& writer, MapViews* views);
 
@@ -388,6 +392,21 @@ void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view ste
   }
 }
 
+maps::FileContext ArchiveReading::mapContext(const archive::ZipArchive& zip, std::string_view mapName) {
+  maps::FileContext context = pass_.mapContext(mapName);
+  // The libraries a map's scripts load are the archive's acs/NAME.o, as GZDoom finds them.
+  context.library = [&zip](std::string_view name) -> std::optional<std::string> {
+    for (const archive::ZipMember& library : zip.members()) {
+      const archive::MemberPath path = archive::splitMemberPath(library.name);
+      if (!equalsIgnoringAsciiCase(path.folder, "acs") || !equalsIgnoringAsciiCase(path.stem, name)) continue;
+      archive::MemberRead read = readMember(zip, library, acsLibraryBound, textUtf8(library.name));
+      if (read.ok()) return std::move(read.bytes);
+    }
+    return std::nullopt;
+  };
+  return context;
+}
+
 void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapViews* views) {
   archive::MemberRead read = readMember(*source.zip, *source.member, memberWadBound, source.entry);
   if (!read.ok()) {
@@ -408,7 +427,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
   }
   const maps::FoundMap& map = found.maps.front();
   const std::string name = archive::mapNameOfStem(source.stem);
-  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, pass_.mapContext(name));
+  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, name));
   LevelContext context;
   context.name = textUtf8(name);
   context.archiveEntry = source.entry;
@@ -541,6 +560,24 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   ArchiveReading reading(pass);
   const ArchiveName name = archiveName(path);
   reading.gather(zip, name.stem, name.releaseZip, "", 0);
+
+  // An actor lump's #include names a member by its path from the archive's root (after a
+  // top folder that every member shares).
+  pass.readActors([&](std::string_view name) -> std::optional<std::string> {
+    std::string wanted(name);
+    std::replace(wanted.begin(), wanted.end(), '\\', '/');
+    for (const archive::ZipMember& member : zip.members()) {
+      const std::string_view path = member.name;
+      const std::size_t slash = path.find('/');
+      const bool named = equalsIgnoringAsciiCase(path, wanted) ||
+                         (slash != std::string_view::npos && equalsIgnoringAsciiCase(path.substr(slash + 1), wanted));
+      if (member.isFolder() || member.overlapsWith || !named) continue;
+      archive::MemberRead read = readMember(zip, member, titleLumpBound, textUtf8(member.name));
+      if (read.ok()) return std::move(read.bytes);
+      return std::nullopt;
+    }
+    return std::nullopt;
+  });
 
   writer.key("levels");
   writer.beginArray();
