@@ -110,6 +110,25 @@ MemberMaps findMemberMaps(WadFile& wad, bool firstOnly) {
   return found;
 }
 
+// The lumps between A_START and A_END of a WAD, by their upper-cased names, the last of a
+// name winning.
+std::map<std::string, DirectoryEntry> acsLibraries(WadFile& wad) {
+  std::map<std::string, DirectoryEntry> libraries;
+  bool inside = false;
+  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
+    DirectoryEntry entry{};
+    if (!readDirectoryEntry(wad, i, entry)) break;
+    const std::string_view name(entry.name, packedNameLength(packedLumpName(entry.name)));
+    if (equalsIgnoringAsciiCase(name, "A_START"))
+      inside = true;
+    else if (equalsIgnoringAsciiCase(name, "A_END"))
+      inside = false;
+    else if (inside)
+      libraries.insert_or_assign(asciiUpperCased(name), entry);
+  }
+  return libraries;
+}
+
 // Where a level comes from: a map WAD under maps/ (its first map), or an embedded WAD (all).
 struct LevelSource {
   const archive::ZipArchive* zip;
@@ -343,9 +362,13 @@ void ArchiveReading::setIncludeReader(const archive::ZipArchive& zip, const arch
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
-  for (const std::string& warning : zip.warnings())
-    pass_.addWarning(
-        controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : std::string(prefix).append(" ").append(warning))));
+  // The directory's warnings of an archive inside the zip name that archive first.
+  for (const std::string& warning : zip.warnings()) {
+    std::string text;
+    if (!prefix.empty()) text.append("in ").append(quoted(prefix.substr(0, prefix.size() - 1))).append(": ");
+    text.append(controlsAsQuestionMarks(textUtf8(warning)));
+    pass_.addWarning(std::move(text));
+  }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   setIncludeReader(zip, layout, prefix);
   // The archive's map WADs are written in the order of its central directory.
@@ -436,8 +459,19 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
     }
   }
   const MemberMaps found = findMemberMaps(wad->wad, false);
+  const std::map<std::string, DirectoryEntry> libraries = acsLibraries(wad->wad);
   for (const maps::FoundMap& map : found.maps) {
-    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, map.name));
+    maps::FileContext mapContext = pass_.mapContext(map.name);
+    // The ACS libraries a map's BEHAVIOR loads are the WAD's own, between A_START and A_END.
+    mapContext.library = [&](std::string_view name) -> std::optional<std::string> {
+      const auto library = libraries.find(asciiUpperCased(name));
+      const std::string& bytes = wad->bytes->bytes();
+      if (library == libraries.end()) return std::nullopt;
+      const DirectoryEntry& entry = library->second;
+      if (entry.filePos > bytes.size() || entry.size > bytes.size() - entry.filePos) return std::nullopt;
+      return bytes.substr(entry.filePos, entry.size);
+    };
+    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext);
     LevelContext context;
     context.archiveEntry = source.entry;
     if (map.header) context.title = pass_.title(map.name);
