@@ -151,6 +151,10 @@ def make_cases(folder, udmf_mib):
         out.write(struct.pack("<ii8s", 12, 0, b"MAP01") + struct.pack("<ii8s", 12, size, b"TEXTMAP") +
                   struct.pack("<ii8s", 12 + size, 0, b"ENDMAP"))
     cases["udmf-%d-MiB-svg" % udmf_mib] = ([textmap], ["--svg", os.path.join(folder, "svg-udmf")])
+
+    errors = b'namespace = "doom";\n' + b"@;" * (25 << 20)  # 26 million syntax errors in 50 MiB
+    cases["udmf-50-MiB-of-syntax-errors"] = ([write(os.path.join(folder, "errors.wad"), wad(
+        [("MAP01", b""), ("TEXTMAP", errors), ("ENDMAP", b"")]))], [])
     return cases
 
 
