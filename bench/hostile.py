@@ -2,7 +2,7 @@
 """Hostile inputs for veldrun-probe, each generated into a temporary folder and probed under
 /usr/bin/time -v: the wall time and the peak resident set size of every run, against a bound.
 
-    python3 bench/hostile.py build/veldrun-probe [--udmf-mib N] [--case NAME ...]
+    python3 bench/hostile.py build/veldrun-probe [--udmf-mib N] [--timeout SECONDS] [--case NAME ...]
 
 Nothing is kept: the files are made afresh and removed at the end.
 """
@@ -11,13 +11,12 @@ import os
 import random
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import zlib
-
-BUDGET_MIB = 256
 
 
 def wad(lumps, kind=b"PWAD"):
@@ -158,12 +157,19 @@ def make_cases(folder, udmf_mib):
     return cases
 
 
-def measure(probe, arguments):
-    run = subprocess.run(["/usr/bin/time", "-v", probe] + arguments, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, text=True, timeout=3600)
-    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", run.stderr)
+def measure(probe, arguments, timeout):
+    """Seconds, peak MiB and exit status; None when the run did not end within the timeout."""
+    run = subprocess.Popen(["/usr/bin/time", "-v", probe] + arguments, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True, start_new_session=True)
+    try:
+        _, errors = run.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(run.pid, signal.SIGKILL)  # the probe too, not only time
+        run.communicate()
+        return None
+    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", errors)
     seconds = int(wall.group(1) or 0) * 3600 + int(wall.group(2)) * 60 + float(wall.group(3))
-    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", run.stderr).group(1))
+    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", errors).group(1))
     return seconds, rss / 1024, run.returncode
 
 
@@ -171,6 +177,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("probe")
     parser.add_argument("--udmf-mib", type=int, default=293)
+    parser.add_argument("--timeout", type=int, default=300, help="seconds before a run is ended")
     parser.add_argument("--case", action="append", dest="cases", default=[], help="only this case (repeatable)")
     options = parser.parse_args()
     folder = tempfile.mkdtemp(prefix="veldrun-hostile.")
@@ -180,8 +187,11 @@ def main():
         for name, (paths, flags) in cases.items():
             if options.cases and name not in options.cases:
                 continue
-            seconds, mib, status = measure(options.probe, flags + paths)
-            print("%-36s %9.2f %10.1f %6d" % (name, seconds, mib, status), flush=True)
+            measured = measure(options.probe, flags + paths, options.timeout)
+            if measured is None:
+                print("%-36s %9s" % (name, "> %ds" % options.timeout), flush=True)
+            else:
+                print("%-36s %9.2f %10.1f %6d" % ((name,) + measured), flush=True)
     finally:
         shutil.rmtree(folder)
 
