@@ -52,17 +52,32 @@ expected=$(
     printf '%s\n' "./usr/bin/$program" "./usr/share/bash-completion/completions/$program" \
       "./usr/share/man/man1/$program.1.gz"
   done | cat
+  if [[ " ${programs[*]} " == *" veldrun-probe "* ]]; then echo ./usr/share/veldrun/veldrun-probe.schema.json; fi
 )
 expected=$(sort <<< "$expected")
 if [ "$contents" != "$expected" ]; then
   printf 'package.sh: the package holds\n%s\nin place of\n%s\n' "$contents" "$expected"
   exit 1
 fi
-for field in Package:veldrun "Version:$version" Section:utils; do
+for field in Package:veldrun "Version:$version" Section:utils Recommends:bash-completion; do
   value=$(dpkg-deb --field "$deb" "${field%%:*}")
   [ "$value" = "${field#*:}" ] || { echo "package.sh: ${field%%:*} is '$value', not '${field#*:}'"; exit 1; }
 done
 dpkg-deb --field "$deb" Depends | grep -q 'libc6' || { echo "package.sh: Depends lacks libc6"; exit 1; }
+# The installed programs carry no symbols (the build's own keep theirs).
+for program in "${programs[@]}"; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/bin/$program" > "$build/installed-$program"
+  if [[ $(file "$build/installed-$program") == *"not stripped"* ]]; then
+    echo "package.sh: /usr/bin/$program is not stripped"
+    exit 1
+  fi
+done
+if [[ " ${programs[*]} " == *" veldrun-probe "* ]]; then
+  description=$(dpkg-deb --field "$deb" Description)
+  for words in "SVG picture" "HTML report page"; do
+    grep -q "$words" <<< "$description" || { echo "package.sh: the description does not name the $words"; exit 1; }
+  done
+fi
 
 # Errors and warnings fail; an override would ship in the package, in usr/share/lintian/overrides.
 echo "== lintian"

@@ -37,6 +37,13 @@ echo "windows: Wine prefix ready after ${SECONDS}s"
 rm -rf build-windows
 cmake --preset windows > /dev/null && cmake --build --preset windows && ctest --preset windows || exit 1
 echo "windows: built and unit-tested after ${SECONDS}s"
+# The programs ship as they are built: without symbols (a Debug build keeps them).
+for exe in build-windows/veldrun.exe build-windows/veldrun-probe.exe; do
+  if [[ $(x86_64-w64-mingw32-objdump -h "$exe") == *" .debug_"* ]]; then
+    echo "windows: $exe holds debug sections: it is not stripped"
+    exit 1
+  fi
+done
 
 # The end-to-end tests are POSIX programs: the Linux build runs them, and they start the .exe
 # through this wrapper. The tests pass only the environment of each run, so the wrapper

@@ -97,6 +97,32 @@ def write_pk3(path, folder):
             pk3.write(os.path.join(folder, name), "maps/%s.wad" % os.path.splitext(name)[0])
 
 
+RELEASE_TEXT = """===========================================================================
+Title                   : Benchmark map %d
+Filename                : %s.zip
+Author                  : The benchmark
+Description             : One small map, released as /idgames releases them:
+                          a zip of the WAD and this text.
+===========================================================================
+* Play Information *
+
+Game                    : DOOM2
+Map #                   : %s
+Single Player           : Designed for
+"""
+
+
+def write_release_zips(out, folder):
+    """Beside the folder of small WADs, a folder of zips, one per WAD, each holding the WAD and its text
+    file in the /idgames template, deflated: the same maps as releases ship them."""
+    os.makedirs(out, exist_ok=True)
+    for n, name in enumerate(sorted(os.listdir(folder))):
+        stem = os.path.splitext(name)[0]
+        with zipfile.ZipFile(os.path.join(out, stem + ".zip"), "w", zipfile.ZIP_DEFLATED) as release:
+            release.write(os.path.join(folder, name), name)
+            release.writestr(stem + ".TXT", RELEASE_TEXT % (n, stem, MAP_NAMES[n % len(MAP_NAMES)]))
+
+
 def main():
     out = sys.argv[1]
     sizes = [int(s) for s in sys.argv[2].split(",")]
@@ -111,6 +137,8 @@ def main():
         for n in range(count):
             write_wad(os.path.join(folder, "W%05d.WAD" % n), small_wad_entries(n))
         write_pk3(os.path.join(out, "files%d.pk3" % count), folder)
+        if count == 1000:
+            write_release_zips(os.path.join(out, "zips%d" % count), folder)
 
 
 if __name__ == "__main__":

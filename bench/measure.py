@@ -225,6 +225,7 @@ def main():
     figures.append((growth <= 1.1, "time per file, 10,000 files against 1,000: %.2fx (flat within 10%%)" % growth))
     figures += probe_section(bench, args, out, times)
     figures += pk3_section(bench, args, out)
+    figures += release_zips_section(bench, args, out)
     figures += pictures_section(bench, args, out)
     out.append("Figures")
     out += ["  [%s] %s" % ("met" if ok else "MISSED", text) for ok, text in figures]
@@ -369,6 +370,39 @@ def pk3_section(bench, args, out):
     return [(archive <= 2 * files, "probe on the 1,000-map PK3 within 2x of the same WADs as files: %.2fx"
              % (archive / files)),
             (worst <= 8 * MIB, "probe peak RSS on the 1,000-map PK3 at most 8 MiB: %d KiB" % worst)]
+
+
+def release_zips_section(bench, args, out):
+    """veldrun-probe on a folder of 1,000 zips, each of one small WAD and its text file as releases ship
+    them, against the same WADs as plain files with one worker, and the zips with the default jobs; its
+    figures."""
+    probe = args.probe if args.probe and os.access(args.probe, os.X_OK) else None
+    zips = os.path.join(args.data, "zips1000")
+    if not probe or not os.path.isdir(zips):
+        return []
+    threads = os.cpu_count()
+    folder = os.path.join(args.data, "files1000")
+    commands = [("veldrun-probe -j 1 ZIPS (1,000 zips of a WAD and its text)", [probe, "-j", "1", zips]),
+                ("veldrun-probe -j 1 DIR (the same 1,000 WADs as files)", [probe, "-j", "1", folder]),
+                ("veldrun-probe ZIPS (-j %d)" % threads, [probe, zips])]
+    for name, command in commands:
+        failure = bench.check(command)
+        if failure:
+            return [(False, "%s fails: %s" % (name, failure))]
+    timed = bench.hyperfine(commands)
+    rss = {name: bench.peak_rss_kib(command) for name, command in commands}
+    out.append("veldrun-probe on 1,000 release zips (a WAD and its text each) and on the same WADs as files")
+    out += table(["command", "median, ms", "peak RSS, KiB"],
+                 [[name, fmt_ms(timed[name][0]), str(rss[name])] for name, _ in commands])
+    out.append("")
+    zipped, files, parallel = (timed[name][0] for name, _ in commands)
+    many = threads >= 8
+    worst = max(rss[commands[0][0]], rss[commands[2][0]])
+    return [(zipped <= 1.5 * files, "probe -j 1 on 1,000 release zips within 1.5x of the same WADs as files: %.2fx"
+             % (zipped / files)),
+            (zipped >= 3 * parallel or not many, "probe on 1,000 release zips at least 3x faster with -j %d than"
+             " -j 1: %.2fx%s" % (threads, zipped / parallel, "" if many else " (fewer than 8 threads: not held)")),
+            (worst <= 8 * MIB, "probe peak RSS on 1,000 release zips at most 8 MiB: %d KiB" % worst)]
 
 
 def pictures_section(bench, args, out):

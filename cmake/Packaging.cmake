@@ -9,6 +9,11 @@ if(TARGET veldrun-probe)
   list(APPEND VELDRUN_PROGRAMS veldrun-probe)
 endif()
 install(TARGETS ${VELDRUN_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+# The JSON Schema of the probe's records, for the programs that read them.
+if(TARGET veldrun-probe)
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/veldrun-probe.schema.json DESTINATION ${CMAKE_INSTALL_DATADIR}/veldrun
+          COMPONENT Runtime)
+endif()
 # The manual pages, the bash completions, the package's documents and the .deb are for POSIX systems.
 if(NOT UNIX)
   return()
@@ -61,6 +66,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELDRUN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The completions in usr/share/bash-completion are loaded by bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 # The extended description; the summary line above it is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "veldrun reads the WAD files of DOOM and DOOM II and never writes them. It
 lists a WAD's directory, prints a boxed summary of what a file holds (game,
@@ -72,7 +79,9 @@ if(TARGET veldrun-probe)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 .
 veldrun-probe writes the same facts for programs, one record per file as
-JSON Lines, JSON or CSV, and goes on past a file it cannot read.")
+JSON Lines, JSON or CSV, and goes on past a file it cannot read. It also
+draws each map as an SVG picture, and writes an HTML report page of the
+maps with their pictures, whose columns sort and filter.")
 endif()
 
 include(CPack)

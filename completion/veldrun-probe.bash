@@ -32,7 +32,7 @@ _veldrun_probe() {
     fi
   fi
 
-  # Files whose names end in .wad, .pk3 or .ipk3 in any letter case, and folders; names that begin
+  # Files whose names end in .wad, .pk3, .ipk3, .pke or .zip in any letter case, and folders; names that begin
   # with "." only once a "." has been typed.
   local candidate name
   local -a candidates
@@ -47,7 +47,7 @@ _veldrun_probe() {
     [[ $name == .* && $typed != .* ]] && continue
     if [[ -d $candidate ]]; then
       COMPREPLY+=("$candidate")
-    elif [[ ${name,,} == *.wad || ${name,,} == *.pk3 || ${name,,} == *.ipk3 ]]; then
+    elif [[ ${name,,} == *.wad || ${name,,} == *.pk3 || ${name,,} == *.ipk3 || ${name,,} == *.pke || ${name,,} == *.zip ]]; then
       COMPREPLY+=("$candidate")
     fi
   done

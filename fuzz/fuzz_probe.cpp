@@ -53,7 +53,7 @@ std::string probed(veldrun::probe::OutputFormat format, bool lumps) {
         if (path != fileName) return nullptr;
         return std::make_unique<veldrun::platform::MemoryFile>(fileBytes);
       },
-      nullptr};
+      nullptr, nullptr};
   StringSink sink;
   const auto writer = veldrun::probe::makeRecordWriter(format, sink, true);
   veldrun::probe::writeFileRecord(fileName, {lumps}, files, *writer);

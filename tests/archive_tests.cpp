@@ -8,10 +8,13 @@
 #include <functional>
 #include <memory>
 
+#include "archive/ArchiveLayout.h"
 #include "archive/MemberPath.h"
 #include "archive/ZipArchive.h"
+#include "archive/ZipInMemory.h"
 #include "platform/MemoryFile.h"
 #include "platform/Platform.h"
+#include "support/OptionalTools.h"
 #include "support/ZipBuilder.h"
 
 namespace veldrun {
@@ -121,6 +124,7 @@ class RealZipWriters : public ::testing::Test {
 };
 
 TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
+  VELDRUN_NEED_TOOL(test::findTool("python3"), "python3");
   TempFolder folder;
   const std::string wad = "PWAD" + sampleContent(5000, "map");
   const std::string umapinfo = "map MAP01 { levelname = \"Test\" }\n";
@@ -151,6 +155,7 @@ TEST_F(RealZipWriters, PythonZipfileStoredAndDeflatedMembersReadBack) {
 }
 
 TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
+  VELDRUN_NEED_TOOL(test::findTool("zip"), "zip");
   TempFolder folder;
   const std::string big = sampleContent(20000, "zip64");
   const std::string small = "tiny\n";
@@ -179,6 +184,7 @@ TEST_F(RealZipWriters, InfoZipForcedZip64AndStreamedMemberReadBack) {
 // Opening reads the end and the central directory through a fixed buffer: few reads, none
 // larger than the end-of-archive search, however many members there are.
 TEST_F(RealZipWriters, ManyMembersOpenInFewBoundedReads) {
+  VELDRUN_NEED_TOOL(test::findTool("python3"), "python3");
   TempFolder folder;
   folder.write("make.py",
                "import zipfile\n"
@@ -395,7 +401,7 @@ TEST_P(MemberProblem, WarnsAndTheNextMemberStaysReadable) {
   const MemberRead bad = zip.read(zip.members()[0], oneMiB);
   EXPECT_FALSE(bad.ok()) << GetParam().what;
   EXPECT_TRUE(bad.bytes.empty());
-  EXPECT_EQ(bad.warning.rfind("member " + zip.members()[0].name + ": ", 0), 0u) << bad.warning;
+  EXPECT_EQ(bad.warning.rfind("member '" + zip.members()[0].name + "': ", 0), 0u) << bad.warning;
   EXPECT_NE(bad.warning.find(GetParam().warningPart), std::string::npos) << bad.warning;
   const MemberRead good = zip.read(zip.members()[1], oneMiB);
   ASSERT_TRUE(good.ok()) << good.warning;
@@ -551,7 +557,7 @@ TEST(MemberProblem, ControlBytesInANameDoNotBreakTheWarningLine) {
   const std::string bytes = ZipBuilder().add(entry).build();
   platform::MemoryFile file(bytes);
   const ZipArchive zip = openOrFail(file, bytes.size());
-  EXPECT_EQ(zip.read(zip.members()[0], oneMiB).warning, "member bad?name?.wad: it is encrypted");
+  EXPECT_EQ(zip.read(zip.members()[0], oneMiB).warning, "member 'bad?name?.wad': it is encrypted");
 }
 
 // --- Every cut and every damaged byte: an error or warnings, never a crash or a lie ---
@@ -640,6 +646,122 @@ TEST(MemberPaths, RootMembersByStemInAnyCase) {
   EXPECT_FALSE(archive::isRootMember("zmapinfo.txt", "mapinfo"));
   EXPECT_FALSE(archive::isRootMember("mapinfo2.txt", "mapinfo"));
   EXPECT_FALSE(archive::isRootMember("\xC9MAPINFO", "\xE9mapinfo"));  // only ASCII letters fold
+}
+
+// --- The layout of an archive, as GZDoom lays one out before it loads it ---
+
+struct LayoutCase {
+  const char* what;
+  std::vector<std::string> names;  // in the central directory's order
+  const char* stem;
+  bool releaseZip;
+  // "path:role" in load order, role one of o(rdinary), m(ap WAD), e(mbedded), w(rapped), n(ot loaded)
+  std::vector<std::string> expected;
+  const char* stripped;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
+
+std::string laidOut(const archive::LaidOutMember& member) {
+  static constexpr char roles[] = {'o', 'm', 'e', 'w', 'n'};
+  return member.path + ":" + roles[static_cast<int>(member.role)];
+}
+
+class ArchiveLayouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ArchiveLayouts, FollowGZDoomsOrderFolderAndEmbedding) {
+  const LayoutCase& c = GetParam();
+  std::vector<ZipMember> members;
+  for (const std::string& name : c.names) {
+    ZipMember member;
+    member.name = name;
+    members.push_back(member);
+  }
+  const archive::ArchiveLayout layout = archive::layOutArchive(members, {c.stem, c.releaseZip});
+  std::vector<std::string> order;
+  for (const archive::LaidOutMember& member : layout.loadOrder) {
+    order.push_back(laidOut(member));
+    // Each laid-out member still names its entry of the central directory.
+    EXPECT_TRUE(members[member.index].name.ends_with(member.path.substr(member.path.find_last_of('/') + 1)));
+  }
+  EXPECT_EQ(order, c.expected);
+  EXPECT_EQ(layout.strippedFolder, c.stripped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArchiveLayouts,
+    testing::Values(
+        // PostProcessArchive sorts the members by their lower-cased names; embedded WADs load
+        // after every member of the archive itself (FileSystem::AddFile).
+        LayoutCase{"sorted_then_embedded",
+                   {"Zeta.wad", "maps/MAP01.wad", "DEHACKED", "alpha.wad", "decorate.txt"},
+                   "mod",
+                   false,
+                   {"decorate.txt:o", "DEHACKED:o", "maps/MAP01.wad:m", "alpha.wad:e", "Zeta.wad:e"},
+                   ""},
+        // FindCommonFolder strips the one folder that holds everything when a definition lump
+        // (here MAPINFO) is under it; CheckEmbedded then sees the WAD at the root.
+        LayoutCase{"common_folder_with_a_definition_lump",
+                   {"MyMod/mapinfo.txt", "MyMod/maps/MAP01.wad", "MyMod/extra.wad"},
+                   "release",
+                   false,
+                   {"mapinfo.txt:o", "maps/MAP01.wad:m", "extra.wad:e"},
+                   "MyMod/"},
+        // Without one, the folder stays: its WAD is in a subfolder, which no port loads.
+        LayoutCase{"common_folder_without_a_definition_lump",
+                   {"stuff/readme.txt", "stuff/x.wad"},
+                   "release",
+                   true,
+                   {"stuff/readme.txt:o", "stuff/x.wad:n"},
+                   ""},
+        // IsFileInFolder: a WAD in the folder named as the archive's own stem is embedded.
+        LayoutCase{"wad_in_the_folder_of_the_archives_stem",
+                   {"MyMod/readme.txt", "mymod/x.WAD", "other/y.wad"},
+                   "MyMod",
+                   false,
+                   {"MyMod/readme.txt:o", "other/y.wad:n", "mymod/x.WAD:e"},
+                   ""},
+        // A member at the root keeps every folder; macOS resource forks and folders are no members.
+        LayoutCase{"root_member_keeps_folders_and_forks_are_skipped",
+                   {"__MACOSX/._x.wad", "maps/", "maps/sub/MAP02.wad", "top.wad", "a/__MACOSX/b"},
+                   "mod",
+                   false,
+                   {"maps/sub/MAP02.wad:n", "top.wad:e"},
+                   ""},
+        // A release zip's root archives are read as archives; in a PK3, or deeper, they are not.
+        LayoutCase{"release_zip_wraps_its_root_archives",
+                   {"mod.pk3", "Mod.IPK3", "mod.pke", "inner.zip", "mod.pk7", "sub/deep.pk3", "mod.txt"},
+                   "mod",
+                   true,
+                   {"mod.pk7:n", "mod.txt:o", "sub/deep.pk3:n", "inner.zip:w", "Mod.IPK3:w", "mod.pk3:w", "mod.pke:w"},
+                   ""},
+        LayoutCase{"pk3_does_not_wrap", {"mod.pk3", "inner.zip"}, "mod", false, {"inner.zip:n", "mod.pk3:n"}, ""},
+        // CheckEmbedded wants the first ".wad" to end the name.
+        LayoutCase{"only_a_name_ending_in_wad_is_one",
+                   {"x.wad.txt", "y.wadx", "a.wad.wad"},
+                   "mod",
+                   false,
+                   {"a.wad.wad:n", "x.wad.txt:o", "y.wadx:o"},
+                   ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ZipInMemory, ReadsAnArchiveFromItsBytes) {
+  const std::string inner = ZipBuilder().deflated("maps/MAP01.wad", sampleContent(300, "map")).build();
+  auto opened = archive::ZipInMemory::open(inner);
+  ASSERT_TRUE(std::holds_alternative<archive::ZipInMemory>(opened));
+  const ZipArchive& zip = std::get<archive::ZipInMemory>(opened).archive();
+  ASSERT_EQ(zip.members().size(), 1u);
+  EXPECT_EQ(zip.read(zip.members()[0], oneMiB).bytes, sampleContent(300, "map"));
+  auto broken = archive::ZipInMemory::open(inner.substr(0, inner.size() - 22));
+  EXPECT_TRUE(std::holds_alternative<std::string>(broken));
+}
+
+TEST(ZipInMemory, ASplitArchiveGivesTheMessageTheProbeKnowsItBy) {
+  std::string bytes = ZipBuilder().stored("a", "a").build();
+  test::patch16(bytes, bytes.size() - test::endRecordSize + 4, 1);  // the number of this disk
+  auto opened = archive::ZipInMemory::open(bytes);
+  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+  EXPECT_EQ(std::get<std::string>(opened), archive::severalDisksMessage);
 }
 
 }  // namespace

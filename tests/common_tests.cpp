@@ -11,6 +11,7 @@
 #include "common/AsciiCase.h"
 #include "common/Cp437.h"
 #include "common/MemoryBudget.h"
+#include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "common/RunEnd.h"
 #include "support/CaseNames.h"
@@ -29,6 +30,26 @@ TEST(Cp437Literal, BoxCharactersBecomeSingleBytes) {
 TEST(Cp437Literal, FlagMarksAreDashAndCheckMark) {
   EXPECT_EQ(flagMark(false), '-');
   EXPECT_EQ(static_cast<unsigned char>(flagMark(true)), 0xFB);
+}
+
+// Every message shows a name the same way, whichever layer made it: quoted, each control
+// character as "?" (a NUL too, which must not cut the name), the rest as it is.
+TEST(MessageText, ANameIsQuotedWithItsControlsAsQuestionMarks) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"MAP01.wad", "'MAP01.wad'"},
+      {std::string("a\0b", 3), "'a?b'"},
+      {"\x1b[2Jx\x7f", "'?[2Jx?'"},
+      {"tab\there\r\n",
+       "'tab?here?"
+       "?'"},
+      {"C1 \xC2\x85 and \xC2\x9F", "'C1 ? and ?'"},
+      {"kept: \xC2\xA0 \xC3\xA9 \xE2\x94\x80 it's", "'kept: \xC2\xA0 \xC3\xA9 \xE2\x94\x80 it's'"},
+      {"cut \xC2", "'cut \xC2'"},
+      {"", "''"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quotedName(c.name), c.shown) << c.name;
 }
 
 TEST(Cp437Table, EveryUpperHalfCodePointIsDistinctAndRoundTrips) {

@@ -94,6 +94,28 @@ TEST(MapPictures, ABuiltMapDrawnLineForLineAndThingForThing) {
   EXPECT_EQ(xpath(svg, "string(//*[local-name()='text'][@class='n'])"), "MAP01");
 }
 
+// Vertices below y = 0, read from the WAD and checked on the picture's bytes, without xmllint:
+// a VERTEXES y is signed, and the map's y axis is flipped (north up).
+TEST(MapPictures, AVertexsYIsSignedAndNorthIsUp) {
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, -32}}));
+  wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}, {2, 3, 1, 0, 1}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0, 0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, -64}, {64, -64}, {64, 0}, {0, 0}}));
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  platform::MemoryFile file(wad.build());
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  const maps::MapFacts facts = maps::analyseMap(file, found.front());
+  ASSERT_TRUE(facts.geometry.bounds);
+  EXPECT_EQ(facts.geometry.bounds->minY, -64);
+  EXPECT_EQ(facts.geometry.bounds->maxY, 0);
+  // 64 map units to 976 pixels from (24, 68): the south wall at y = -64 at the bottom, 1044.
+  const std::string svg = pictureOf(file, found.front(), facts);
+  EXPECT_NE(svg.find("<line x1='24' y1='1044' x2='1000' y2='1044'/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<line x1='1000' y1='68' x2='24' y2='68'/>"), std::string::npos) << svg;
+}
+
 TEST(MapPictures, ALumpPastTheEndStillGivesAWholePicture) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder folder;
@@ -297,7 +319,7 @@ TEST(ProbePictures, ThePicturesAndTheirMessagesAreTheSameForAnyNumberOfJobs) {
   EXPECT_EQ(four.exitStatus, 1);
   EXPECT_EQ(four.output, one.output);
   const auto message = [&](const fs::path& folder, const char* map) {
-    return "veldrun-probe: error: cannot write the picture '" + (folder / map).string() + "'\n";
+    return "veldrun-probe: error: cannot write the picture '" + (folder / map).string() + "': is a directory\n";
   };
   EXPECT_EQ(one.error, message(oneFolder, "MAP03.svg") + message(oneFolder, "MAP06.svg"));
   EXPECT_EQ(four.error, message(fourFolder, "MAP03.svg") + message(fourFolder, "MAP06.svg"));
@@ -309,6 +331,92 @@ TEST(ProbePictures, ThePicturesAndTheirMessagesAreTheSameForAnyNumberOfJobs) {
     EXPECT_EQ(xpath(oneFolder / name, countOf("line")), "4");
     EXPECT_EQ(test::readFile(fourFolder / name), picture);
   }
+}
+
+// A WAD of two rooms: MAP01 small, MAP02 with its walls drawn 5,000 times over, so that its
+// picture is far larger than the other's.
+std::string smallAndLargeRooms() {
+  test::WadBuilder wad;
+  const std::vector<test::Linedef> walls = {{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 0, 3}};
+  std::vector<test::Linedef> manyWalls;
+  for (int i = 0; i < 5000; ++i) manyWalls.insert(manyWalls.end(), walls.begin(), walls.end());
+  for (const char* map : {"MAP01", "MAP02"}) {
+    wad.lump(map).lump("THINGS", test::thingsLump({{1, 7, 32, 16}}));
+    wad.lump("LINEDEFS", test::linedefsLump(std::string(map) == "MAP01" ? walls : manyWalls));
+    wad.lump("SIDEDEFS", test::sidedefsLump({0, 0, 0, 0}));
+    wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}}));
+    wad.lump("SECTORS", test::sectorsLump({0}));
+  }
+  return wad.build();
+}
+
+// Runs veldrun-probe --svg out rooms.wad in the folder, under a shell line ("$@" is the program).
+test::ProgramResult drawRooms(const fs::path& folder, const std::string& line = "exec \"$@\"") {
+  test::ProgramRun run;
+  run.executable = "/bin/sh";
+  run.arguments = {"-c", line, "sh", test::probeExecutable(), "--svg", "out", "rooms.wad"};
+  run.workingFolder = folder;
+  return test::runProgram(run);
+}
+
+// Whoever can write into DIR may plant links there, before the run or while it goes on. The
+// folder of a file's pictures is opened without following a link, and a picture takes its name
+// by a rename in that folder, which replaces a link and never writes where it points: what
+// the links point to stays as it was, whenever they were planted.
+TEST(ProbePictures, PlantedLinksAreNeverFollowed) {
+  struct Case {
+    const char* what;
+    const char* link;    // under out/
+    const char* target;  // relative to the link's folder
+    std::string error;
+    int exitStatus;
+    const char* lines;  // of the picture that replaced the link
+  };
+  REQUIRE_TOOL(test::xmllintPath());
+  const std::vector<Case> cases = {
+      {"the file's folder a link to another folder", "rooms.wad", "../victim",
+       "veldrun-probe: error: cannot make the folder 'out/rooms.wad': not a directory\n", 1, ""},
+      {"a picture a link to a file", "rooms.wad/MAP01.svg", "../../victim/kept", "", 0, "4"},
+      {"a picture a link to nothing yet", "rooms.wad/MAP02.svg", "../../victim/made", "", 0, "20000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TemporaryFolder scratch;
+    test::writeFile(scratch / "rooms.wad", smallAndLargeRooms());
+    fs::create_directories(scratch / "victim");
+    test::writeFile(scratch / "victim/kept", "the victim's own");
+    const fs::path link = scratch / "out" / c.link;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(c.target, link);
+    const test::ProgramResult result = drawRooms(scratch.path());
+    // The folder's message comes once, not once for each of its maps.
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(test::readFile(scratch / "victim/kept"), "the victim's own");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch / "victim"), fs::directory_iterator()), 1);
+    if (c.exitStatus == 0) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+      EXPECT_EQ(xpath(link, countOf("line")), c.lines);
+    }
+  }
+}
+
+// A picture that cannot be written whole (here: larger than the size a file may reach) leaves
+// the picture of an earlier run under its name as it was, and no part of itself anywhere;
+// the message names the file and the system's reason, and the run's status is 1.
+TEST(ProbePictures, APictureNotWrittenWholeLeavesNoPartOfItself) {
+  test::TemporaryFolder scratch;
+  test::writeFile(scratch / "rooms.wad", smallAndLargeRooms());
+  fs::create_directories(scratch / "out/rooms.wad");
+  test::writeFile(scratch / "out/rooms.wad/MAP02.svg", "an earlier run's picture");
+  const test::ProgramResult result = drawRooms(scratch.path(), "trap '' XFSZ; ulimit -f 64; exec \"$@\"");
+  EXPECT_EQ(result.error, "veldrun-probe: error: cannot write the picture 'out/rooms.wad/MAP02.svg': file too large\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(test::readFile(scratch / "out/rooms.wad/MAP02.svg"), "an earlier run's picture");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(scratch / "out/rooms.wad")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"MAP01.svg", "MAP02.svg"}));
 }
 
 // veldrun-probe --format html: a row per map with its facts and picture, the failed file as
@@ -357,6 +465,30 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
 
 // A PK3's maps: a picture and a row each, from the members directly under maps/, under the
 // archive's name and each named by its member's stem, whatever the stem holds.
+// A PK3's map is named by its member, whatever bytes the name holds: on the page it stays
+// text, in the picture's alt attribute too. Read from the page's bytes, without xmllint.
+TEST(ProbePictures, AMemberNamedToCloseAnAttributeStaysInsideIt) {
+  test::TemporaryFolder scratch;
+  test::WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7, 32, 16}}));
+  wad.lump("LINEDEFS", test::linedefsLump({{0, 1, 1, 0, 0}}));
+  wad.lump("SIDEDEFS", test::sidedefsLump({0}));
+  wad.lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}}));
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  test::writeFile(scratch / "mod.pk3",
+                  test::ZipBuilder().stored("maps/x\" onmouseover=\"alert(1).wad", wad.build()).build());
+  test::ProgramRun run;
+  run.executable = test::probeExecutable();
+  run.arguments = {"--format", "html", (scratch / "mod.pk3").string()};
+  const auto page = test::runProgram(run);
+  EXPECT_EQ(page.exitStatus, 0) << page.error;
+  // The map is named by the member's stem, upper-cased as the ports look maps up.
+  EXPECT_NE(page.output.find("alt=\"X&quot; ONMOUSEOVER=&quot;ALERT(1)\""), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find("<td>X&quot; ONMOUSEOVER=&quot;ALERT(1)</td>"), std::string::npos);
+  EXPECT_EQ(page.output.find("onmouseover=\""), std::string::npos);
+  EXPECT_EQ(page.output.find("ONMOUSEOVER=\""), std::string::npos);
+}
+
 TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   REQUIRE_TOOL(test::xmllintPath());
   test::TemporaryFolder scratch;
@@ -405,13 +537,14 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   for (const auto& entry : fs::recursive_directory_iterator(out))
     if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), out).generic_string());
   std::sort(found.begin(), found.end());
+  // The maps are named by their members' stems upper-cased, as the ports look them up.
   std::vector<std::string> expected = {"my_mod.pk3/MAP01.svg",
                                        "my_mod.pk3/_CON.svg",
-                                       "my_mod.pk3/_.x.svg",
-                                       "my_mod.pk3/a_b_c.svg",
-                                       "my_mod.pk3/e1m1.svg",
-                                       "my_mod.pk3/map01-2.svg",
-                                       "my_mod.pk3/" + std::string(100, 'y') + ".svg"};
+                                       "my_mod.pk3/_.X.svg",
+                                       "my_mod.pk3/A_B_C.svg",
+                                       "my_mod.pk3/E1M1.svg",
+                                       "my_mod.pk3/MAP01-2.svg",
+                                       "my_mod.pk3/" + std::string(100, 'Y') + ".svg"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(found, expected);
   for (const auto& name : found) {
@@ -423,7 +556,7 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(map01, markCount), "3");
   EXPECT_EQ(xpath(map01, "string(/*/@viewBox)"), "0 0 1024 1150");  // 976 pixels a side under the name
   EXPECT_EQ(xpath(map01, "string(//*[local-name()='tspan'])"), "The Square");
-  EXPECT_EQ(xpath(out / "my_mod.pk3/e1m1.svg", "string(//*[local-name()='text'][@class='n'])"), "e1m1");
+  EXPECT_EQ(xpath(out / "my_mod.pk3/E1M1.svg", "string(//*[local-name()='text'][@class='n'])"), "E1M1");
   // Nothing beside the inputs and the pictures' folder, and in it only the archive's folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
@@ -448,8 +581,8 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(html, "string(" + first + "[13])", true), "no exit");
   EXPECT_EQ(test::unpackedPicture(xpath(html, "string(//tbody/tr[1]//img/@data-svg)", true)),
             test::readFile(scratch / "both/my_mod.pk3/MAP01.svg"));
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "e1m1");
-  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[13])", true).find("is named MAP07 inside, not e1m1"),
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "E1M1");
+  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[13])", true).find("is named MAP07 inside, not E1M1"),
             std::string::npos);
 }
 

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "maps/BehaviorScan.h"
+#include "maps/GameThings.h"
 #include "maps/HeldSpan.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapDetector.h"
@@ -18,6 +22,7 @@
 #include "maps/MapTally.h"
 #include "maps/UdmfMapHandler.h"
 #include "platform/MemoryFile.h"
+#include "support/OptionalTools.h"
 #include "support/WadBuilder.h"
 #include "support/WadMaps.h"
 
@@ -207,15 +212,15 @@ TEST(MapAnalysis, TinyWadAsWorkedOutByHand) {
   EXPECT_EQ(f.things->counts[Mul], (Column{0, 1, 0, 0, 0, 0, 0, 1}));
   EXPECT_TRUE(f.things->unknownTypes.empty());
   for (int skill : {1, 2}) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
-    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Bonus, 1}, {Health, 10}});
   }
-  for (PlayMode mode : {Single, Coop, Deathmatch}) expectPlay(f, mode, 3, {{Monsters, 1}, {MonsterHp, 60}});
+  for (PlayMode mode : {Single, Coop, Deathmatch}) expectPlay(f, mode, 3, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
   for (int skill : {4, 5}) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}});
-    expectPlay(f, Coop, skill, {{Monsters, 2}, {MonsterHp, 90}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {MonsterHp, 90}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
+    expectPlay(f, Coop, skill, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 90}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 90}});
   }
   EXPECT_EQ(f.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
   EXPECT_EQ(f.starts.deathmatch, 0u);
@@ -241,9 +246,9 @@ TEST(MapAnalysis, BoomFlagsLeaveAModeUnlessTheJunkBitIsSet) {
       "MAP01",
       {test::thingsLump({{1, 7}, {3001, 7 | 32}, {3002, 7 | 64}, {3004, 7 | 256 | 32 | 64 | 128}}),
        test::linedefsLump({{0, 1, 0, 242}}), "", test::vertexesLump({{0, 0}, {1, 1}}), test::sectorsLump({0})}));
-  expectPlay(f, Single, 3, {{Monsters, 3}, {MonsterHp, 60 + 150 + 20}});
-  expectPlay(f, Coop, 3, {{Monsters, 2}, {MonsterHp, 60 + 20}});
-  expectPlay(f, Deathmatch, 3, {{Monsters, 2}, {MonsterHp, 150 + 20}});
+  expectPlay(f, Single, 3, {{Monsters, 3}, {Kills, 3}, {MonsterHp, 60 + 150 + 20}});
+  expectPlay(f, Coop, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 60 + 20}});
+  expectPlay(f, Deathmatch, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 150 + 20}});
   ASSERT_TRUE(f.things);
   EXPECT_EQ(f.things->counts[S3][1], 3u);
   EXPECT_EQ(f.compat.level, CompatLevel::Boom);
@@ -257,7 +262,7 @@ TEST(MapAnalysis, MbfFriendlyDogCountsAsAFriendTheOtherAsAMonster) {
   const MapFacts f = doomMapWithThings({{1, 7}, {888, 7 | 128}, {888, 7}});
   for (int skill = 1; skill <= 5; ++skill)
     for (PlayMode mode : {Single, Coop, Deathmatch})
-      expectPlay(f, mode, skill, {{Monsters, 1}, {Friends, 1}, {MonsterHp, 500}});
+      expectPlay(f, mode, skill, {{Monsters, 1}, {Kills, 1}, {Friends, 1}, {MonsterHp, 500}});
   EXPECT_EQ(f.compat.level, CompatLevel::Mbf);
   EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"thing 888 in MAP01", "thing flag 128 in MAP01"}));
   // veldrun's catalogue has no dog: both are unknown in its columns.
@@ -279,17 +284,17 @@ TEST(MapAnalysis, HexenFormatModeBitsFriendsAndClassBitsIgnored) {
   EXPECT_EQ(f.format, MapFormat::Hexen);
   EXPECT_FALSE(f.things);
   for (int skill : {1, 2}) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}, {Keys, 1}});
-    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 150}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}, {Keys, 1}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}, {Keys, 1}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}});
   }
   expectPlay(f, Single, 3, {{Friends, 1}, {Keys, 1}});
-  expectPlay(f, Coop, 3, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
-  expectPlay(f, Deathmatch, 3, {{Monsters, 1}, {MonsterHp, 150}});
+  expectPlay(f, Coop, 3, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}, {Keys, 1}});
+  expectPlay(f, Deathmatch, 3, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}});
   for (int skill : {4, 5}) {
     expectPlay(f, Single, skill, {{Keys, 1}});
-    expectPlay(f, Coop, skill, {{Monsters, 1}, {MonsterHp, 150}, {Keys, 1}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {MonsterHp, 180}});
+    expectPlay(f, Coop, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 150}, {Keys, 1}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 180}});
   }
   EXPECT_EQ(f.modes, SinglePlayer);
   EXPECT_EQ(f.secrets, 1u);
@@ -297,6 +302,22 @@ TEST(MapAnalysis, HexenFormatModeBitsFriendsAndClassBitsIgnored) {
   EXPECT_EQ(f.compat.level, CompatLevel::Zdoom);
   EXPECT_EQ(f.compat.evidence, (std::vector<std::string>{"Hexen format in MAP01"}));
   EXPECT_TRUE(f.warnings.empty());
+}
+
+// The spawn health of monsters from the engine's mobjinfo, bosses among them: the two big
+// bosses and the monsters of equal look that differ only in health.
+TEST(MapAnalysis, EachMonsterCountsItsOwnSpawnHealth) {
+  const std::pair<std::int16_t, std::uint64_t> monsters[] = {
+      {7, 3000},                                               // Spider Mastermind
+      {16, 4000},                                              // Cyberdemon
+      {3003, 1000}, {69, 500},                                 // Baron of Hell, Hell Knight
+      {3004, 20},   {9, 30},   {65, 70}, {64, 700}, {84, 50},  // zombieman, sergeant, chaingunner, Arch-vile, SS
+  };
+  for (const auto& [type, health] : monsters) {
+    const MapFacts f = doomMapWithThings({{1, 7}, {type, 7}});
+    const SkillPlay& play = f.play[static_cast<std::size_t>(Single)][2];
+    EXPECT_EQ(play[static_cast<std::size_t>(MonsterHp)], health) << "type " << type;
+  }
 }
 
 TEST(MapAnalysis, KeysAreNeverSpawnedInDeathmatch) {
@@ -338,13 +359,246 @@ TEST(MapAnalysis, CategoriesBeyondTheCatalogueMarkersAndTables) {
               {Monsters, 3},
               {MonsterHp, 700 + 100 + 100 + 150},
               {Health, 200},
-              {Armor, 200 + 1 + 200}});
+              {Armor, 200 + 1 + 200},
+              {Kills, 4},    // the stealth arch-vile, Commander Keen, the marine and the spectre
+              {Items, 2}});  // the megasphere and the armor bonus
   ASSERT_TRUE(f.things);
   EXPECT_EQ(f.things->unknownTypes,
             (std::map<std::int16_t, std::uint64_t>{
                 {4001, 1}, {5001, 1}, {5010, 1}, {5050, 1}, {9001, 1}, {9037, 1}, {9051, 1}, {9100, 1}, {12345, 1}}));
   using Column = std::array<std::uint64_t, 8>;
   EXPECT_EQ(f.things->counts[S12], (Column{0, 1, 0, 0, 3, 0, 1, 5}));
+}
+
+// What the intermission's K and I count, one thing at a time.
+TEST(MapAnalysis, KillsAndItemsAreTheThingsWithTheGamesCountFlags) {
+  struct Case {
+    std::int16_t type;
+    std::uint16_t flags;
+    std::uint64_t kills, items;
+  };
+  const Case cases[] = {
+      {3001, 7, 1, 0},              // imp
+      {3006, 7, 0, 0},              // lost soul: no count-kill flag
+      {88, 7, 0, 0},                // boss brain: a boss, but no kill
+      {72, 7, 1, 0},                // Commander Keen: a decoration to veldrun, a kill to the game
+      {72, 7 | 128, 0, 0},          // a friend is never a kill
+      {3001, 7 | 128, 0, 0},        // the same for a monster
+      {3001, 7 | 128 | 256, 1, 0},  // 128 beside 256 is junk: an enemy
+      {888, 7, 1, 0},               // MBF's dog
+      {9037, 7, 0, 0},              // beta lost soul
+      {9055, 7, 1, 0},              // stealth demon
+      {2014, 7, 0, 1},              // health bonus
+      {2015, 7, 0, 1},              // armor bonus
+      {2013, 7, 0, 1},              // soulsphere
+      {83, 7, 0, 1},                // megasphere
+      {2022, 7, 0, 1},              // invulnerability
+      {2023, 7, 0, 1},              // berserk
+      {2024, 7, 0, 1},              // partial invisibility
+      {2026, 7, 0, 1},              // computer map
+      {2045, 7, 0, 1},              // light amplification visor
+      {2025, 7, 0, 0},              // radiation suit
+      {2011, 7, 0, 0},              // stimpack
+      {2019, 7, 0, 0},              // blue armor
+      {5, 7, 0, 0},                 // blue keycard
+      {2001, 7, 0, 0},              // shotgun
+  };
+  for (const Case& c : cases) {
+    const MapFacts f = doomMapWithThings({{1, 7}, {c.type, c.flags}});
+    for (PlayMode mode : {Single, Coop, Deathmatch}) {
+      const SkillPlay& play = f.play[static_cast<std::size_t>(mode)][0];
+      EXPECT_EQ(play[static_cast<std::size_t>(Kills)], c.kills) << c.type << " flags " << c.flags;
+      EXPECT_EQ(play[static_cast<std::size_t>(Items)], c.items) << c.type << " flags " << c.flags;
+    }
+  }
+  // Only the skills and modes a thing spawns in count it.
+  const MapFacts f = doomMapWithThings({{1, 7}, {3001, 4 | 16}, {2014, 1 | 32}});
+  expectPlay(f, Single, 4, {});
+  expectPlay(f, Coop, 4, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
+  expectPlay(f, Coop, 1, {{Bonus, 1}, {Health, 1}, {Items, 1}});
+  expectPlay(f, Deathmatch, 1, {});
+}
+
+TEST(GameThings, TheTableNumbersThingsAsDehackedDoesAndAgreesWithTheCatalogue) {
+  const auto& entries = GameThings::original().entries();
+  ASSERT_EQ(entries.size(), 146u);
+  EXPECT_EQ(entries[12 - 1].editorNumber, 3001);  // Thing 12, the imp
+  EXPECT_EQ(entries[31 - 1].editorNumber, 2035);  // the barrel
+  EXPECT_EQ(entries[63 - 1].editorNumber, 83);    // the megasphere
+  EXPECT_EQ(entries[137 - 1].editorNumber, 81);   // DOOM's last
+  EXPECT_EQ(entries[140 - 1].editorNumber, 888);  // MBF's dog
+  // Unpatched, the table gives every type the kind the catalogue rules give it.
+  for (const GameThing& entry : entries) {
+    if (entry.editorNumber < 0) continue;
+    const ThingKind plain = classifyThing(entry.editorNumber);
+    const ThingKind tabled = classifyThing(entry.editorNumber, GameThings::original());
+    EXPECT_EQ(plain.counter, tabled.counter) << entry.editorNumber;
+    EXPECT_EQ(plain.hitPoints, tabled.hitPoints) << entry.editorNumber;
+    EXPECT_EQ(plain.countsKill, tabled.countsKill) << entry.editorNumber;
+    EXPECT_EQ(plain.countsItem, tabled.countsItem) << entry.editorNumber;
+    EXPECT_EQ(plain.notInDeathmatch, tabled.notInDeathmatch) << entry.editorNumber;
+  }
+}
+
+// DEHACKED's Thing blocks, applied before the things are counted.
+TEST(MapAnalysis, DehackedThingsChangeKillsItemsHitPointsAndDeathmatchKeys) {
+  const std::vector<ThingPatch> patches = {
+      {12, 20000, std::nullopt, std::nullopt},      // the imp moves to 20000: 3001 spawns nothing
+      {2, std::nullopt, 10, std::nullopt},          // the zombieman has 10 hit points
+      {46, std::nullopt, std::nullopt, 0x1},        // the health bonus is no item
+      {31, std::nullopt, std::nullopt, 0x400006},   // the barrel counts as a kill
+      {3, std::nullopt, std::nullopt, 0x40400006},  // the shotgun guy is a friend
+      {48, std::nullopt, std::nullopt, 0x1},        // the blue keycard spawns in deathmatch
+      {150, 20001, 40, 0x800001},                   // an extra thing: an item
+      {151, 20002, std::nullopt, 0},                // another, counting nothing
+  };
+  const GameThings things(patches);
+  const std::string wad = wadWithMap(
+      "MAP01",
+      {test::thingsLump(
+           {{1, 7}, {3001, 7}, {20000, 7}, {3004, 7}, {2014, 7}, {2035, 7}, {9, 7}, {5, 7}, {20001, 7}, {20002, 7}}),
+       test::linedefsLump({{0, 1, 0, 11}}), "", test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0})});
+  platform::MemoryFile file(wad);
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  FileContext context;
+  context.things = &things;
+  const MapFacts f = analyseMap(file, found[0], context);
+  // Monsters: 3001 by its number (spawning nothing), 20000 (the imp's flags), the zombieman;
+  // the shotgun guy is a friend. Bonus: the health bonus and 20001; 20002 is unknown.
+  const Counts single = {{Monsters, 3}, {Friends, 1},         {Bonus, 2},  {Misc, 1},  {Keys, 1},
+                         {Unknown, 1},  {MonsterHp, 60 + 10}, {Health, 1}, {Kills, 3}, {Items, 1}};
+  expectPlay(f, Single, 1, single);
+  Counts deathmatch = single;
+  expectPlay(f, Deathmatch, 1, deathmatch);
+  // Without the patches: the imp is a kill, 20000 to 20002 unknown, the keycard not in deathmatch.
+  const MapFacts plain = analyseMap(file, found[0]);
+  expectPlay(plain, Deathmatch, 1,
+             {{Monsters, 3},
+              {Bonus, 1},
+              {Misc, 1},
+              {Unknown, 3},
+              {MonsterHp, 60 + 20 + 30},
+              {Health, 1},
+              {Kills, 3},
+              {Items, 1}});
+}
+
+// Boss deaths as the engines end maps: one boss, in a map of the given name, with no exit line.
+TEST(MapAnalysis, BossDeathsEndTheMapsTheEnginesEndWithThem) {
+  struct Case {
+    const char* map;
+    std::int16_t boss;
+    std::uint16_t flags;
+    std::optional<std::vector<BossAction>> bossActions;
+    std::vector<std::string> evidence;
+  };
+  const Case cases[] = {
+      {"E2M8", 16, 7, std::nullopt, {"boss death: cyberdemon"}},
+      {"E2M8", 7, 7, std::nullopt, {}},  // only the cyberdemon's death ends E2M8
+      {"E3M8", 7, 4, std::nullopt, {"boss death: spider mastermind"}},
+      {"E1M8", 3003, 7, std::nullopt, {}},  // the barons open the way
+      {"E4M6", 16, 7, std::nullopt, {}},
+      {"E4M8", 7, 7, std::nullopt, {}},
+      {"E5M8", 67, 7, std::nullopt, {"boss death: mancubus"}},
+      {"E5M8", 69, 7, std::nullopt, {}},  // a hell knight calls no boss action
+      {"E2M7", 16, 7, std::nullopt, {}},
+      {"MAP08", 16, 7, std::nullopt, {}},  // DOOM II: only MAP07, which opens the way
+      {"MAP07", 67, 7, std::nullopt, {}},
+      {"MAP30", 88, 7, std::nullopt, {"boss brain death"}},
+      {"E1M1", 88, 7, std::vector<BossAction>{}, {"boss brain death"}},  // a bossaction does not change the brain
+      {"E2M8", 16, 0, std::nullopt, {}},                                 // a cyberdemon that never spawns
+      {"E2M8", 16, 7, std::vector<BossAction>{}, {}},                    // bossaction = clear
+      {"E2M8", 16, 7, std::vector<BossAction>{{16, 23}}, {}},            // not an exit special
+      {"MAP07", 67, 7, std::vector<BossAction>{{67, 52}}, {"UMAPINFO bossaction 52"}},
+      {"MAP01", 69, 7, std::vector<BossAction>{{-1, 11}}, {}},  // a type whose death calls nothing
+  };
+  for (const Case& c : cases) {
+    FoundMap map;
+    map.header = MapLump{0, named(c.map)};
+    map.name = c.map;
+    MapTally tally(map);
+    tally.setBossActions(c.bossActions);
+    tally.doomThing(1, 7);
+    tally.doomThing(c.boss, c.flags);
+    const MapFacts f = tally.finish();
+    EXPECT_EQ(f.exitEvidence, c.evidence) << c.map << " " << c.boss;
+    EXPECT_EQ(f.exit, !c.evidence.empty()) << c.map << " " << c.boss;
+  }
+}
+
+// A little-endian word of compiled ACS.
+std::string acsWord(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// A lump of the given format ("ACS\0", "ACSE", "ACSe") holding the code, then its directory
+// (or chunks, here a LOAD chunk naming the libraries).
+std::string behaviorLump(const std::string& format, const std::string& code, const std::string& libraries = {}) {
+  std::string lump = format + acsWord(static_cast<std::uint32_t>(8 + code.size())) + code;
+  if (!libraries.empty()) lump += "LOAD" + acsWord(static_cast<std::uint32_t>(libraries.size())) + libraries;
+  return lump + acsWord(0);
+}
+
+TEST(BehaviorScan, FindsTheExitSpecialsScriptsCallInEachFormat) {
+  struct Case {
+    const char* what;
+    std::string lump;
+    std::set<std::int64_t> specials;
+  };
+  const Case cases[] = {
+      // LSPEC1 243 (Exit_Normal), with its argument pushed before it.
+      {"Hexen format",
+       behaviorLump(std::string("ACS\0", 4), acsWord(3) + acsWord(0) + acsWord(4) + acsWord(243)),
+       {243}},
+      {"direct form",
+       behaviorLump("ACSE", acsWord(13) + acsWord(74) + acsWord(1) + acsWord(0) + acsWord(0) + acsWord(0) + acsWord(0)),
+       {74}},
+      {"one-byte p-codes", behaviorLump("ACSe", std::string("\x03\x00\x00\x00\x00\x04\xf4", 7)), {244}},
+      {"byte direct form", behaviorLump("ACSe", std::string("\xa8\x4b\x01", 3)), {75}},
+      {"other specials", behaviorLump("ACSE", acsWord(5) + acsWord(80) + acsWord(4) + acsWord(12)), {}},
+      {"the pushed number is no call", behaviorLump("ACSE", acsWord(3) + acsWord(243)), {}},
+      {"not compiled ACS", std::string("XYZ\0") + acsWord(8), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scanBehavior(c.lump).exitSpecials, c.specials) << c.what;
+  EXPECT_EQ(scanBehavior(behaviorLump("ACSE", acsWord(0), std::string("EXITLIB\0OTHER\0", 14))).libraries,
+            (std::vector<std::string>{"EXITLIB", "OTHER"}));
+}
+
+TEST(MapAnalysis, HexenThingSpecialsAndScriptsAreExitsWithTheirEvidence) {
+  // A map whose only exits are a thing's special and a library's script.
+  std::string things = test::hexenThingsLump({{1, 7 | 256}, {3001, 7 | 256}});
+  things[20 + 14] = static_cast<char>(243);  // the imp runs Exit_Normal when it dies
+  const std::string behavior = behaviorLump("ACSE", acsWord(0), std::string("EXITLIB\0", 8));
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", things).lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}));
+  wad.lump("SIDEDEFS").lump("VERTEXES", test::vertexesLump({{0, 0}, {8, 8}})).lump("SECTORS", test::sectorsLump({0}));
+  wad.lump("BEHAVIOR", behavior);
+  platform::MemoryFile file(wad.build());
+  const auto found = test::findMaps(file);
+  ASSERT_EQ(found.size(), 1u);
+  FileContext context;
+  std::vector<std::string> asked;
+  context.library = [&](std::string_view name) -> std::optional<std::string> {
+    asked.emplace_back(name);
+    return behaviorLump("ACSE", acsWord(4) + acsWord(244));
+  };
+  const MapFacts f = analyseMap(file, found[0], context);
+  EXPECT_EQ(f.exit, true);
+  EXPECT_EQ(f.exitEvidence, (std::vector<std::string>{"script special 244", "thing special 243"}));
+  EXPECT_EQ(asked, std::vector<std::string>{"EXITLIB"});
+  // Without the library, and with the thing's special on a thing that never spawns: no exit.
+  things[20 + 12] = 0;
+  things[20 + 13] = 0;
+  WadBuilder bare;
+  bare.lump("MAP01").lump("THINGS", things).lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}));
+  bare.lump("BEHAVIOR", behavior);
+  platform::MemoryFile bareFile(bare.build());
+  const MapFacts none = analyseMap(bareFile, test::findMaps(bareFile).at(0));
+  EXPECT_EQ(none.exit, false);
+  EXPECT_TRUE(none.exitEvidence.empty());
 }
 
 TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
@@ -366,12 +620,37 @@ TEST(MapAnalysis, DeathmatchStartsAndPlayerStartWarnings) {
       {{{1, 7}, {2, 7}, {3, 7}, {4, 7}}, SinglePlayer | Cooperative, {}},
       {{{2, 7}, {3, 7}}, 0, {"no player 1 start"}},
   };
+  // The same things in Hexen format and as a UDMF map, which count their own starts; each with
+  // an exit of its rules.
+  const auto hexenMapWithThings = [](const std::vector<Thing>& things) {
+    std::vector<test::HexenThing> hexen;
+    for (const Thing& t : things) hexen.push_back({t.type, static_cast<std::uint16_t>(t.flags | 0x700)});
+    return onlyMap(wadWithMap("MAP01", {test::hexenThingsLump(hexen), test::hexenLinedefsLump({{0, 1, 0, 243}}), "",
+                                        test::vertexesLump({{0, 0}, {64, 0}}), test::sectorsLump({0}), true}));
+  };
+  const auto udmfMapWithThings = [](const std::vector<Thing>& things) {
+    std::string textmap = "namespace = \"zdoom\";\n";
+    for (const Thing& t : things)
+      textmap += "thing { type = " + std::to_string(t.type) +
+                 "; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; single = true; "
+                 "coop = true; dm = true; }\n";
+    textmap +=
+        "vertex { x = 0; y = 0; }\nvertex { x = 64; y = 0; }\nlinedef { v1 = 0; v2 = 1; sidefront = 0; "
+        "special = 243; }\nsidedef { sector = 0; }\nsector { }\n";
+    return onlyMap(WadBuilder().udmfMap("MAP01", textmap).build());
+  };
   for (const Case& c : cases) {
-    const MapFacts f = doomMapWithThings(c.things);
-    EXPECT_EQ(f.modes, c.modes) << c.things.size() << " things";
-    EXPECT_EQ(f.warnings, c.warnings) << c.things.size() << " things";
-    EXPECT_EQ(f.starts.deathmatch, static_cast<std::uint64_t>(std::count_if(
-                                       c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })));
+    const std::pair<const char*, MapFacts> formats[] = {{"doom", doomMapWithThings(c.things)},
+                                                        {"hexen", hexenMapWithThings(c.things)},
+                                                        {"udmf", udmfMapWithThings(c.things)}};
+    for (const auto& [format, f] : formats) {
+      EXPECT_EQ(f.modes, c.modes) << format << ", " << c.things.size() << " things";
+      EXPECT_EQ(f.warnings, c.warnings) << format << ", " << c.things.size() << " things";
+      EXPECT_EQ(f.starts.deathmatch,
+                static_cast<std::uint64_t>(
+                    std::count_if(c.things.begin(), c.things.end(), [](const Thing& t) { return t.type == 11; })))
+          << format;
+    }
   }
 }
 
@@ -505,7 +784,7 @@ TEST(MapAnalysis, ALumpPastTheEndOfTheFileIsAReadFailureKeepingWhatWasRead) {
   EXPECT_EQ(f.readFailure->lumpName, "THINGS");
   EXPECT_EQ(f.readFailure->lumpIndex, 1u);
   EXPECT_EQ(f.starts.player[0], 1u);
-  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 60}});
+  expectPlay(f, Single, 1, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
 
   // A cut-short tail that is not in the file either is a failure, not a dropped record.
   const MapFacts tail =
@@ -643,8 +922,8 @@ TEST(UdmfMapHandler, ZdoomNamespaceAsWrittenWithHexenRules) {
   EXPECT_EQ(f.udmfNamespace, "ZDoom");
   EXPECT_FALSE(f.things);
   for (int skill = 1; skill <= 5; ++skill) {
-    expectPlay(f, Single, skill, {{Monsters, 1}, {MonsterHp, 60}});
-    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {MonsterHp, 60}});
+    expectPlay(f, Single, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
+    expectPlay(f, Deathmatch, skill, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
     expectPlay(f, Coop, skill, skill == 3 ? Counts{{Friends, 1}} : Counts{});
   }
   EXPECT_EQ(f.starts.player[0], 1u);
@@ -672,7 +951,7 @@ TEST(UdmfMapHandler, DoomNamespaceFollowsTheDoomRulesAndBoomEvidence) {
   block(handler, "sector", {{"special", integer(1024)}});
   const MapFacts f = tally.finish();
   EXPECT_EQ(f.udmfNamespace, "doom");
-  expectPlay(f, Single, 1, {{Bonus, 1}, {Health, 1}});
+  expectPlay(f, Single, 1, {{Bonus, 1}, {Health, 1}, {Items, 1}});
   expectPlay(f, Single, 2, {});
   expectPlay(f, Coop, 1, {});
   EXPECT_EQ(f.secrets, 1u);
@@ -779,41 +1058,45 @@ std::string readWholeFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(MapDetector, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
+struct NodeBuilder {
+  const char* program;
+  const char* command;  // %i the input, %o the output
+};
+
+void PrintTo(const NodeBuilder& builder, std::ostream* out) { *out << builder.program; }
+
+class RealNodeBuilder : public testing::TestWithParam<NodeBuilder> {};
+
+TEST_P(RealNodeBuilder, GlLumpsOfARealNodeBuilderBelongToTheirMap) {
 #ifdef _WIN32
   GTEST_SKIP() << "the node builders are programs of the Linux build's machine";
 #endif
-  struct Builder {
-    const char* program;
-    const char* command;  // %s the input, %o the output
-  };
-  const Builder builders[] = {{"glbsp", "glbsp -q %i -o %o"}, {"zdbsp", "zdbsp -g -t -o %o %i"}};
-  for (const Builder& builder : builders) {
-    const std::string found = "command -v " + std::string(builder.program) + " > /dev/null 2>&1";
-    if (std::system(found.c_str()) != 0) {
-      if (inCi()) ADD_FAILURE() << builder.program << " is not installed";
-      continue;
-    }
-    for (const std::string name : {"MAP01", "LONGMAP1"}) {
-      test::TemporaryFolder folder;
-      test::writeFile(folder / "in.wad", squareMap(name));
-      std::string command = builder.command;
-      command.replace(command.find("%i"), 2, (folder / "in.wad").string());
-      command.replace(command.find("%o"), 2, (folder / "out.wad").string());
-      command += " > /dev/null 2>&1";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      const std::string built = readWholeFile(folder / "out.wad");
-      platform::MemoryFile file(built);
-      const auto maps = test::findMaps(file);
-      EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
-      ASSERT_EQ(maps.size(), 1u);
-      const MapFacts f = analyseMap(file, maps.front());
-      EXPECT_EQ(f.geometry.linedefs, 4u);
-      EXPECT_EQ(f.geometry.sectors, 1u);
-      EXPECT_EQ(f.starts.player[0], 1u);
-    }
+  const NodeBuilder& builder = GetParam();
+  const std::string program = test::findTool(builder.program);
+  VELDRUN_NEED_TOOL(program, builder.program);
+  for (const std::string name : {"MAP01", "LONGMAP1"}) {
+    test::TemporaryFolder folder;
+    test::writeFile(folder / "in.wad", squareMap(name));
+    std::string command = builder.command;
+    command.replace(command.find("%i"), 2, (folder / "in.wad").string());
+    command.replace(command.find("%o"), 2, (folder / "out.wad").string());
+    command = program + command + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string built = readWholeFile(folder / "out.wad");
+    platform::MemoryFile file(built);
+    const auto maps = test::findMaps(file);
+    EXPECT_EQ(summaries(maps), std::vector<std::string>{name + " doom gl"}) << builder.program << " " << name;
+    ASSERT_EQ(maps.size(), 1u);
+    const MapFacts f = analyseMap(file, maps.front());
+    EXPECT_EQ(f.geometry.linedefs, 4u);
+    EXPECT_EQ(f.geometry.sectors, 1u);
+    EXPECT_EQ(f.starts.player[0], 1u);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(MapDetector, RealNodeBuilder,
+                         testing::Values(NodeBuilder{"glbsp", " -q %i -o %o"}, NodeBuilder{"zdbsp", " -g -t -o %o %i"}),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 // ---- real data --------------------------------------------------------------------------
 
@@ -849,12 +1132,10 @@ TEST(RealData, EveryFreedoomEpisodeFourMapIsALevelWithItsCounts) {
 TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {
   // Catalogue rows to play counters: bosses, monsters, weapons, ammo, bonus, keys, misc.
   const PlayCounter counters[] = {Bosses, Monsters, Weapons, Ammo, Bonus, Keys, Misc};
+  for (const char* name : {"freedoom2.wad", "freedm.wad"})
+    VELDRUN_NEED_REAL_WAD(fs::path("/usr/share/games/doom") / name);
   for (const char* name : {"freedoom2.wad", "freedm.wad"}) {
     const std::string wad = installedWad(name);
-    if (wad.empty()) {
-      if (inCi()) ADD_FAILURE() << name << " is not installed";
-      continue;
-    }
     const auto maps = analyseWad(wad);
     EXPECT_GE(maps.size(), 32u) << name;
     for (const Analysed& a : maps) {
@@ -906,7 +1187,7 @@ sector { secret = true; }
   EXPECT_FALSE(doom.things);
   expectPlay(doom, Single, 1, {{Keys, 1}});
   expectPlay(doom, Deathmatch, 1, {});
-  expectPlay(doom, Coop, 4, {{Monsters, 1}, {MonsterHp, 60}});
+  expectPlay(doom, Coop, 4, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 60}});
   expectPlay(doom, Single, 4, {});
   EXPECT_EQ(doom.starts.player, (std::array<std::uint64_t, 4>{1, 0, 0, 0}));
   EXPECT_EQ(doom.geometry.vertices, 2u);
@@ -942,13 +1223,57 @@ sector { secret = true; }
   EXPECT_EQ(drawing.things[0].kind.role, ThingKind::Role::PlayerStart);
 }
 
+// zdoomtranslated maps keep Doom's specials, which ZDoom translates; zdoom and hexen use Hexen's.
+TEST(UdmfMaps, EachNamespaceReadsSecretsAndExitsByItsRules) {
+  struct Case {
+    const char* udmfNamespace;
+    int lineSpecial, sectorSpecial;
+    std::uint64_t secrets;
+    bool exit;
+  };
+  const Case cases[] = {
+      {"doom", 11, 9, 1, true},
+      {"zdoomtranslated", 11, 9, 1, true},
+      {"ZDoomTranslated", 52, 9, 1, true},
+      {"zdoom", 11, 9, 0, false},
+      {"zdoom", 243, 1024, 1, true},
+      {"hexen", 74, 1024, 1, true},
+      {"zdoomtranslated", 243, 1024, 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string textmap = "namespace = \"" + std::string(c.udmfNamespace) +
+                                "\";\nthing { type = 1; skill3 = true; single = true; }\n"
+                                "vertex { x = 0; y = 0; }\nvertex { x = 64; y = 0; }\n"
+                                "linedef { v1 = 0; v2 = 1; sidefront = 0; special = " +
+                                std::to_string(c.lineSpecial) +
+                                "; }\nsidedef { sector = 0; }\nsector { special = " + std::to_string(c.sectorSpecial) +
+                                "; }\n";
+    const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
+    ASSERT_EQ(maps.size(), 1u);
+    const std::string what = std::string(c.udmfNamespace) + " line " + std::to_string(c.lineSpecial) + " sector " +
+                             std::to_string(c.sectorSpecial);
+    EXPECT_EQ(maps[0].facts.secrets, c.secrets) << what;
+    EXPECT_EQ(maps[0].facts.exit, c.exit) << what;
+  }
+}
+
+// Editors write some integers as floats: a thing's type 3004.0 is a zombieman.
+TEST(UdmfMaps, AFloatTypeIsItsWholeNumber) {
+  const std::string textmap =
+      "namespace = \"zdoom\";\nthing { type = 1; skill3 = true; single = true; }\n"
+      "thing { type = 3004.0; skill3 = true; single = true; }\nthing { type = 9.0; skill3 = true; single = true; }\n";
+  const auto maps = analyseWad(WadBuilder().udmfMap("MAP01", textmap).build());
+  ASSERT_EQ(maps.size(), 1u);
+  expectPlay(maps[0].facts, Single, 3, {{Monsters, 2}, {Kills, 2}, {MonsterHp, 20 + 30}});
+}
+
 TEST(UdmfMaps, ASyntaxErrorIsAWarningAndTheRestIsRead) {
   const std::string textmap =
       "namespace = \"doom\";\nthing { type = 1 }\nthing { type = 3004; skill1 = true; single = true; }\n";
   const MapFacts f = onlyMap(WadBuilder().lump("E1M1").lump("TEXTMAP", textmap).lump("ENDMAP").build());
   ASSERT_FALSE(f.warnings.empty());
   EXPECT_EQ(f.warnings.front().rfind("TEXTMAP line 2", 0), 0u) << f.warnings.front();
-  expectPlay(f, Single, 1, {{Monsters, 1}, {MonsterHp, 20}});
+  expectPlay(f, Single, 1, {{Monsters, 1}, {Kills, 1}, {MonsterHp, 20}});
 }
 
 // However many errors a TEXTMAP holds, it is read to its end; only the warnings are capped.
@@ -974,7 +1299,7 @@ TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
     const MapFacts f = onlyMap(WadBuilder().lump("MAP01").lump("TEXTMAP", c.textmap).lump("ENDMAP").build());
     EXPECT_EQ(f.format, MapFormat::Udmf) << c.what;
     EXPECT_EQ(f.warnings, c.warnings) << c.what;
-    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}} : Counts{});
+    expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}, {Kills, 1}} : Counts{});
   }
 }
 

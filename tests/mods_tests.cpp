@@ -20,6 +20,7 @@
 #include "mods/MapinfoTitles.h"
 #include "mods/ModSurvey.h"
 #include "mods/Namespaces.h"
+#include "mods/Readme.h"
 #include "mods/Umapinfo.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
@@ -247,6 +248,15 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
        std::nullopt,
        {}},
       {"a Text block without lengths, an INCLUDE", "Text 5\nINCLUDE other.deh\n", {}, std::nullopt, {1, 2}},
+      // 59 characters of text over 21 lines: counting their CRs would end the block 20 bytes
+      // early, on its last line.
+      {"a Text block's lengths do not count CRs",
+       "Doom version = 19\r\nText 59 0\r\n"
+       "x\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\nx\r\n"
+       "Doom version = 2021\r\n[STRINGS]\r\nHUSTR_1 = One\r\n",
+       {{"MAP01", titled("One")}},
+       19,
+       {}},
   };
   for (const DehackedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -255,6 +265,63 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
     EXPECT_EQ(found.doomVersion, c.version);
     EXPECT_EQ(warningLines(found.warnings), c.warningLines);
   }
+}
+
+TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBits) {
+  const DehackedFindings found = readDehacked(
+      "Patch File for DeHackEd v3.0\n"
+      "Thing 12 (Imp)\n"
+      "ID # = 20000\n"
+      "Hit points = 75\n"
+      "Bits = SOLID+SHOOTABLE+COUNTKILL\n"
+      "Frame 185\n"
+      "Hit points = 5\n"  // a Frame's key, not the imp's
+      "Thing 2\n"
+      "Bits = 0x400006\n"
+      "Initial frame = 174\n"
+      "Thing 300 (extra)\n"
+      "ID # = notanumber\n"
+      "[STRINGS]\n"
+      "HUSTR_1 = Entry\n");
+  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006},
+                                                      {2, std::nullopt, std::nullopt, 0x400006},
+                                                      {300, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(found.titles.at("MAP01").title, "Entry");
+  ASSERT_EQ(found.warnings.size(), 1u);
+  EXPECT_NE(found.warnings[0].find("line 12: Thing 300 ID # 'notanumber' is not a number"), std::string::npos)
+      << found.warnings[0];
+}
+
+TEST(Dehacked, ThingBitsAreANumberOrMnemonicsJoinedAnyWay) {
+  struct Case {
+    const char* value;
+    std::uint32_t bits;
+    std::size_t warnings;
+  };
+  const Case cases[] = {
+      {"4194310", 0x400006, 0},
+      {"0x800001", 0x800001, 0},
+      {"-2147483648", 0x80000000u, 0},
+      {"SPECIAL+COUNTITEM", 0x800001, 0},
+      {"solid | shootable,countkill", 0x400006, 0},
+      {"SOLID SHOOTABLE\tCOUNTKILL", 0x400006, 0},
+      {"FRIEND+NOTDMATCH", 0x42000000, 0},
+      {"SOLID+NOSUCHFLAG", 0x2, 1},
+      {"", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    EXPECT_EQ(parseThingBits(c.value, warnings), c.bits) << c.value;
+    EXPECT_EQ(warnings.size(), c.warnings) << c.value;
+  }
+}
+
+TEST(ModSurvey, ThingBlocksOfEveryDehackedInTheirOrder) {
+  ModSurvey survey;
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 1\n");
+  survey.addLump("DEHACKED", "Thing 12\nHit points = 2\n");
+  ASSERT_EQ(survey.dehackedThings().size(), 2u);
+  EXPECT_EQ(survey.dehackedThings()[1].hitPoints, 2);
 }
 
 TEST(Complvl, ReadsEachValueInAnyCase) {
@@ -324,8 +391,8 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
 TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) {
   ModSurvey survey;
   survey.addLump("DEHACKED", "[STRINGS]\nHUSTR_1 = D1\nHUSTR_2 = D2\nHUSTR_3 = D3\nHUSTR_4 = D4\nHUSTR_6 = D6\n");
-  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\n");
-  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\n");
+  survey.addLump("MAPINFO", "map MAP01 \"M1\"\nmap MAP02 \"M2\"\nmap MAP03 lookup \"HUSTR_3\"\nmap MAP07 \"M7\"\n");
+  survey.addLump("ZMAPINFO", "map MAP01 \"Z1\" { }\nmap MAP02 lookup \"HUSTR_2\" { }\nmap MAP07 \"Z7\" { }\n");
   survey.addLump("UMAPINFO", "MAP MAP01 { levelname = \"U1\" }\nMAP MAP04 { next = \"MAP05\" }\n");
   survey.addLump("dehacked", "[STRINGS]\nHUSTR_6 = Later D6\n");
   struct Case {
@@ -338,6 +405,7 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
       {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
       {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
       {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
+      {"MAP07", ChosenTitle{"Z7", TitleSource::Zmapinfo}},  // ZMAPINFO before MAPINFO, wherever they stand
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map);
@@ -541,6 +609,140 @@ TEST(RealWads, Freedoom1IsForDoom) {
   EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 848, .flats = 233, .patches = 992}));
   EXPECT_EQ(wad->levels.size(), 36u);
   EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
+}
+
+// --- The release's text file ---
+
+std::string fieldOr(const std::optional<Readme>& readme, ReadmeField field) {
+  if (!readme) return "(no readme)";
+  return (*readme)[field].value_or("(absent)");
+}
+
+// Text files written as real ones are: the full template, odd spacing and continuations, a
+// field over several lines, code page 437 boxes, and text that is no template at all.
+TEST(ReadmeText, FieldsOfTextsWrittenAsRealOnesAre) {
+  const std::string full =
+      "===========================================================================\r\n"
+      "Advanced engine needed  : Boom compatible\r\n"
+      "===========================================================================\r\n"
+      "Title                   : Hangar Redux\r\n"
+      "Filename                : hangarx.wad\r\n"
+      "Release date            : 12/03/1999\r\n"
+      "Author                  : A. Mapper\r\n"
+      "Email Address           : a@example.org\r\n"
+      "\r\n"
+      "Description             : A remake of the first map,\r\n"
+      "                          bigger and meaner.\r\n"
+      "\r\n"
+      "                          Now with a secret.\r\n"
+      "Additional Credits to   : id Software\r\n"
+      "===========================================================================\r\n"
+      "* What is included *\r\n"
+      "New levels              : 1\r\n"
+      "* Play Information *\r\n"
+      "Game                    : DOOM\r\n"
+      "Map #                   : E1M1\r\n"
+      "Single Player           : Designed for\r\n"
+      "Cooperative 2-4 Player  : Yes\r\n"
+      "Deathmatch 2-4 Player   : No\r\n"
+      "Difficulty Settings     : Yes\r\n"
+      "* Construction *\r\n"
+      "Base                    : New from scratch\r\n"
+      "Build Time              : 3 weeks\r\n"
+      "Editor(s) used          : DoomBuilder 2\r\n"
+      "Known Bugs              : none\r\n"
+      "May Not Run With        : n/a\r\n"
+      "Tested With             : -\r\n"
+      "* Copyright / Permissions *\r\n"
+      "Authors MAY use the contents of this file as a base for modification.\r\n";
+  const auto readme = readReadme(full);
+  ASSERT_TRUE(readme);
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Title), "Hangar Redux");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Email), "a@example.org");
+  // Continuation lines, indented and after a blank line, joined by one space; the separator ends it.
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Description),
+            "A remake of the first map, bigger and meaner. Now with a secret.");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Credits), "id Software");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Maps), "E1M1");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Cooperative), "Yes");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::Deathmatch), "No");
+  // A "*" heading ends the field before it: the permissions are not the tester's.
+  EXPECT_EQ(fieldOr(readme, ReadmeField::TestedWith), "-");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::KnownBugs), "none");
+  EXPECT_EQ(fieldOr(readme, ReadmeField::MayNotRunWith), "n/a");
+
+  const std::string odd =
+      "Title: Tight Spacing\n"
+      "  author   :   Two  Spaces  \n"
+      "game :doom2\n"
+      "Editor(s) used          : SLADE 3,\n"
+      "                          Ultimate Doom Builder,\n"
+      "zdbsp\n"
+      "Build time              : a weekend\n";
+  const auto oddReadme = readReadme(odd);
+  ASSERT_TRUE(oddReadme);
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Title), "Tight Spacing");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Author), "Two  Spaces");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Game), "doom2");
+  // The lines that continue it, indented or not, until the next field line.
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Editors), "SLADE 3, Ultimate Doom Builder, zdbsp");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::BuildTime), "a weekend");
+  EXPECT_EQ(fieldOr(oddReadme, ReadmeField::Filename), "(absent)");
+
+  // Code page 437, as DOS editors wrote it: boxes and an accent, not valid UTF-8.
+  const std::string dos =
+      "\xC9\xCD\xCD\xCD\xCD\xBB\r\n"
+      "\xBA Title  : Caf\x82 Doom\r\n"
+      "Title                   : Caf\x82 Doom\r\n"
+      "Author                  : Ren\x82\r\n"
+      "Description             : \xB0\xB1\xB2 blocks \xDB\r\n";
+  const auto dosReadme = readReadme(dos);
+  ASSERT_TRUE(dosReadme);
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Title), "Caf\u00e9 Doom");
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Author), "Ren\u00e9");
+  EXPECT_EQ(fieldOr(dosReadme, ReadmeField::Description), "\u2591\u2592\u2593 blocks \u2588");
+  // The same text in UTF-8 stays as it is.
+  EXPECT_EQ(fieldOr(readReadme("\xEF\xBB\xBFTitle : Caf\u00e9\nAuthor : x\nGame : Doom\n"), ReadmeField::Title),
+            "Caf\u00e9");
+
+  // Not the template: notes and a DEHACKED state list, with colons, but not three field lines.
+  EXPECT_FALSE(readReadme("Fire state: 1\nReady state: 2\nThis WAD needs: MBF21\n"));
+  EXPECT_FALSE(readReadme("Title : only one\nsome words\n"));
+  EXPECT_FALSE(readReadme(""));
+}
+
+TEST(ReadmeText, GameNamesOneGameOrNone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DOOM", "doom"},
+      {"Ultimate Doom", "doom"},
+      {"Doom 2", "doom2"},
+      {"DOOM II", "doom2"},
+      {"doom2", "doom2"},
+      {"Final Doom (TNT)", "doom2"},
+      {"Plutonia", "doom2"},
+      {"Heretic", "heretic"},
+      {"HEXEN: Beyond Heretic", ""},
+      {"Doom / Doom 2", ""},
+      {"Any", ""},
+      {"Doom 64", ""},
+      {"Hexen", "hexen"},
+  };
+  for (const auto& [text, game] : cases) EXPECT_EQ(readmeGame(text).value_or(""), game) << text;
+}
+
+TEST(ReadmeText, MapNumbersAndRangesAreSpelledOut) {
+  using Names = std::vector<std::string>;
+  const std::pair<const char*, Names> cases[] = {
+      {"MAP01", {"MAP01"}},
+      {"map01-map03", {"MAP01", "MAP02", "MAP03"}},
+      {"MAP01 to MAP02, MAP31", {"MAP01", "MAP02", "MAP31"}},
+      {"E1M1 - E1M3", {"E1M1", "E1M2", "E1M3"}},
+      {"MAP07-09", {"MAP07", "MAP08", "MAP09"}},
+      {"E2M8 and MAP1", {"E2M8", "MAP01"}},
+      {"N/A", {}},
+      {"SOMEMAP01, E1M1X", {}},
+  };
+  for (const auto& [text, names] : cases) EXPECT_EQ(readmeMapNames(text), names) << text;
 }
 
 }  // namespace

@@ -172,6 +172,20 @@ TEST(MapPicture, NorthUpAndTheLongerSideFillsTheWidthBetweenMargins) {
   EXPECT_EQ(xpath(high, "string(//*[local-name()='line'][1]/@y2)"), "68");
 }
 
+// The same, read from the bytes without xmllint: the map's y axis is flipped, so the north
+// wall (y = 128) is drawn at the top of the drawing (68) and the south wall (y = 0) below (556).
+TEST(MapPicture, NorthIsUpInTheBytesThemselves) {
+  const std::string svg = test::drawnMap(test::sampleRoom(), "MAP01", std::nullopt);
+  const std::regex line("<line x1='([^']*)' y1='([^']*)' x2='([^']*)' y2='([^']*)'/>");
+  std::vector<std::vector<std::string>> lines;
+  for (auto match = std::sregex_iterator(svg.begin(), svg.end(), line); match != std::sregex_iterator(); ++match)
+    lines.push_back({(*match)[1], (*match)[2], (*match)[3], (*match)[4]});
+  ASSERT_GE(lines.size(), 3u) << svg;
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"24", "556", "1000", "556"}));  // (0, 0) to (256, 0)
+  EXPECT_EQ(lines[2][1], "68");                                                 // (256, 128) to (0, 128)
+  EXPECT_EQ(lines[2][3], "68");
+}
+
 // The canvas's numbers to a tenth of a pixel, rounded half away from zero, without a ".0"
 // or a negative zero. A 976-unit square is drawn one pixel a unit from (24, 68).
 TEST(MapPicture, CoordinatesAreWrittenToATenthOfAPixel) {
@@ -426,6 +440,25 @@ TEST(PackedPicture, Base64OfGzipThatUnpacksToTheBytesWritten) {
       EXPECT_EQ(test::unpackedPicture(text), c.bytes);
     }
   }
+}
+
+// Markup in the page's title, a picture's alt text and the warnings cell, read from the bytes
+// without xmllint: a map named to close its attribute stays inside it.
+TEST(ReportPage, MarkupInTextAndAttributesIsEscapedInTheBytes) {
+  std::ostringstream page;
+  picture::ReportPageWriter writer(page);
+  writer.begin("<script>&\"'");
+  const std::vector<std::string> warnings = {"<b>no exit</b>", "a & \"b\""};
+  writer.row({"x.wad", "x\" onmouseover=\"alert(1)", "<i>", "doom", "vanilla", 1, 1, 20, 20, 0, false, warnings, {}},
+             [](std::ostream& out) { out << "<svg/>"; });
+  writer.end();
+  const std::string bytes = page.str();
+  EXPECT_NE(bytes.find("<title>&lt;script&gt;&amp;&quot;&#39;</title>"), std::string::npos);
+  EXPECT_NE(bytes.find("<img class=\"pic\" alt=\"x&quot; onmouseover=&quot;alert(1)\" data-svg=\""), std::string::npos);
+  EXPECT_NE(bytes.find("<td class=\"w\">&lt;b&gt;no exit&lt;/b&gt;; a &amp; &quot;b&quot;</td>"), std::string::npos);
+  EXPECT_NE(bytes.find("<td>&lt;i&gt;</td>"), std::string::npos);
+  for (const char* raw : {"onmouseover=\"", "<b>", "<i>", "<script>&"})
+    EXPECT_EQ(bytes.find(raw), std::string::npos) << raw;
 }
 
 TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {

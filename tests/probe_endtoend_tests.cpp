@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,7 @@
 #include "support/BoxReader.h"
 #include "support/Fixtures.h"
 #include "support/HostileWads.h"
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/SameFacts.h"
@@ -40,9 +43,10 @@ std::string writeFileAndName(const fs::path& path, const std::string& bytes) {
 }
 
 ProgramResult runProbe(const std::vector<std::string>& arguments, const fs::path& folder,
-                       std::optional<unsigned> userId = std::nullopt) {
+                       std::optional<unsigned> userId = std::nullopt,
+                       const std::string& executable = probeExecutable()) {
   ProgramRun run;
-  run.executable = probeExecutable();
+  run.executable = executable;
   run.arguments = arguments;
   run.workingFolder = folder;
   run.userId = userId;
@@ -82,26 +86,57 @@ class ProbeEndToEnd : public testing::Test {
   TemporaryFolder folder;
 };
 
+// The probe and veldrun count with the same code, so a fresh run of veldrun would agree with
+// any counting fault: the records are held against the golden boxes, which are fixed, and a
+// few of the sample's figures are worked out by hand from its things.
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheSampleAndTheGoldenFixtures) {
-  const std::map<std::string, std::string> fixtures = {
-      {"sample.wad", sampleWad()},
-      {"MYLEVELS.WAD", myLevelsWad()},
-      {"mywad.wad", WadBuilder()
-                        .lump("E1M1")
-                        .lump("THINGS", thingsLump({{1, 7}}))
-                        .lump("D_E1M1", "MUS")
-                        .lump("D_RUNNIN", "MUS")
-                        .build()},
+  struct Fixture {
+    std::string path;
+    const char* golden;  // the boxes of veldrun -f -l; none: a fresh run's (a file summary alone is golden)
   };
-  std::vector<std::string> paths = {std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad"};
-  for (const auto& [name, bytes] : fixtures) paths.push_back(writeFileAndName(folder / name, bytes));
+  const std::vector<Fixture> fixtures = {
+      {std::string(VELDRUN_SOURCE_FOLDER) + "/samples/sample.wad", "sample_f_l.txt"},
+      {writeFileAndName(folder / "sample.wad", sampleWad()), "sample_f_l.txt"},
+      {writeFileAndName(folder / "MYLEVELS.WAD", myLevelsWad()), "mylevels_f_l.txt"},
+      {writeFileAndName(folder / "mywad.wad", WadBuilder()
+                                                  .lump("E1M1")
+                                                  .lump("THINGS", thingsLump({{1, 7}}))
+                                                  .lump("D_E1M1", "MUS")
+                                                  .lump("D_RUNNIN", "MUS")
+                                                  .build()),
+       nullptr},
+  };
+  std::vector<std::string> paths;
+  for (const Fixture& fixture : fixtures) paths.push_back(fixture.path);
   const ProgramResult result = runProbe(paths, folder.path());
   EXPECT_EQ(result.exitStatus, 0) << result.error;
   EXPECT_EQ(result.error, "");
   const ParsedRecords parsed = recordsOf(result);
   ASSERT_EQ(parsed.records.size(), paths.size());
-  for (std::size_t i = 0; i < paths.size(); ++i)
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    if (fixtures[i].golden) {
+      const Boxes golden = readBoxes(readFile(goldenFolder() / fixtures[i].golden));
+      EXPECT_EQ(differencesFromBoxes(golden, *parsed.records[i]), "") << fixtures[i].path;
+    }
     EXPECT_TRUE(expectSameFacts(paths[i], *parsed.records[i])) << "veldrun rejects " << paths[i];
+  }
+  // MAP01 of the sample in single player: two zombiemen (one from skill 3), a shotgun guy
+  // (skills 1-3) and an imp (skills 4-5); MAP02: a demon, a cacodemon (from skill 3) and the
+  // Cyberdemon (skills 4-5), a boss.
+  struct Worked {
+    std::size_t level;
+    int skill;
+    std::uint64_t bosses, monsters, monsterHp;
+  };
+  const Worked worked[] = {{0, 1, 0, 2, 20 + 30}, {0, 3, 0, 3, 20 + 20 + 30}, {0, 4, 0, 3, 20 + 20 + 60},
+                           {1, 1, 0, 1, 150},     {1, 3, 0, 2, 150 + 400},    {1, 5, 1, 2, 4000 + 150 + 400}};
+  const rapidjson::Value& levels = (*parsed.records[0])["levels"];
+  for (const Worked& w : worked) {
+    const rapidjson::Value& play = levels[static_cast<rapidjson::SizeType>(w.level)]["play"]["single"][w.skill - 1];
+    EXPECT_EQ(play["bosses"].GetUint64(), w.bosses) << "level " << w.level << " skill " << w.skill;
+    EXPECT_EQ(play["monsters"].GetUint64(), w.monsters) << "level " << w.level << " skill " << w.skill;
+    EXPECT_EQ(play["monster_hp"].GetUint64(), w.monsterHp) << "level " << w.level << " skill " << w.skill;
+  }
 }
 
 // Single-player play against veldrun's columns, wherever both count the same things: skills
@@ -123,13 +158,10 @@ void expectPlayAgreesWithThings(const rapidjson::Value& record, const std::strin
 }
 
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"})
+    VELDRUN_NEED_REAL_WAD(realWadFolder() / name);
   for (const char* name : {"freedoom1.wad", "freedoom2.wad", "freedm.wad"}) {
     const fs::path wad = realWadFolder() / name;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({"--lumps", wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = recordsOf(result);
@@ -171,7 +203,7 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForTheRealWads) {
 ParsedRecords csvAsJson(const std::string& csv, const fs::path& folder) {
   writeFile(folder / "out.csv", csv);
   ProgramRun python;
-  python.executable = "/usr/bin/python3";
+  python.executable = findTool("python3");
   python.workingFolder = folder;
   python.arguments = {"-c",
                       "import csv, json\n"
@@ -488,6 +520,7 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
       {"MAP02", "doom", {}, false, single, true, 0, 0, {1, 0, 0, 0}, 0, {0, 0, 8, 0}, 0, true, "vanilla", {}, {}});
 
   // The same maps as CSV rows, read back by Python's csv module.
+  VELDRUN_NEED_TOOL(findTool("python3"), "python3");
   const ProgramResult csv = runProbe(
       [&] {
         std::vector<std::string> arguments = {"--format", "csv"};
@@ -527,14 +560,39 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
 // A WAD from the seed: levels of catalogued markers (and some that only begin like one),
 // things of catalogued types with any flags, now and then a type the catalogue lacks or a
 // THINGS lump without a marker, and lumps of the content catalogues among names of no list.
-std::string generatedWad(std::mt19937& random) {
+// The things each THINGS lump of a generated WAD counts in veldrun's columns S12, S3, S45 and
+// Mul, in directory order, worked out from the flags as written: a known type counts in Mul
+// alone with the multiplayer bit (16), else in each skill column whose bit (1, 2, 4) it has;
+// the starts, the teleport destination and the spawner's spots are never counted.
+using ColumnTotals = std::array<std::uint64_t, 4>;
+ColumnTotals columnTotalsOf(const std::vector<Thing>& things) {
+  ColumnTotals totals{};
+  for (const Thing& thing : things) {
+    // The starts, the teleport destination and the spawner's spots are no things to count.
+    constexpr std::int16_t uncounted[] = {1, 2, 3, 4, 11, 14, 87, 89};
+    const bool known = std::any_of(thingCatalogue.begin(), thingCatalogue.end(),
+                                   [&](const ThingTypeInfo& row) { return row.type == thing.type; });
+    if (!known || std::find(std::begin(uncounted), std::end(uncounted), thing.type) != std::end(uncounted)) continue;
+    if (thing.flags & 16) {
+      ++totals[3];
+      continue;
+    }
+    for (std::size_t bit = 0; bit < 3; ++bit) totals[bit] += (thing.flags >> bit) & 1;
+  }
+  return totals;
+}
+
+std::string generatedWad(std::mt19937& random, std::vector<ColumnTotals>* levelTotals = nullptr) {
   const auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
   const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
   const auto catalogueName = [&](NameCatalogue catalogue) {
     return std::string(catalogue[pick(catalogue.size())].name);
   };
   WadBuilder wad(chance(0.5) ? "PWAD" : "IWAD");
-  if (chance(0.05)) wad.lump("THINGS", thingsLump({{3001, 7}}));
+  if (chance(0.05)) {
+    wad.lump("THINGS", thingsLump({{3001, 7}}));
+    if (levelTotals) levelTotals->push_back(columnTotalsOf({{3001, 7}}));
+  }
   const std::size_t lumps = pick(12);
   for (std::size_t i = 0; i < lumps; ++i) {
     switch (pick(4)) {
@@ -544,9 +602,13 @@ std::string generatedWad(std::mt19937& random) {
         if (chance(0.1)) marker += "0";  // E1M10 is E1M1 to veldrun
         std::vector<Thing> things;
         const std::size_t count = pick(40);
+        // Now and then a level of armour alone: skills whose objects differ in armor only.
+        const bool armourOnly = chance(0.15);
         for (std::size_t t = 0; t < count; ++t) {
           std::int16_t type = 0;
-          if (chance(0.3))
+          if (armourOnly)
+            type = chance(0.5) ? 2018 : 2019;
+          else if (chance(0.3))
             type = static_cast<std::int16_t>(std::vector<int>{1, 2, 3, 4, 11, 14, 87, 89}[pick(8)]);
           else if (chance(0.01))
             type = 4242;
@@ -555,6 +617,7 @@ std::string generatedWad(std::mt19937& random) {
           things.push_back({type, static_cast<std::uint16_t>(pick(32))});
         }
         wad.level(marker, things);
+        if (levelTotals) levelTotals->push_back(columnTotalsOf(things));
         break;
       }
       case 1: wad.lump(catalogueName(chance(0.5) ? doomMusicCatalogue : doom2MusicCatalogue), "MUS"); break;
@@ -572,10 +635,11 @@ std::string generatedWad(std::mt19937& random) {
 TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForSeededGeneratedWads) {
   std::mt19937 random(20261222);
   constexpr int count = 300;
+  std::vector<std::vector<ColumnTotals>> expectedTotals(count);
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "g%03d.wad", i);
-    writeFile(folder / name, generatedWad(random));
+    writeFile(folder / name, generatedWad(random, &expectedTotals[static_cast<std::size_t>(i)]));
   }
   const ProgramResult result = runProbe({"-j", "4", "."}, folder.path());
   EXPECT_EQ(result.error, "");
@@ -587,6 +651,15 @@ TEST_F(ProbeEndToEnd, SameFactsAsTheBoxesForSeededGeneratedWads) {
     const rapidjson::Value& record = *parsed.records[static_cast<std::size_t>(i)];
     const fs::path path = folder.path() / fs::path(record["path"].GetString()).filename();
     compared += expectSameFacts(path, record);
+    // veldrun counts with the same code: each level's totals against the generator's own.
+    const auto& expected = expectedTotals[static_cast<std::size_t>(std::stoi(path.stem().string().substr(1)))];
+    ASSERT_EQ(record["levels"].Size(), expected.size()) << path;
+    for (rapidjson::SizeType level = 0; level < record["levels"].Size(); ++level) {
+      const rapidjson::Value& things = record["levels"][level]["things"];
+      const ColumnTotals found = {things["skill_1_2"]["total"].GetUint64(), things["skill_3"]["total"].GetUint64(),
+                                  things["skill_4_5"]["total"].GetUint64(), things["multiplayer"]["total"].GetUint64()};
+      EXPECT_EQ(found, expected[level]) << path << " level " << level;
+    }
   }
   // Most of the set is accepted by veldrun: the comparison is not an empty one.
   EXPECT_GT(compared, count / 2);
@@ -665,6 +738,7 @@ class BadPaths : public testing::TestWithParam<BadPath> {};
 // Lays out the first argument of a case in the folder and returns it.
 std::string layOut(const std::string& what, const fs::path& folder) {
   if (what == "a path that does not exist") return "missing.wad";
+  if (what == "standard input as -") return "-";
   if (what == "an unreadable file") {
     writeFile(folder / "locked.wad", WadBuilder().level("MAP01", {{1, 7}}).build());
     fs::permissions(folder / "locked.wad", fs::perms::none);
@@ -703,13 +777,21 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
   TemporaryFolder folder;
   const std::string first = layOut(c.what, folder.path());
   writeFile(folder / "next.wad", WadBuilder().level("MAP01", {{1, 7}}).build());
-  // Root reads every file: the unreadable one is probed as nobody, in a folder nobody may enter.
+  // Root reads every file: the unreadable one is probed as nobody, in a folder nobody may enter,
+  // by a copy of the program there (the build may lie in a folder nobody cannot enter, under /root).
   std::optional<unsigned> userId;
+  std::string executable = probeExecutable();
   if (c.what == "an unreadable file" && geteuid() == 0) {
     ::chmod(folder.path().c_str(), 0755);
     userId = nobody;
+    executable = (folder / "veldrun-probe").string();
+    fs::copy_file(probeExecutable(), executable);
+    const int reached = runUnprivileged([&] { return ::access(executable.c_str(), X_OK) == 0 ? 0 : 1; });
+    if (reached != 0)
+      GTEST_SKIP() << "user " << nobody << " cannot reach the test's folder " << folder.path() << " (status " << reached
+                   << ")";
   }
-  const ProgramResult result = runProbe({first, "next.wad"}, folder.path(), userId);
+  const ProgramResult result = runProbe({first, "next.wad"}, folder.path(), userId, executable);
   const ParsedRecords parsed = recordsOf(result);
   ASSERT_EQ(parsed.records.size(), c.record ? 2u : 1u) << result.output << result.error;
   const rapidjson::Value& next = *parsed.records.back();
@@ -738,11 +820,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadPath{"a loop of symbolic links", "unreadable", true,
                             "error: 'loop.wad' cannot be read: too many levels of symbolic links\n"},
                     BadPath{"a folder with a dangling link", "not-found", true, "error: 'walked/d.wad' does not exist\n"},
+                    BadPath{"standard input as -", "unreadable", true,
+                            "veldrun-probe: error: standard input cannot be probed: a WAD needs random access\n"},
                     BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
                             "error: the directory of 'cut.wad'"},
                     BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
                     BadPath{"a folder without WADs", "", false,
-                            "note: the folder 'empty' holds no file ending in .wad, .pk3 or .ipk3\n"}),
+                            "note: the folder 'empty' holds no file ending in .wad, .pk3, .ipk3, .pke or .zip\n"}),
     [](const auto& info) {
       std::string name;
       for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -828,8 +912,9 @@ std::vector<std::string> layOutMixedSet(const fs::path& root) {
 
 TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
   const std::vector<std::string> inputs = layOutMixedSet(folder.path());
+  std::map<std::string, std::string> outputs;  // by format, of -j 1
   for (const std::vector<std::string>& options :
-       {std::vector<std::string>{}, {"--lumps"}, {"--format", "json"}, {"--format", "csv", "--lumps"}}) {
+       {std::vector<std::string>{}, {"--lumps"}, {"--format", "json", "--lumps"}, {"--format", "csv"}}) {
     // With two workers the jobs grow past one file before the run ends: the missing path,
     // the note and the pattern's files share jobs.
     std::vector<std::string> one = {"-j", "1"}, eight = {"-j", "8"}, three = {"--jobs", "3"}, two = {"-j", "2"};
@@ -838,6 +923,7 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       arguments->insert(arguments->end(), inputs.begin(), inputs.end());
     }
     const ProgramResult reference = runProbe(one, folder.path());
+    outputs[options.empty() ? "" : options[0] == "--lumps" ? "jsonl" : options[1]] = reference.output;
     EXPECT_EQ(reference.exitStatus, 1);
     EXPECT_NE(reference.error.find("note: the folder 'nothing'"), std::string::npos);
     for (auto* arguments : {&eight, &three, &two}) {
@@ -851,10 +937,16 @@ TEST_F(ProbeEndToEnd, EveryJobCountWritesTheSameBytes) {
       // The folder's 63, the missing path, w1, w10, w13, w16 and w19 of the pattern, big.wad again.
       EXPECT_EQ(parsed.records.size(), 63u + 1u + 5u + 1u);
     }
-    if (options.size() == 2 && options[1] == "json") {
+    if (options.size() >= 2 && options[1] == "json") {
       EXPECT_EQ(schemaViolations(parseJsonArray(reference.output)), "");
     }
   }
+  // The generated levels through both JSON writers: JSON Lines writes a repeated object as
+  // the bytes before it, the indented writer never does; the values must be the same.
+  const ParsedRecords lines = parseJsonLines(outputs["jsonl"]), array = parseJsonArray(outputs["json"]);
+  ASSERT_EQ(lines.records.size(), array.records.size());
+  for (std::size_t i = 0; i < lines.records.size(); ++i)
+    EXPECT_TRUE(*lines.records[i] == *array.records[i]) << "record " << i;
 }
 
 TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
@@ -875,6 +967,7 @@ TEST_F(ProbeEndToEnd, JsonIsTheArrayOfTheJsonLinesRecords) {
 
 // The CSV of a few files, read back by Python's csv module.
 TEST_F(ProbeEndToEnd, CsvReadsBackWithPythonsCsvModule) {
+  VELDRUN_NEED_TOOL(findTool("python3"), "python3");
   writeFile(folder / "sample.wad", sampleWad());
   writeFile(folder / "a,\"quoted\" name.wad", WadBuilder().lump("THINGS", thingsLump({{2001, 1}})).build());
   const ProgramResult csv =
@@ -909,21 +1002,28 @@ struct BadCommandLine {
   std::string message;
 };
 
-TEST_F(ProbeEndToEnd, BadCommandLinesEndWithStatus2AndTheUsageOnTheErrorStream) {
+// A wrong command line gives its message and a pointer to the help, not the whole help.
+TEST_F(ProbeEndToEnd, BadCommandLinesEndWithStatus2AndAPointerToTheHelp) {
   for (const BadCommandLine& c : std::vector<BadCommandLine>{
            {{}, "PATH is required"},
-           {{"--format", "xml", "x.wad"}, "--format"},
-           {{"-j", "0", "x.wad"}, "--jobs"},
-           {{"-j", "many", "x.wad"}, "--jobs"},
-           {{"--bogus", "x.wad"}, "--bogus"},
-           {{"x.wad", "--jobs"}, "--jobs"},
+           {{"--format", "xml", "x.wad"}, "--format: jsonl, json, csv or html is wanted, not 'xml'"},
+           {{"-j", "0", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not '0'"},
+           {{"-j", "many", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not 'many'"},
+           {{"-j", "1025", "x.wad"}, "--jobs: a number of jobs from 1 to 1024 is wanted, not '1025'"},
+           {{"--bogus", "x.wad"}, "The following argument was not expected: --bogus"},
+           {{"x.wad", "--jobs"}, "--jobs: 1 required N missing"},
+           // A CSV row is a level, a page row a map: the directory has no place in either.
+           {{"--lumps", "--format", "csv", "x.wad"},
+            "--lumps lists each file's directory entries, which --format csv has no place for: give --format "
+            "jsonl or json"},
+           {{"--format", "html", "x.wad", "--lumps"},
+            "--lumps lists each file's directory entries, which --format html has no place for: give --format "
+            "jsonl or json"},
        }) {
     const ProgramResult result = runProbe(c.arguments, folder.path());
     EXPECT_EQ(result.exitStatus, 2) << testing::PrintToString(c.arguments);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.error.rfind("veldrun-probe: ", 0), 0u) << result.error;
-    EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
-    EXPECT_NE(result.error.find("Usage: veldrun-probe [OPTIONS] PATH..."), std::string::npos);
+    EXPECT_EQ(result.error, "veldrun-probe: " + c.message + "\nRun with --help for more information.\n");
   }
 }
 
@@ -931,9 +1031,12 @@ TEST_F(ProbeEndToEnd, HelpAndVersionGoToStandardOutput) {
   const ProgramResult help = runProbe({"--help"}, folder.path());
   EXPECT_EQ(help.exitStatus, 0);
   EXPECT_EQ(help.error, "");
-  for (const char* option :
-       {"--format", "--lumps", "--recursive", "--jobs", "--progress", "--no-progress", "--version"})
+  for (const char* option : {"--format FORMAT", "--lumps", "--svg DIR", "--recursive", "--jobs N",
+                             "--progress,--no-progress  ", "--version", "SVG picture", "HTML report page"})
     EXPECT_NE(help.output.find(option), std::string::npos) << option;
+  // Nothing of the parser's own notation: types, ranges, default values.
+  for (const char* leftover : {"{", "UINT", "TEXT", "[1 - 1024]"})
+    EXPECT_EQ(help.output.find(leftover), std::string::npos) << leftover << " in\n" << help.output;
   const ProgramResult version = runProbe({"--version"}, folder.path());
   EXPECT_EQ(version.exitStatus, 0);
   EXPECT_EQ(version.output.rfind("veldrun-probe ", 0), 0u);
@@ -952,8 +1055,13 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
   EXPECT_EQ(quiet.output, plain.output);
   EXPECT_EQ(quiet.error, plain.error);
   EXPECT_EQ(metered.output, plain.output);
-  // The meter draws over itself with carriage returns and is erased at the end, so that
-  // the messages stay whole lines.
+  // The meter draws over itself with carriage returns and is erased before each message, so
+  // that the messages stay whole lines; its last line is the run's total, ended.
+  const std::size_t lastDrawn = metered.error.rfind('\r');
+  ASSERT_NE(lastDrawn, std::string::npos) << metered.error;
+  const std::string total = metered.error.substr(lastDrawn + 1);  // "63 of 63 files done, N files/s\n"
+  EXPECT_EQ(total.substr(0, total.find(',')), "63 of 63 files done") << total;
+  EXPECT_EQ(total.back(), '\n');
   std::string messages;
   for (std::size_t at = 0; at < metered.error.size();) {
     const std::size_t end = metered.error.find('\n', at);
@@ -963,7 +1071,7 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
     messages += line;
     at = end == std::string::npos ? metered.error.size() : end + 1;
   }
-  EXPECT_EQ(messages, plain.error);
+  EXPECT_EQ(messages, plain.error + total);
 }
 
 }  // namespace

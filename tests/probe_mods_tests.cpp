@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -348,8 +349,8 @@ int runIn(const fs::path& folder, const std::string& command) {
 class Pk3Records : public ModRecords {
  protected:
   void SetUp() override {
-    if (runIn(folder.path(), "command -v python3 >/dev/null && command -v zip >/dev/null") != 0)
-      GTEST_SKIP() << "python3 and zip make the archives";
+    VELDRUN_NEED_TOOL(findTool("python3"), "python3");
+    VELDRUN_NEED_TOOL(findTool("zip"), "zip");
   }
   // Writes the files under the folder src/ (names may hold folders).
   void writeSources(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -411,12 +412,13 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   EXPECT_STREQ(record["type"].GetString(), "PK3");
   EXPECT_EQ(record["entries"].GetUint64(), 18u);
   EXPECT_FALSE(record.HasMember("lump_count") || record.HasMember("contains") || record.HasMember("level_grid"));
-  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "map02", "MAP03"}));
+  // The stems upper-cased, as the ports look maps up.
+  EXPECT_EQ(levelMembers(record, "name"), (std::vector<std::string>{"MAP01", "MAP02", "MAP03"}));
   EXPECT_EQ(levelMembers(record, "archive_entry"),
             (std::vector<std::string>{"maps/MAP01.wad", "maps/map02.wad", "maps/MAP03.WAD"}));
   EXPECT_EQ(titlesOf(record),
             (std::map<std::string, std::string>{
-                {"MAP01", "Zip One|UMAPINFO"}, {"map02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
+                {"MAP01", "Zip One|UMAPINFO"}, {"MAP02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
   // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning.
   const auto map03Warnings = strings(record["levels"][2]["warnings"]);
   ASSERT_EQ(map03Warnings.size(), 1u);
@@ -427,14 +429,16 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"ZMAPINFO lump", "DECORATE lump"}));
-  EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
+  // In GZDoom's load order: the members sorted by their full names.
+  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"DECORATE lump", "ZMAPINFO lump"}));
+  EXPECT_EQ(strings(record["warnings"]),
+            std::vector<std::string>{"member 'maps/sub/MAP04.wad' is in a subfolder: not loaded"});
 
   // CSV: one row per map of the archive, with its type.
   const ProgramResult csv = runProbe({"--format", "csv", "mod.pk3"}, folder.path());
   EXPECT_EQ(csv.exitStatus, 0);
   EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP01,"), std::string::npos) << csv.output;
-  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,map02,"), std::string::npos);
+  EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP02,"), std::string::npos);
   EXPECT_NE(csv.output.find("\r\nmod.pk3,PK3,MAP03,"), std::string::npos);
   EXPECT_EQ(std::count(csv.output.begin(), csv.output.end(), '\n'), 4);
 }
@@ -643,7 +647,6 @@ TEST_F(ModRecords, OverlappingMembersAreNotReadAndTheOthersAre) {
 // --- Debian's Freedoom WADs ---
 
 TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
-  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
   struct Expected {
     const char* file;
     const char* guess;
@@ -657,12 +660,9 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
       // FreeDM's ZMAPINFO names MAP30 with a lookup title, which passes it to DEHACKED.
       {"freedm.wad", "doom2", {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}}},
   };
+  for (const Expected& expected : wads) VELDRUN_NEED_REAL_WAD(realWadFolder() / expected.file);
   for (const Expected& expected : wads) {
     const fs::path wad = realWadFolder() / expected.file;
-    if (!fs::exists(wad)) {
-      if (required) ADD_FAILURE() << wad << " is not installed, and CI needs it";
-      continue;
-    }
     const ProgramResult result = runProbe({wad.string()}, folder.path());
     EXPECT_EQ(result.exitStatus, 0) << result.error;
     const ParsedRecords parsed = parseJsonLines(result.output);

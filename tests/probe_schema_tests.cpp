@@ -57,8 +57,8 @@ rapidjson::Document parse(const std::string& json) {
   return document;
 }
 
-// Five skills of what a map spawns: the monsters, their spawn health and the health items' total
-// at each skill; a skill with health has one bonus thing (the stimpack).
+// Five skills of what a map spawns: the monsters (each a kill), their spawn health and the health
+// items' total at each skill; a skill with health has one bonus thing (the stimpack, no item).
 std::string skills(const std::array<int, 5>& monsters, const std::array<int, 5>& monsterHp,
                    const std::array<int, 5>& health) {
   std::string out = "[";
@@ -67,7 +67,8 @@ std::string skills(const std::array<int, 5>& monsters, const std::array<int, 5>&
     out += R"({"monsters": )" + std::to_string(monsters[skill]) + R"(, "bosses": 0, "keys": 0, "bonus": )" +
            std::to_string(health[skill] > 0 ? 1 : 0) +
            R"(, "weapons": 0, "ammo": 0, "misc": 0, "friends": 0, "engine": 0, "unknown": 0, "monster_hp": )" +
-           std::to_string(monsterHp[skill]) + R"(, "health": )" + std::to_string(health[skill]) + R"(, "armor": 0})";
+           std::to_string(monsterHp[skill]) + R"(, "health": )" + std::to_string(health[skill]) +
+           R"(, "armor": 0, "kills": )" + std::to_string(monsters[skill]) + R"(, "items": 0})";
   }
   return out + "]";
 }
@@ -260,5 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"error_without_a_message", "/error", R"({"kind": "not-found"})", "required"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The schema names itself for the programs that keep it beside their copy, with the record
+// version its "schema" member holds: a new version of the records is a new $id.
+TEST(RecordSchema, HasAnIdOfItsRecordVersion) {
+  std::ifstream in(VELDRUN_PROBE_SCHEMA, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const rapidjson::Document document = parse(text.str());
+  ASSERT_TRUE(document.HasMember("$id") && document["$id"].IsString());
+  const std::string id = document["$id"].GetString();
+  const std::string tag = document["properties"]["schema"]["enum"][0].GetString();  // "veldrun-probe/1"
+  std::string named = tag;
+  named[named.find('/')] = ':';
+  EXPECT_EQ(id, "urn:veldrun:" + named);
+}
 
 }  // namespace

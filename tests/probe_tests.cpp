@@ -49,7 +49,7 @@ probe::ProbeFiles memoryFiles(const std::map<std::string, std::string>& files) {
             if (found == files.end()) return nullptr;
             return std::make_unique<platform::MemoryFile>(found->second);
           },
-          nullptr};
+          nullptr, nullptr};
 }
 
 struct Probed {
@@ -183,6 +183,22 @@ TEST(JsonWriters, LongAndEscapedStringsReadBackAsWritten) {
   }
 }
 
+// JSON Lines writes an object equal to the one before it as the same bytes again; the
+// indented writer writes every object out. Skills 1-2 hold green armour, skill 3 blue: the
+// objects differ in their last member only.
+TEST(JsonWriters, AnObjectDifferingInItsLastMemberIsWrittenAnew) {
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}, {2018, 1}, {2019, 2}}).build();
+  const rapidjson::Document record = recordOf(wad);
+  std::vector<std::uint64_t> armor;
+  for (const auto& skill : record["levels"][0]["play"]["single"].GetArray())
+    armor.push_back(skill["armor"].GetUint64());
+  EXPECT_EQ(armor, (std::vector<std::uint64_t>{100, 100, 200, 0, 0}));
+  const ParsedRecords indented =
+      parseJsonArray(probeBytes(wad, probe::OutputFormat::Json).output + std::string(probe::jsonArrayClosing(true)));
+  ASSERT_EQ(indented.records.size(), 1u);
+  EXPECT_TRUE(*indented.records[0] == record);
+}
+
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
   StringSink sink;
   for (const bool first : {true, false}) {
@@ -241,7 +257,7 @@ std::map<std::string, std::string> named(const std::vector<std::string>& row) {
 
 TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
-  ASSERT_EQ(columns.size(), 59u);
+  ASSERT_EQ(columns.size(), 69u);
   EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
             (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
                                       "skill_1_2_bosses"}));
@@ -251,10 +267,14 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   EXPECT_EQ(columns[41], "monsters_s1");
   EXPECT_EQ(columns[50], "monster_hp_s5");
   EXPECT_EQ(
-      std::vector<std::string>(columns.begin() + 51, columns.end()),
+      std::vector<std::string>(columns.begin() + 51, columns.begin() + 59),
       (std::vector<std::string>{"vertices", "linedefs", "sidedefs", "sectors", "secrets", "exit", "compat", "error"}));
+  // The columns added since come after the error, so a reader of the first ones reads on.
+  EXPECT_EQ(std::vector<std::string>(columns.begin() + 59, columns.end()),
+            (std::vector<std::string>{"kills_s1", "kills_s2", "kills_s3", "kills_s4", "kills_s5", "items_s1",
+                                      "items_s2", "items_s3", "items_s4", "items_s5"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
-  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 8), ",error\r\n");
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 11), ",items_s5\r\n");
 }
 
 TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
@@ -271,7 +291,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   ASSERT_EQ(rows.size(), 2u);
   const std::string zeros = "0,0,0,0,0,0,0,0";
   std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
-  EXPECT_EQ(rows[0].size(), 59u);
+  EXPECT_EQ(rows[0].size(), 69u);
   EXPECT_EQ(first["skill_3_monsters"], "1");
   EXPECT_EQ(first["skill_4_5_total"], "1");
   EXPECT_EQ(first["multiplayer_total"], "0");
@@ -281,6 +301,8 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   for (int skill = 1; skill <= 5; ++skill) {
     EXPECT_EQ(first["monsters_s" + std::to_string(skill)], "1") << skill;
     EXPECT_EQ(first["monster_hp_s" + std::to_string(skill)], "20") << skill;
+    EXPECT_EQ(first["kills_s" + std::to_string(skill)], "1") << skill;
+    EXPECT_EQ(first["items_s" + std::to_string(skill)], "0") << skill;
   }
   // No lines, no exit; nothing beyond the vanilla game.
   EXPECT_EQ(first["linedefs"], "0");
@@ -299,6 +321,30 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   EXPECT_EQ(second["title"], "");
 }
 
+// The bytes of the rows themselves, without a CSV reader between: a field is quoted when it
+// holds a comma or a quote (either alone), a control character is "?", every line ends in CR LF.
+TEST(CsvWriter, FieldsAreQuotedForACommaOrAQuoteAndLinesEndInCrLf) {
+  const std::pair<std::string, std::string> paths[] = {
+      {"plain.wad", "plain.wad"},
+      {"say \"hi\".wad", "\"say \"\"hi\"\".wad\""},
+      {"a,b.wad", "\"a,b.wad\""},
+      {"\"a\",b.wad", "\"\"\"a\"\",b.wad\""},
+      {"tab\there\r\n.wad", "tab?here??.wad"},
+  };
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).level("MAP02", {{1, 7}}).build();
+  for (const auto& [path, field] : paths) {
+    const std::string output = probeBytes(wad, probe::OutputFormat::Csv, false, path).output;
+    EXPECT_EQ(output.substr(0, field.size() + 12), field + ",PWAD,MAP01,") << path;
+    EXPECT_NE(output.find("\r\n" + field + ",PWAD,MAP02,"), std::string::npos) << path;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2) << path;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\r'), 2) << path;
+    EXPECT_EQ(output.substr(output.size() - 2), "\r\n") << path;
+    EXPECT_EQ(output.find("\r\n") + 2, output.find('\n') + 1) << path;
+  }
+  EXPECT_EQ(probe::csvHeaderRow().find('\n'), probe::csvHeaderRow().size() - 1);
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 2), "\r\n");
+}
+
 TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
   // MAP02's THINGS or SECTORS lump lies past the end: the error is known only after MAP01's row.
   for (const char* lump : {"THINGS", "SECTORS"}) {
@@ -310,6 +356,21 @@ TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
     EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
     EXPECT_EQ(named(rows[1])["level"], "MAP02");
     EXPECT_EQ(named(rows[1])["error"], "lump-out-of-range") << lump;
+  }
+}
+
+// A text lump past the end is found before any row is written: the rows carry the kind the
+// record ends with.
+TEST(CsvWriter, ATextLumpPastTheEndGivesTheRowsTheRecordsErrorKind) {
+  for (const char* lump : {"DEHACKED", "MAPINFO", "UMAPINFO"}) {
+    const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).entry(lump, 0x100000, 26).build();
+    const rapidjson::Document record = recordOf(wad);
+    ASSERT_TRUE(record.HasMember("error")) << lump;
+    EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range") << lump;
+    const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+    ASSERT_EQ(rows.size(), 1u) << lump;
+    EXPECT_EQ(named(rows[0])["level"], "MAP01") << lump;
+    EXPECT_EQ(named(rows[0])["error"], "lump-out-of-range") << lump;
   }
 }
 
@@ -351,15 +412,15 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
   const rapidjson::Document record = recordOf(WadBuilder().level("E1M1", {{1, 7}}).lump("D_E1M1", "MUS").build(), true);
   EXPECT_EQ(memberNames(record),
             (std::vector<std::string>{"schema", "path", "size", "type", "lump_count", "directory_offset", "levels",
-                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "iwad",
-                                      "compat", "warnings"}));
+                                      "lumps", "contains", "level_grid", "namespaces", "lumps_of_note", "companions",
+                                      "readme", "iwad", "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
             (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
-                                      "starts", "geometry", "secrets", "exit", "compat", "warnings"}));
+                                      "starts", "geometry", "secrets", "exit", "exit_evidence", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
-                                      "engine", "unknown", "monster_hp", "health", "armor"}));
+                                      "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]),
             (std::vector<std::string>{"records", "skill_1_2", "skill_3", "skill_4_5", "multiplayer", "unknown"}));
   EXPECT_EQ(memberNames(record["levels"][0]["things"]["skill_3"]),
@@ -383,6 +444,49 @@ TEST(FileRecord, HeaderMembersAndFileMarks) {
   EXPECT_FALSE(contains["graphics"].GetBool());
   ASSERT_EQ(record["level_grid"].Size(), 1u);
   EXPECT_STREQ(record["level_grid"][0].GetString(), "E1M1");
+}
+
+TEST(FileRecord, TheFilesDehackedThingsApplyToItsMapsWhereverTheLumpIs) {
+  // The DEHACKED after the map still changes it: the imp becomes 20000 with 5 hit points.
+  const rapidjson::Document record =
+      recordOf(WadBuilder()
+                   .level("MAP01", {{1, 7}, {20000, 7}, {3001, 7}})
+                   .lump("DEHACKED", "Patch File for DeHackEd v3.0\n\nThing 12 (Imp)\nID # = 20000\nHit points = 5\n")
+                   .build());
+  const auto& play = record["levels"][0]["play"]["single"][2];
+  EXPECT_EQ(play["monsters"].GetUint64(), 2u);
+  EXPECT_EQ(play["kills"].GetUint64(), 1u);
+  EXPECT_EQ(play["monster_hp"].GetUint64(), 5u);
+  EXPECT_EQ(play["unknown"].GetUint64(), 0u);
+}
+
+TEST(FileRecord, ExitsOfScriptsInTheLibrariesAMapLoadsAndOfUmapinfoBossActions) {
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  // The map's BEHAVIOR only loads EXITLIB (its LOAD chunk); the library calls Exit_Normal.
+  const std::string behavior = "ACSE" + word(12) + word(0) + "LOAD" + word(8) + std::string("EXITLIB\0", 8);
+  const std::string library = "ACSE" + word(16) + word(4) + word(243);
+  const rapidjson::Document record = recordOf(WadBuilder()
+                                                  .lump("MAP01")
+                                                  .lump("THINGS", test::hexenThingsLump({{1, 7 | 256}}))
+                                                  .lump("LINEDEFS", test::hexenLinedefsLump({{0, 1, 0, 80}}))
+                                                  .lump("BEHAVIOR", behavior)
+                                                  .level("E2M8", {{1, 7}, {16, 7}})
+                                                  .lump("A_START")
+                                                  .lump("EXITLIB", library)
+                                                  .lump("A_END")
+                                                  .lump("UMAPINFO", "map E2M8 { bossaction = Cyberdemon, 52, 0 }")
+                                                  .build());
+  const auto& levels = record["levels"];
+  ASSERT_EQ(levels.Size(), 2u);
+  EXPECT_TRUE(levels[0]["exit"].GetBool());
+  ASSERT_EQ(levels[0]["exit_evidence"].Size(), 1u);
+  EXPECT_STREQ(levels[0]["exit_evidence"][0].GetString(), "script special 243");
+  ASSERT_EQ(levels[1]["exit_evidence"].Size(), 1u);
+  EXPECT_STREQ(levels[1]["exit_evidence"][0].GetString(), "UMAPINFO bossaction 52");
 }
 
 TEST(FileRecord, UnknownTypesAreCountedPerRecordLookedUpAndSortedByType) {

@@ -47,16 +47,25 @@ void runArguments(std::span<const std::string> arguments, Console& console, cons
 
 int runProgram(std::span<const std::string> arguments, Console& console, const FileSystem& files) {
   int status = 0;
+  const auto end = [&](const RunEnd& runEnd) {
+    if (runEnd.exitStatus != 0 && !runEnd.errorMessage.empty()) {
+      console.writeError("\nError: ");
+      console.writeError(runEnd.errorMessage);
+    }
+    status = runEnd.exitStatus;
+  };
   try {
     runArguments(arguments, console, files);
-  } catch (const RunEnd& end) {
-    if (end.exitStatus != 0) {
-      console.writeError("\nError: ");
-      console.writeError(end.errorMessage);
-    }
-    status = end.exitStatus;
+  } catch (const RunEnd& runEnd) {
+    end(runEnd);
   }
-  console.flush();
+  // The output held back goes out after a fatal message, as it always has; when it cannot be
+  // written, that too ends the run, unless the run has already failed.
+  try {
+    console.close();
+  } catch (const RunEnd& runEnd) {
+    if (status == 0) end(runEnd);
+  }
   return status;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct MemberRead {
   MemoryBudget::Hold hold = {};
   bool ok() const { return warning.empty(); }
 };
+
+// open's message for an archive split over several disks (or segments), which is no
+// broken archive but one that is not read.
+inline constexpr std::string_view severalDisksMessage = "the archive spans several disks";
 
 class ZipArchive {
  public:

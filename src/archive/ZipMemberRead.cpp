@@ -45,8 +45,10 @@ std::string inflateInto(RangeReader& input, std::uint64_t declared, std::string&
   Inflater inflater;
   if (!inflater.ready()) return "zlib could not start inflating";
   z_stream& stream = inflater.stream();
-  std::vector<unsigned char> in(bufferSize);
-  std::vector<unsigned char> chunk(bufferSize);
+  // No larger than the member's data and its declared size (and one byte past it, to tell a
+  // stream that goes on): a small member's buffers cost little to clear.
+  std::vector<unsigned char> in(static_cast<std::size_t>(std::min<std::uint64_t>(input.remaining() + 1, bufferSize)));
+  std::vector<unsigned char> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(declared + 1, bufferSize)));
   for (;;) {
     if (stream.avail_in == 0 && input.remaining() > 0) {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(input.remaining(), in.size()));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/LittleEndian.h"
+#include "common/MessageText.h"
 #include "platform/Platform.h"
 
 namespace veldrun::archive::detail {
@@ -31,13 +32,8 @@ inline constexpr std::uint16_t zip64ExtraId = 0x0001;
 // The size of every buffer the archive reads through.
 inline constexpr std::size_t bufferSize = std::size_t{64} * 1024;
 
-// A member's name for a one-line message: control bytes become '?'.
-inline std::string printableName(std::string_view name) {
-  std::string text(name);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return text;
-}
+// A member's name for a one-line message, by the rule of every message: quoted, controls as '?'.
+inline std::string printableName(std::string_view name) { return quotedName(name); }
 
 // Reads exactly size bytes at position; false when the file gives fewer.
 inline bool readExactly(platform::ReadableFile& file, std::uint64_t position, void* buffer, std::size_t size) {
@@ -48,8 +44,12 @@ inline bool readExactly(platform::ReadableFile& file, std::uint64_t position, vo
 // records cost few reads of the file.
 class RangeReader {
  public:
+  // The buffer is no larger than the range: a small archive's records cost no 64 KiB to clear.
   RangeReader(platform::ReadableFile& file, std::uint64_t start, std::uint64_t end)
-      : file_(file), position_(start), end_(end) {}
+      : file_(file),
+        position_(start),
+        end_(end),
+        buffer_(static_cast<std::size_t>(end - start < bufferSize ? end - start : bufferSize)) {}
   RangeReader(const RangeReader&) = delete;
   RangeReader& operator=(const RangeReader&) = delete;
 
@@ -97,7 +97,7 @@ class RangeReader {
   platform::ReadableFile& file_;
   std::uint64_t position_;  // of the first byte after the buffer's contents
   std::uint64_t end_;
-  std::vector<unsigned char> buffer_ = std::vector<unsigned char>(bufferSize);
+  std::vector<unsigned char> buffer_;
   std::size_t filled_ = 0;
   std::size_t used_ = 0;
 };

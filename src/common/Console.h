@@ -35,6 +35,8 @@ class Console {
   virtual int readKey() = 0;
   virtual void clearScreen() = 0;
   virtual void flush() = 0;
+  // Writes what is held and closes standard output, once at the end of the run.
+  virtual void close() { flush(); }
 };
 
 }  // namespace veldrun

@@ -10,7 +10,9 @@ namespace veldrun {
 // standard output and returns the status.
 struct RunEnd {
   int exitStatus;
-  std::string errorMessage;  // code page 437; empty unless exitStatus is 1
+  // Code page 437; empty unless exitStatus is 1, and then too when there is nothing to tell
+  // (the reader of standard output has gone).
+  std::string errorMessage;
 };
 
 // Ends the run with status 1 and the formatted message. The values are display text.

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <utility>
 
+#include "common/AsciiCase.h"
+#include "maps/BehaviorScan.h"
 #include "maps/HeldSpan.h"
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
@@ -27,6 +31,10 @@ std::string cutShortWarning(const MapLump& lump, std::size_t recordSize) {
 
 namespace {
 
+// The most of a BEHAVIOR lump or library that is searched, and how many libraries.
+constexpr std::uint64_t behaviorBound = 4u << 20;
+constexpr std::size_t libraryLimit = 64;
+
 // Reads one optional lump; false when the map's reading must stop.
 template <std::size_t Size, typename Visit>
 bool readLump(LumpRecords& records, MapTally& tally, const std::optional<MapLump>& lump, Visit&& visit) {
@@ -46,7 +54,7 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
       hexen ? readLump<hexenThingSize>(records, tally, map.things,
                                        [&](const unsigned char(&bytes)[hexenThingSize]) {
                                          const MapThing thing = decodeHexenThing(bytes);
-                                         tally.hexenThing(thing.type, thing.flags);
+                                         tally.hexenThing(thing.type, thing.flags, thing.special);
                                        })
             : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
                 const MapThing thing = decodeDoomThing(bytes);
@@ -96,8 +104,36 @@ std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
 
 }  // namespace
 
-MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
-  MapTally tally(map);
+namespace {
+
+// The BEHAVIOR lump's calls of exit specials, and those of the libraries it loads (each
+// once, the ones they load too).
+void readBehavior(platform::ReadableFile& file, const FoundMap& map, const FileContext& context, MapTally& tally) {
+  if (!map.behavior || map.behavior->entry.size > behaviorBound || !lumpEndsInFile(file, *map.behavior)) return;
+  std::string bytes(map.behavior->entry.size, '\0');
+  if (file.readUpTo(map.behavior->entry.filePos, bytes.data(), bytes.size()) != bytes.size()) return;
+  std::vector<std::string> pending{std::move(bytes)};
+  std::set<std::string> loaded;
+  while (!pending.empty() && loaded.size() <= libraryLimit) {
+    const std::string code = std::move(pending.back());
+    pending.pop_back();
+    const BehaviorCalls calls = scanBehavior(code);
+    for (const std::int64_t special : calls.exitSpecials) tally.scriptSpecial(special);
+    if (!context.library) continue;
+    for (const std::string& name : calls.libraries) {
+      const std::string key = asciiUpperCased(name);
+      if (!loaded.insert(key).second) continue;
+      if (auto library = context.library(key)) pending.push_back(std::move(*library));
+    }
+  }
+}
+
+}  // namespace
+
+MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& context) {
+  MapTally tally(map, context.things);
+  tally.setBossActions(context.bossActions);
+  readBehavior(file, map, context, tally);
   if (map.format == MapFormat::Udmf && map.textmap) {
     if (!lumpEndsInFile(file, *map.textmap)) {
       tally.readFailed(*map.textmap);
@@ -116,9 +152,9 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map) {
   return tally.finish();
 }
 
-MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map) {
+MapFacts analyseMap(platform::ReadableFile& file, const FoundMap& map, const FileContext& context) {
   HeldSpan span(file);
-  return analyseMap(span, map);
+  return analyseMap(span, map, context);
 }
 
 }  // namespace veldrun::maps

@@ -44,6 +44,9 @@ struct MapFacts {
   Geometry geometry;
   std::uint64_t secrets = 0;
   std::optional<bool> exit;  // absent where the map's specials are not known
+  // What ends the map, one string per kind, in the order found: "linedef special 52",
+  // "boss death: cyberdemon", "script special 243".
+  std::vector<std::string> exitEvidence;
   Compat compat;
   std::vector<std::string> warnings;
   std::optional<ReadFailure> readFailure;

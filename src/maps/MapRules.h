@@ -18,6 +18,12 @@ MapRules rulesForNamespace(std::string_view udmfNamespace);
 // The UDMF namespaces ZDoom reads as its own: zdoom, gzdoom, zdoomtranslated.
 bool isZdoomNamespace(std::string_view udmfNamespace);
 
+// A UMAPINFO bossaction: when every thing of the type is dead, the special is run.
+struct BossAction {
+  std::int32_t editorNumber = -1;  // the type's; -1 for a type whose death calls no boss action
+  std::int64_t special = 0;
+};
+
 bool sectorIsSecret(const MapRules& rules, std::int64_t special);
 bool sectorExits(const MapRules& rules, std::int64_t special);
 bool linedefExits(const MapRules& rules, std::int64_t special);

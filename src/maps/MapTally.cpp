@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/Cp437.h"
+#include "maps/BossExits.h"
 
 namespace veldrun::maps {
 
@@ -27,10 +28,11 @@ std::string mapDisplayName(const FoundMap& map) {
   return cp437ToUtf8(map.name);
 }
 
-MapTally::MapTally(const FoundMap& map)
-    : format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+MapTally::MapTally(const FoundMap& map, const GameThings* things)
+    : things_(things), format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
+  if (map.header) mapName_ = map.name;
   if (!map.header) warn("things lump without a map header");
   if (map.format == MapFormat::Hexen) evidence(CompatLevel::Zdoom, "Hexen format");
   if (map.format == MapFormat::Udmf) {
@@ -74,10 +76,31 @@ const ThingKind& MapTally::kindOf(std::int32_t type) {
   return cached.kind;
 }
 
-void MapTally::tallyThing(const SpawnedThing& thing) {
-  const ThingKind& kind = kindOf(thing.type);
+const ThingKind& MapTally::patchedKindOf(std::int32_t type) {
+  const auto found = patchedKinds_.find(type);
+  if (found != patchedKinds_.end()) return found->second;
+  return patchedKinds_.emplace(type, classifyThing(type, *things_)).first->second;
+}
+
+void MapTally::exitEvidence(std::string what) {
+  if (std::find(exitEvidence_.begin(), exitEvidence_.end(), what) == exitEvidence_.end())
+    exitEvidence_.push_back(std::move(what));
+}
+
+void MapTally::tallyThing(const SpawnedThing& thing, std::int64_t special) {
+  const ThingKind& kind = things_ ? patchedKindOf(thing.type) : kindOf(thing.type);
   play_.add(thing, kind);
   thingEvidence(thing.type, kind.zdoomThing);
+  if (thing.skills == 0 || thing.modes == 0) return;  // it never spawns
+  if (isBossDeathType(thing.type)) spawnedBosses_.insert(thing.type);
+  // Hexen's things run their special when they die or are picked up.
+  if (special != 0 && rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
+    exitEvidence("thing special " + std::to_string(special));
+}
+
+void MapTally::scriptSpecial(std::int64_t special) {
+  if (rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
+    exitEvidence("script special " + std::to_string(special));
 }
 
 void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
@@ -90,12 +113,14 @@ void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
   }
 }
 
-void MapTally::hexenThing(std::int16_t type, std::uint16_t flags) { tallyThing(spawnFromHexenFlags(type, flags)); }
+void MapTally::hexenThing(std::int16_t type, std::uint16_t flags, std::int64_t special) {
+  tallyThing(spawnFromHexenFlags(type, flags), special);
+}
 
-void MapTally::spawnedThing(const SpawnedThing& thing) { tallyThing(thing); }
+void MapTally::spawnedThing(const SpawnedThing& thing, std::int64_t special) { tallyThing(thing, special); }
 
 void MapTally::linedefOfNote(std::int64_t special, std::optional<std::uint16_t> doomFlags) {
-  if (linedefExits(rules_, special)) exits_ = true;
+  if (linedefExits(rules_, special)) exitEvidence("linedef special " + std::to_string(special));
   if (!rules_.boomFamily) return;
   if (boomLinedefSpecial(special)) evidence(CompatLevel::Boom, "linedef special " + std::to_string(special));
   if (special >= firstGeneralizedLinedef && special <= lastGeneralizedLinedef)
@@ -112,7 +137,7 @@ void MapTally::linedefOfNote(std::int64_t special, std::optional<std::uint16_t> 
 
 void MapTally::sectorOfNote(std::int64_t special, bool secretKey) {
   if (secretKey || sectorIsSecret(rules_, special)) ++facts_.secrets;
-  if (sectorExits(rules_, special)) exits_ = true;
+  if (sectorExits(rules_, special)) exitEvidence("sector special " + std::to_string(special));
   if (!rules_.boomFamily) return;
   if (special >= 32) evidence(CompatLevel::Boom, "generalized sector special");
   for (const std::int64_t bit : mbf21SectorBits)
@@ -137,7 +162,11 @@ MapFacts MapTally::finish() {
       facts.modes |= Cooperative;
     if (starts.deathmatch >= 4) facts.modes |= Deathmatch;
   }
-  if (rules_.specials != MapRules::Specials::SecretKeyOnly) facts.exit = exits_;
+  if (rules_.specials != MapRules::Specials::SecretKeyOnly) {
+    for (std::string& boss : bossExitEvidence(mapName_, spawnedBosses_, bossActions_)) exitEvidence(std::move(boss));
+    facts.exitEvidence = std::move(exitEvidence_);
+    facts.exit = !facts.exitEvidence.empty();
+  }
 
   if (starts.player[0] == 0) facts.warnings.push_back("no player 1 start");
   if (starts.deathmatch >= 1 && starts.deathmatch <= 3) facts.warnings.push_back("fewer than 4 deathmatch starts");

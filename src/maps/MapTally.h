@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "maps/GameThings.h"
 #include "maps/MapFacts.h"
 #include "maps/MapRules.h"
 
@@ -15,17 +18,23 @@ namespace veldrun::maps {
 
 class MapTally {
  public:
-  explicit MapTally(const FoundMap& map);
+  // things: the thing table after the file's DEHACKED, when it changes the games' own.
+  explicit MapTally(const FoundMap& map, const GameThings* things = nullptr);
+
+  // The map's UMAPINFO bossaction entries, when it has any.
+  void setBossActions(std::optional<std::vector<BossAction>> actions) { bossActions_ = std::move(actions); }
 
   // UDMF: the namespace decides the rules and the compat level.
   void setNamespace(std::string_view udmfNamespace);
 
   // A Doom-format THINGS record (also counted in veldrun's columns).
   void doomThing(std::int16_t type, std::uint16_t flags);
-  // A Hexen-format THINGS record.
-  void hexenThing(std::int16_t type, std::uint16_t flags);
+  // A Hexen-format THINGS record, with the special it runs when it dies or is picked up.
+  void hexenThing(std::int16_t type, std::uint16_t flags, std::int64_t special = 0);
   // A UDMF thing.
-  void spawnedThing(const SpawnedThing& thing);
+  void spawnedThing(const SpawnedThing& thing, std::int64_t special = 0);
+  // The exit specials the map's scripts (its BEHAVIOR and the libraries it loads) call.
+  void scriptSpecial(std::int64_t special);
 
   // flags: the binary flags word of a Doom-format line (UDMF and Hexen lines pass none).
   // Called for every line, vertex and sector of a map: most lines and sectors have no
@@ -66,16 +75,23 @@ class MapTally {
   void evidence(CompatLevel level, const std::string& what);
   // classifyThing through a small cache: a map holds few types, each many times.
   static const ThingKind& kindOf(std::int32_t type);
-  void tallyThing(const SpawnedThing& thing);
+  const ThingKind& patchedKindOf(std::int32_t type);
+  void tallyThing(const SpawnedThing& thing, std::int64_t special = 0);
+  void exitEvidence(std::string what);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
+  const GameThings* things_;
+  std::map<std::int32_t, ThingKind> patchedKinds_;  // a cache of patchedKindOf
   MapFormat format_;
   std::string displayName_;
   MapRules rules_;
   MapFacts facts_;
   PlayTally play_;
   ThingTally columns_;
-  bool exits_ = false;
+  std::vector<std::string> exitEvidence_;  // one per kind, in the order found
+  std::set<std::int32_t> spawnedBosses_;   // the boss types that spawn, for the boss exits
+  std::optional<std::vector<BossAction>> bossActions_;
+  std::string mapName_;         // the header's name, for the boss exits
   std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
 };
 

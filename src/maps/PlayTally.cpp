@@ -49,11 +49,14 @@ void PlayTally::add(const SpawnedThing& thing, const ThingKind& kind) {
     return;
   }
   const bool fighter = kind.counter == PlayCounter::Monsters || kind.counter == PlayCounter::Bosses;
-  const PlayCounter counter = fighter && thing.friendly ? PlayCounter::Friends : kind.counter;
+  const bool friendly = thing.friendly || kind.friendly;
+  const PlayCounter counter = fighter && friendly ? PlayCounter::Friends : kind.counter;
+  // MBF leaves friends out of the kill total, whatever they are.
+  const bool kill = kind.countsKill && !friendly;
   for (std::size_t mode = 0; mode < playModeCount; ++mode) {
     if (!(thing.modes & (1u << mode))) continue;
     // Keys are never spawned in deathmatch.
-    if (counter == PlayCounter::Keys && mode == static_cast<std::size_t>(PlayMode::Deathmatch)) continue;
+    if (kind.notInDeathmatch && mode == static_cast<std::size_t>(PlayMode::Deathmatch)) continue;
     for (std::size_t skill = 0; skill < skillCount; ++skill) {
       if (!(thing.skills & (1u << skill))) continue;
       SkillPlay& play = play_[mode][skill];
@@ -61,6 +64,8 @@ void PlayTally::add(const SpawnedThing& thing, const ThingKind& kind) {
       if (counter != PlayCounter::Friends) play[at(PlayCounter::MonsterHp)] += kind.hitPoints;
       play[at(PlayCounter::Health)] += kind.health;
       play[at(PlayCounter::Armor)] += kind.armor;
+      if (kill) ++play[at(PlayCounter::Kills)];
+      if (kind.countsItem) ++play[at(PlayCounter::Items)];
     }
   }
 }

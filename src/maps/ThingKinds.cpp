@@ -79,6 +79,30 @@ std::optional<ThingCategory> catalogueCategory(std::int32_t type) {
   return findThingCategory(static_cast<std::int16_t>(type));
 }
 
+// Every monster but the lost soul (and its beta form) and the boss brain carries the count-kill
+// flag, and so does Commander Keen, a decoration in veldrun's catalogue.
+bool countsKill(const ThingKind& kind, std::int32_t looksLike) {
+  if (looksLike == 72) return true;
+  if (kind.counter != PlayCounter::Monsters && kind.counter != PlayCounter::Bosses) return false;
+  return looksLike != 3006 && looksLike != 88 && looksLike != 9037;
+}
+
+// The power-ups and the bonuses that the intermission counts as items.
+bool countsItem(std::int32_t type) {
+  switch (type) {
+    case 2014:
+    case 2015:
+    case 2013:
+    case 83:
+    case 2022:
+    case 2023:
+    case 2024:
+    case 2026:
+    case 2045: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 ThingKind classifyThing(std::int32_t type) {
@@ -122,6 +146,9 @@ ThingKind classifyThing(std::int32_t type) {
   }
   if (kind.counter == PlayCounter::Monsters || kind.counter == PlayCounter::Bosses)
     kind.hitPoints = spawnHealth(looksLike);
+  kind.countsKill = countsKill(kind, looksLike);
+  kind.countsItem = countsItem(type);
+  kind.notInDeathmatch = kind.counter == PlayCounter::Keys;
   switch (type) {
     case 2011: kind.health = 10; break;
     case 2012: kind.health = 25; break;

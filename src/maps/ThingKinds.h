@@ -23,6 +23,8 @@ enum class PlayCounter : std::size_t {
   MonsterHp,
   Health,
   Armor,
+  Kills,
+  Items,
   Count
 };
 inline constexpr std::size_t playCounterCount = static_cast<std::size_t>(PlayCounter::Count);
@@ -30,7 +32,7 @@ inline constexpr std::size_t playCounterCount = static_cast<std::size_t>(PlayCou
 // clang-format off
 inline constexpr std::array<std::string_view, playCounterCount> playCounterNames = {
     "monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc",
-    "friends", "engine", "unknown", "monster_hp", "health", "armor"};
+    "friends", "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"};
 // clang-format on
 inline std::string_view playCounterName(PlayCounter counter) {
   return playCounterNames[static_cast<std::size_t>(counter)];
@@ -42,6 +44,10 @@ struct ThingKind {
   PlayCounter counter = PlayCounter::Unknown;  // for Counted: Monsters ... Misc, Engine or Unknown
   std::uint32_t hitPoints = 0, health = 0, armor = 0;
   bool zdoomThing = false;  // one of ZDoom's own types (markers, stealth monsters, ...)
+  // The game's count-kill and count-item flags: what its intermission's K and I total.
+  bool countsKill = false, countsItem = false;
+  bool friendly = false;         // a friend whatever the map says (a DEHACKED flag)
+  bool notInDeathmatch = false;  // never spawned in deathmatch: the keys, unless DEHACKED says otherwise
 };
 
 ThingKind classifyThing(std::int32_t type);

@@ -73,7 +73,12 @@ void UdmfMapHandler::beginBlock(std::string_view type) {
 
 void UdmfMapHandler::blockAssignment(std::string_view key, const udmf::Value& value) {
   switch (block_) {
-    case Block::Thing: applyUdmfThingKey(thing_, key, value); break;
+    case Block::Thing:
+      if (key == "special")
+        special_ = udmfInteger(value);
+      else
+        applyUdmfThingKey(thing_, key, value);
+      break;
     case Block::Linedef:
     case Block::Sector:
       if (key == "special")
@@ -94,7 +99,7 @@ void UdmfMapHandler::blockAssignment(std::string_view key, const udmf::Value& va
 
 void UdmfMapHandler::endBlock() {
   switch (block_) {
-    case Block::Thing: tally_.spawnedThing(thing_); break;
+    case Block::Thing: tally_.spawnedThing(thing_, special_); break;
     case Block::Linedef: tally_.linedef(special_, std::nullopt); break;
     case Block::Sidedef: tally_.sidedefs(1); break;
     case Block::Vertex: tally_.vertex(x_, y_); break;

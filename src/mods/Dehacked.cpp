@@ -85,6 +85,7 @@ class DehackedReader {
       const std::string_view line = trimmed(lines_.nextLine());
       if (line.empty() || line.front() == '#') continue;
       if (line.front() == '[') {
+        endThing();
         inStrings = enterSection(line);
         continue;
       }
@@ -96,11 +97,31 @@ class DehackedReader {
       inStrings = false;
       readOutsideStrings(line, equals);
     }
+    endThing();
     findings_.warnings = warnings_.take();
     return std::move(findings_);
   }
 
  private:
+  void endThing() {
+    if (thing_) findings_.things.push_back(*thing_);
+    thing_.reset();
+  }
+
+  // A line of a Thing block, or the line that opens or ends one; false for other lines.
+  bool readThingLine(std::string_view line, std::size_t equals) {
+    if (equals == std::string_view::npos) {
+      endThing();
+      if (const auto number = thingBlockNumber(line)) thing_ = DehackedThing{*number, {}, {}, {}};
+      return thing_.has_value();
+    }
+    if (!thing_) return false;
+    std::vector<std::string> messages;
+    applyThingKey(*thing_, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), messages);
+    for (const std::string& message : messages) warn(message);
+    return true;
+  }
+
   void warn(const std::string& message) { warnings_.add(lines_.lineNumber(), message); }
 
   // A "[NAME]" line; whether it opens the strings.
@@ -134,6 +155,7 @@ class DehackedReader {
   }
 
   void readOutsideStrings(std::string_view line, std::size_t equals) {
+    if (readThingLine(line, equals)) return;
     if (equals != std::string_view::npos) {
       const std::string_view key = trimmed(line.substr(0, equals));
       if (equalsIgnoringAsciiCase(key, "Doom version")) {
@@ -164,6 +186,7 @@ class DehackedReader {
 
   LineReader lines_;
   DehackedFindings findings_;
+  std::optional<DehackedThing> thing_;  // the Thing block being read
   Warnings warnings_;
 };
 

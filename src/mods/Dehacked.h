@@ -1,5 +1,5 @@
-// Reads what the mod facts need of a DEHACKED lump: the BEX map titles and the patch's
-// Doom version.
+// Reads what the mod facts need of a DEHACKED lump: the BEX map titles, the patch's Doom
+// version and the Thing blocks' counts.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mods/DehackedThings.h"
 #include "mods/MapTitles.h"
 
 namespace veldrun::mods {
@@ -20,6 +21,7 @@ struct DehackedFindings {
   // HUSTR_ExMy titles ExMy. The value as written, its continuation lines joined.
   MapTitles titles;
   std::optional<std::int64_t> doomVersion;  // "Doom version = N", the last one in the patch
+  std::vector<DehackedThing> things;        // the Thing blocks, in the patch's order
   std::vector<std::string> warnings;        // "line N: ..."
 };
 

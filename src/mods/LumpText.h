@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/AsciiCase.h"
+#include "common/MessageText.h"
 
 namespace veldrun::mods {
 
@@ -38,14 +39,8 @@ inline bool allDigits(std::string_view text) {
 // so a warning stays one short line.
 inline std::string quotedForMessage(std::string_view text) {
   constexpr std::size_t limit = 40;
-  std::string result = "'";
-  for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    result += (byte < 0x20 || byte == 0x7F) ? '?' : text[i];
-  }
-  if (text.size() > limit) result += "...";
-  result += "'";
-  return result;
+  if (text.size() <= limit) return quotedName(text);
+  return "'" + withoutControls(text.substr(0, limit)) + "...'";
 }
 
 }  // namespace veldrun::mods

@@ -53,6 +53,7 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
   if (lump == "UMAPINFO") {
     const TitleFindings found = readUmapinfo(text);
     mergeLaterTitles(titles_.umapinfo, found.maps);
+    for (auto& [map, actions] : readUmapinfoBossActions(text)) bossActions_.insert_or_assign(map, std::move(actions));
     addWarnings(lump, found.warnings);
   } else if (lump == "ZMAPINFO" || lump == "MAPINFO") {
     const TitleFindings found = readMapinfoTitles(text);
@@ -62,6 +63,7 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     const DehackedFindings found = readDehacked(text);
     mergeLaterTitles(titles_.dehacked, found.titles);
     if (found.doomVersion) dehackedVersion_ = found.doomVersion;
+    dehackedThings_.insert(dehackedThings_.end(), found.things.begin(), found.things.end());
     if (found.doomVersion == mbf21DoomVersion)
       addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
     addWarnings(lump, found.warnings);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "mods/CompatLevel.h"
+#include "mods/DehackedThings.h"
 #include "mods/IwadGuess.h"
 #include "mods/LumpsOfNote.h"
 #include "mods/Namespaces.h"
 #include "mods/TitlePrecedence.h"
+#include "mods/UmapinfoBossActions.h"
 
 namespace veldrun::mods {
 
@@ -53,10 +55,16 @@ class ModSurvey {
   // a member at the root stands for the lump of its name without extension.
   std::optional<std::size_t> addArchiveMember(std::string_view path);
   std::optional<std::size_t> addArchiveMember(std::string_view path, std::string_view text);
+  // After the last lump of a WAD that an archive embeds.
+  void endDirectory() { namespaces_.endDirectory(); }
 
   // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
   std::optional<ChosenTitle> title(std::string_view mapName) const;
   const TitleTables& titleTables() const { return titles_; }
+  // The Thing blocks of every DEHACKED read, in the order the ports apply them.
+  const std::vector<DehackedThing>& dehackedThings() const { return dehackedThings_; }
+  // The UMAPINFO bossaction entries per map, the later lump's block winning.
+  const BossActionsByMap& bossActions() const { return bossActions_; }
 
   // The facts, with the file's level names (in any order) for the IWAD guess.
   ModFacts facts(std::span<const std::string> levelNames) const;
@@ -70,6 +78,8 @@ class ModSurvey {
   TitleTables titles_;
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
+  std::vector<DehackedThing> dehackedThings_;
+  BossActionsByMap bossActions_;
   std::vector<CompatEvidence> evidence_;
   std::vector<std::string> warnings_;
 };

@@ -28,6 +28,9 @@ class NamespaceCounter {
   // A PK3 member's path: members under sprites/, flats/, patches/, textures/ or hires/
   // (any case; folders themselves not counted) count in that namespace.
   void addArchiveMember(std::string_view path);
+  // The end of one WAD's directory among several (the WADs an archive embeds): a START
+  // left open counts to its own directory's end, not into the next.
+  void endDirectory() { open_ = {}; }
 
   const NamespaceCounts& counts() const { return counts_; }
 

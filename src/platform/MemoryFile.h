@@ -20,6 +20,7 @@ class MemoryFile final : public ReadableFile {
     return count;
   }
   std::uint64_t size() const { return bytes_.size(); }
+  const std::string& bytes() const { return bytes_; }
   std::optional<std::uint64_t> knownSize() const override { return bytes_.size(); }
 
  private:

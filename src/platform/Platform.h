@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Console.h"
+#include "platform/OutputFailure.h"
 
 namespace veldrun::platform {
 
@@ -94,6 +95,10 @@ class ConsoleStreams {
   // Bytes to the error stream as they are, unbuffered.
   void writeErrorBytes(std::string_view bytes);
   void flushOutput();
+  // Writes what is held and closes standard output, at the end of the run.
+  void closeOutput();
+  // The first write of standard output that failed: after it, nothing more is written there.
+  const std::optional<OutputFailure>& outputFailure() const;
   // One key byte from standard input, without echo on a terminal; veldrun::endOfInput at its end.
   int readKey();
   // Erases the terminal and homes the cursor; nothing without a terminal.

@@ -54,6 +54,10 @@ struct ColumnTable {
     add(levelMembers, "compat", "compat/level");
     errorColumn = names.size();
     add(fileMembers, "error", "error/kind");
+    for (const char* total : {"kills", "items"})
+      for (int skill = 1; skill <= skillCount; ++skill)
+        add(levelMembers, std::string(total) + "_s" + std::to_string(skill),
+            "play/single/#" + std::to_string(skill) + "/" + total);
   }
 };
 

@@ -42,10 +42,10 @@ class TeeBuffer final : public std::streambuf {
 void drawPictureFile(MapPictureFiles& files, OpenedPicture& picture, platform::ReadableFile& file,
                      const MapToDraw& map) {
   try {
-    MapPictureFiles::open(picture);
-    map.draw(file, picture.out);
+    files.open(picture);
+    map.draw(file, picture.out());
   } catch (...) {
-    picture.out.setstate(std::ios::badbit);
+    picture.out().setstate(std::ios::badbit);
   }
   files.close(picture);
 }
@@ -69,10 +69,10 @@ void DrawnMaps::view(platform::ReadableFile& file, const ViewedMap& viewed) {
   MapToDraw map{viewed.map, viewed.facts.geometry.bounds, shownMapName(viewed), shownMapTitle(viewed)};
   if (rows_) {
     // The page's row is written here, in the record's order.
-    if (picture) MapPictureFiles::open(*picture);
+    if (picture) pictures_->open(*picture);
     writeMapRow(*rows_, path_, viewed, [&](std::ostream& packed) {
       if (!picture) return map.draw(file, packed);
-      TeeBuffer tee(picture->out, packed);
+      TeeBuffer tee(picture->out(), packed);
       std::ostream both(&tee);
       map.draw(file, both);
     });

@@ -5,7 +5,15 @@
 
 namespace veldrun::probe {
 
-enum class ErrorKind { NotFound, Unreadable, NotAWad, DirectoryOutOfRange, LumpOutOfRange, BadArchive };
+enum class ErrorKind {
+  NotFound,
+  Unreadable,
+  NotAWad,
+  DirectoryOutOfRange,
+  LumpOutOfRange,
+  BadArchive,
+  UnsupportedArchive
+};
 
 constexpr std::string_view errorKindName(ErrorKind kind) {
   switch (kind) {
@@ -15,6 +23,7 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
     case ErrorKind::DirectoryOutOfRange: return "directory-out-of-range";
     case ErrorKind::LumpOutOfRange: return "lump-out-of-range";
     case ErrorKind::BadArchive: return "bad-archive";
+    case ErrorKind::UnsupportedArchive: return "unsupported-archive";
   }
   return "unreadable";
 }

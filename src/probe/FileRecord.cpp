@@ -2,9 +2,14 @@
 // them, the directory on request, the file's marks and compat, and the error that ended the reading.
 #include "probe/FileRecord.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
 
+#include "common/AsciiCase.h"
 #include "maps/LumpRecords.h"
+#include "probe/Companions.h"
 #include "probe/LevelPass.h"
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
@@ -112,15 +117,31 @@ RecordError unreadLumpError(const std::string& path, const UnreadLump& lump, con
   return {ErrorKind::Unreadable, "reading " + which + " failed" + reasonText(reason)};
 }
 
+// A companion patch is read after the WAD's own lumps, as -deh loads it: the WAD's last
+// DEHACKED. A companion text is the release's text file.
+void addCompanions(const std::string& path, const WadFile& wad, const ProbeFiles& files, ModPass& pass) {
+  CompanionSearch search = findCompanions(path, files);
+  for (std::string& warning : search.warnings) pass.addWarning(std::move(warning));
+  std::uint64_t index = wad.lumpCount;
+  for (const CompanionFile& companion : search.found) {
+    pass.addCompanion(pathUtf8(companion.path));
+    if (companion.patch)
+      pass.addLump(index++, "DEHACKED", std::string_view(companion.bytes));
+    else
+      pass.offerReleaseText(pathUtf8(companion.path), companion.bytes);
+  }
+}
+
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
                                            platform::ReadableFile& file, const ProbeOptions& options,
-                                           RecordWriter& writer) {
+                                           const ProbeFiles& files, RecordWriter& writer) {
   writeString(writer, "type", std::string_view(wad.identification.data(), wad.identification.size()));
   writeUnsigned(writer, "lump_count", wad.lumpCount);
   writeUnsigned(writer, "directory_offset", wad.directoryOffset);
   // The title lumps may come after the maps: the names and text lumps are read first.
   ModPass pass;
   const std::optional<UnreadLump> unread = gatherWadModFacts(wad, fileSize, pass);
+  addCompanions(path, wad, files, pass);
   if (writer.wantsErrorKindAhead()) {
     if (const auto kind = predictedError(wad, fileSize))
       writer.errorKindAhead(errorKindName(*kind));
@@ -157,6 +178,9 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
                                         RecordWriter& writer) {
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
+  // "-" names standard input, as for other tools: a pipe, which the reader cannot seek in.
+  if (path == "-")
+    return writeError(writer, ErrorKind::Unreadable, "standard input cannot be probed: a WAD needs random access");
   platform::OpenedPath opened =
       files.openWithStatus ? files.openWithStatus(path) : platform::OpenedPath{nullptr, files.status(path)};
   const platform::PathStatus status = opened.status;
@@ -176,14 +200,17 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   };
   WadFile wad;
   const std::optional<OpenProblem> problem = openWadFile(wad, path, openShared);
-  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, writer);
+  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, files, writer);
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable,
                       shownPath(path) + " cannot be read" + reasonText(file ? file->readFailure() : std::string()));
-  if (*problem == OpenProblem::NotAWad && file && startsLikeZip(*file))
+  if (*problem == OpenProblem::NotAWad && file && (startsLikeZip(*file) || endsLikeSplitZip(*file, status.size)))
     return writePk3Members(path, status.size, *file, writer, options.views);
   writer.key("type");
   writer.null();
+  if (*problem == OpenProblem::NotAWad && file && startsLike7z(*file))
+    return writeError(writer, ErrorKind::UnsupportedArchive,
+                      shownPath(path) + " is a 7z archive: 7z archives are not read");
   if (*problem == OpenProblem::TooShort)
     return writeError(writer, ErrorKind::NotAWad,
                       shownPath(path) + " is not a WAD: its " + std::to_string(status.size) +
@@ -206,7 +233,45 @@ RecordError writePathError(const std::string& path, ErrorKind kind, std::string 
 
 }  // namespace
 
-ProbeFiles platformProbeFiles() { return {platform::pathStatus, platform::openForReading, platform::openWithStatus}; }
+namespace {
+
+// The files of each folder, listed once per run however many WADs of it ask for their
+// companions, by their names case folded: a folder of thousands of WADs is read once, and
+// each name is found at once.
+class FolderListings {
+ public:
+  std::optional<std::string> find(const std::string& folder, const std::string& name) {
+    const std::string wanted = asciiLowerCased(name);
+    const std::lock_guard lock(mutex_);
+    auto listed = listed_.find(folder);
+    if (listed == listed_.end()) listed = listed_.emplace(folder, list(folder)).first;
+    const auto found = listed->second.find(wanted);
+    if (found == listed->second.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  static std::map<std::string, std::string> list(const std::string& folder) {
+    std::map<std::string, std::string> names;
+    std::optional<std::vector<platform::FolderEntry>> entries = platform::listFolder(folder);
+    if (!entries) return names;
+    std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    for (platform::FolderEntry& entry : *entries)
+      if (entry.kind == platform::PathKind::File) names.try_emplace(asciiLowerCased(entry.name), std::move(entry.name));
+    return names;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> listed_;
+};
+
+}  // namespace
+
+ProbeFiles platformProbeFiles() {
+  auto listings = std::make_shared<FolderListings>();
+  return {platform::pathStatus, platform::openForReading, platform::openWithStatus,
+          [listings](const std::string& folder, const std::string& name) { return listings->find(folder, name); }};
+}
 
 std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,
                                            const ProbeFiles& files, RecordWriter& writer) {

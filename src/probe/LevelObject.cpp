@@ -193,6 +193,10 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
     writer.boolean(*facts.exit);
   else
     writer.null();
+  writer.key("exit_evidence");
+  writer.beginArray();
+  for (const std::string& evidence : facts.exitEvidence) writer.string(evidence);
+  writer.endArray();
   writeCompat(writer, facts.compat.level, facts.compat.evidence);
   writer.key("warnings");
   writer.beginArray();

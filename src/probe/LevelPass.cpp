@@ -11,6 +11,9 @@ namespace veldrun::probe {
 
 namespace {
 
+// The most of an ACS library that is read.
+constexpr std::uint64_t acsLibraryBound = 4u << 20;
+
 // Reads the directory entry by entry, classifying each when asked, and hands each map to
 // onMap as the detector closes it (at a cut, the map open there too). onMap returns false
 // to stop. Returns whether the directory was cut short.
@@ -71,7 +74,16 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
   } settled(views);
   maps::HeldSpan span(file);
   read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
-    const maps::MapFacts facts = maps::analyseMap(span, map);
+    maps::FileContext mapContext = pass.mapContext(map.name);
+    mapContext.library = [&](std::string_view name) -> std::optional<std::string> {
+      const DirectoryEntry* entry = pass.acsLibrary(name);
+      if (!entry || entry->size > acsLibraryBound || !lumpFits(*entry, file.knownSize().value_or(UINT64_MAX)))
+        return std::nullopt;
+      std::string bytes(entry->size, '\0');
+      if (span.readUpTo(entry->filePos, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+      return bytes;
+    };
+    const maps::MapFacts facts = maps::analyseMap(span, map, mapContext);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
     writeLevelObject(writer, map, facts, context);

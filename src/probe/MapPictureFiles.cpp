@@ -2,7 +2,8 @@
 #include "probe/MapPictureFiles.h"
 
 #include <algorithm>
-#include <system_error>
+
+#include "probe/RecordText.h"
 
 namespace veldrun::probe {
 
@@ -15,36 +16,58 @@ std::string pathFileName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+NewFileBuffer::int_type NewFileBuffer::overflow(int_type c) {
+  sync();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int NewFileBuffer::sync() {
+  file_.write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+  setp(block_, block_ + sizeof block_);
+  return 0;
+}
+
 std::optional<OpenedPicture> MapPictureFiles::name(const ViewedMap& viewed) {
   OpenedPicture picture;
   picture.path = names_.pictureFor(viewed.nameBytes);
   picture.order = named_++;
-  if (!folderMade_) {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error) {
-      addMessage(picture.order, "cannot make the folder '" + folder_.string() + "': " + error.message());
-      return std::nullopt;
-    }
-    folderMade_ = true;
+  if (!folderTried_) {
+    folderTried_ = true;
+    platform::OpenedFolder folder =
+        platform::openOutputFolder(folder_.parent_path().string(), folder_.filename().string());
+    if (!folder.folder)
+      addMessage(picture.order,
+                 "cannot make the folder " + quotedName(pathUtf8(folder_.string())) + ": " + folder.failure);
+    opened_ = std::move(folder.folder);
   }
-  return picture;
+  if (!opened_) return std::nullopt;
+  return std::optional<OpenedPicture>(std::move(picture));
 }
 
 void MapPictureFiles::open(OpenedPicture& picture) {
-  // A picture of an earlier run is removed, not cut to nothing and written again: ext4 writes
-  // a file cut that way back to the disk as soon as it is closed, which costs more than the
-  // drawing. What is not a file (a folder, say) stays, and the opening fails.
-  std::error_code ignored;
-  const auto status = std::filesystem::symlink_status(picture.path, ignored);
-  if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
-    std::filesystem::remove(picture.path, ignored);
-  picture.out.open(picture.path, std::ios::binary | std::ios::trunc);
+  platform::OutputFolder::Created created = opened_->create(picture.path.filename().string());
+  if (!created.file) {
+    picture.failure = std::move(created.failure);
+    return;
+  }
+  picture.file = std::move(created.file);
+  picture.buffer = std::make_unique<NewFileBuffer>(*picture.file);
+  picture.out().rdbuf(picture.buffer.get());  // clears the stream's failure
 }
 
 void MapPictureFiles::close(OpenedPicture& picture) {
-  picture.out.close();
-  if (!picture.out) addMessage(picture.order, "cannot write the picture '" + picture.path.string() + "'");
+  std::string failure = picture.failure;
+  if (failure.empty() && !picture.out().flush()) failure = "the drawing failed";
+  if (failure.empty()) failure = picture.file->finish().value_or("");
+  picture.out().rdbuf(nullptr);
+  picture.buffer.reset();
+  picture.file.reset();  // an unfinished file is removed
+  if (!failure.empty())
+    addMessage(picture.order,
+               "cannot write the picture " + quotedName(pathUtf8(picture.path.string())) + ": " + failure);
 }
 
 void MapPictureFiles::addMessage(std::size_t order, std::string message) {

@@ -27,10 +27,40 @@ void ModPass::addArchiveMember(std::uint64_t index, std::string_view path,
   noteIndex(index, text ? survey_.addArchiveMember(path, *text) : survey_.addArchiveMember(path));
 }
 
+void ModPass::offerReleaseText(const std::string& source, std::string_view text) {
+  if (releaseText_) return;
+  if (std::optional<mods::Readme> readme = mods::readReadme(text))
+    releaseText_ = ReleaseText{source, std::move(*readme)};
+}
+
 void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat) {
   if (name) levelNames_.push_back(*name);
   levelsCompat_ = std::max(levelsCompat_, compat.level);
   for (const std::string& text : compat.evidence) levelEvidence_.push_back({index, text});
+}
+
+maps::FileContext ModPass::mapContext(std::string_view mapName) {
+  if (!thingsMade_) {
+    thingsMade_ = true;
+    const auto& blocks = survey_.dehackedThings();
+    if (!blocks.empty()) {
+      std::vector<maps::ThingPatch> patches;
+      patches.reserve(blocks.size());
+      for (const mods::DehackedThing& block : blocks)
+        patches.push_back({block.number, block.editorNumber, block.hitPoints, block.bits});
+      things_.emplace(patches);
+    }
+  }
+  maps::FileContext context;
+  context.things = things_ ? &*things_ : nullptr;
+  const auto& bossActions = survey_.bossActions();
+  if (const auto found = bossActions.find(asciiUpperCased(mapName)); found != bossActions.end()) {
+    std::vector<maps::BossAction> actions;
+    for (const mods::UmapinfoBossAction& action : found->second)
+      actions.push_back({mods::bossActionEditorNumber(action.thingType), action.special});
+    context.bossActions = std::move(actions);
+  }
+  return context;
 }
 
 namespace {
@@ -57,6 +87,9 @@ void ModPass::writeFileMembers(RecordWriter& writer) const {
   writer.beginArray();
   for (const std::string& name : facts.lumpsOfNote) writer.string(name);
   writer.endArray();
+
+  writeCompanions(writer, companions_);
+  writeReadme(writer, releaseText_);
 
   writer.key("iwad");
   writer.beginObject();
@@ -91,9 +124,15 @@ void ModPass::writeFileMembers(RecordWriter& writer) const {
 void ModPass::writeWarnings(RecordWriter& writer) const {
   writer.key("warnings");
   writer.beginArray();
-  for (const std::string& warning : survey_.facts(levelNames_).warnings)
-    writer.string(controlsAsQuestionMarks(textUtf8(warning)));
+  const mods::ModFacts facts = survey_.facts(levelNames_);
+  for (const std::string& warning : facts.warnings) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
   for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
+  if (releaseText_) {
+    const std::optional<std::string> guess =
+        facts.iwad.guess ? std::optional<std::string>(mods::gameName(*facts.iwad.guess)) : std::nullopt;
+    for (const std::string& warning : releaseTextWarnings(*releaseText_, guess, levelNames_))
+      writer.string(controlsAsQuestionMarks(warning));
+  }
   writer.endArray();
 }
 

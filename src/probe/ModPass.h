@@ -10,10 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/AsciiCase.h"
 #include "common/CompatLevel.h"
+#include "maps/GameThings.h"
+#include "maps/MapAnalysis.h"
 #include "maps/MapFacts.h"
 #include "mods/ModSurvey.h"
 #include "probe/RecordWriter.h"
+#include "probe/ReleaseMembers.h"
+#include "wad/WadFormat.h"
 
 namespace veldrun::probe {
 
@@ -32,8 +37,28 @@ class ModPass {
   void addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text);
   // Every PK3 member, in the central directory's order, with its text when it was read.
   void addArchiveMember(std::uint64_t index, std::string_view path, const std::optional<std::string_view>& text);
+  // After the last lump of a WAD that an archive embeds.
+  void endEmbeddedDirectory() { survey_.endDirectory(); }
+  // A file or member read with this one (a companion patch or text), as the record names it.
+  void addCompanion(std::string shown) { companions_.push_back(std::move(shown)); }
+  // A text that may be the release's text file: the first in the template is kept.
+  void offerReleaseText(const std::string& source, std::string_view text);
+  bool hasReleaseText() const { return releaseText_.has_value(); }
+  // A lump between A_START and A_END: an ACS library that a map's BEHAVIOR may load.
+  void addAcsLibrary(std::string_view name, const DirectoryEntry& entry) {
+    acsLibraries_.insert_or_assign(asciiUpperCased(name), entry);
+  }
+  // The library of that (upper-cased) name, the last one in the directory.
+  const DirectoryEntry* acsLibrary(std::string_view name) const {
+    const auto found = acsLibraries_.find(name);
+    return found == acsLibraries_.end() ? nullptr : &found->second;
+  }
   // A warning of the file, in the order met.
   void addWarning(std::string warning) { warnings_.push_back(std::move(warning)); }
+
+  // What the maps' analysis needs of the whole file: the thing table after its DEHACKED.
+  // Asked once the file's lumps have all been added.
+  maps::FileContext mapContext(std::string_view mapName);
 
   // The level's title by precedence; the name compares without regard to case.
   std::optional<mods::ChosenTitle> title(std::string_view levelName) const { return survey_.title(levelName); }
@@ -42,7 +67,7 @@ class ModPass {
   // where it begins, and its compatibility level with its evidence.
   void addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat);
 
-  // namespaces, lumps_of_note, iwad and compat.
+  // namespaces, lumps_of_note, companions, readme, iwad and compat.
   void writeFileMembers(RecordWriter& writer) const;
   // The warnings member: the title parsers' warnings, then the pass's own.
   void writeWarnings(RecordWriter& writer) const;
@@ -55,11 +80,16 @@ class ModPass {
   void noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNote);
 
   mods::ModSurvey survey_;
+  std::map<std::string, DirectoryEntry, std::less<>> acsLibraries_;
+  bool thingsMade_ = false;
+  std::optional<maps::GameThings> things_;  // only when a DEHACKED changes the table
   std::vector<std::string> levelNames_;
   CompatLevel levelsCompat_ = CompatLevel::Vanilla;
   std::vector<Evidence> levelEvidence_;
   std::map<std::string, std::uint64_t, std::less<>> firstIndex_, lastIndex_;  // per upper-cased lump name
   std::vector<std::string> warnings_;
+  std::vector<std::string> companions_;
+  std::optional<ReleaseText> releaseText_;
 };
 
 }  // namespace veldrun::probe

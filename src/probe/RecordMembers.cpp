@@ -5,7 +5,7 @@
 
 namespace veldrun::probe {
 
-std::string shownPath(const std::string& path) { return "'" + controlsAsQuestionMarks(pathUtf8(path)) + "'"; }
+std::string shownPath(const std::string& path) { return quotedName(pathUtf8(path)); }
 
 void writeString(RecordWriter& writer, std::string_view key, std::string_view value) {
   writer.key(key);

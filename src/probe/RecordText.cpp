@@ -52,14 +52,6 @@ std::string textUtf8(std::string_view bytes) {
 
 std::string pathUtf8(std::string_view nativeBytes) { return textUtf8(nativeBytes); }
 
-std::string controlsAsQuestionMarks(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  forEachCharacter(utf8, [&](std::string_view sequence, char32_t codePoint) {
-    const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
-    out += control ? std::string_view("?") : sequence;
-  });
-  return out;
-}
+std::string controlsAsQuestionMarks(std::string_view utf8) { return withoutControls(utf8); }
 
 }  // namespace veldrun::probe

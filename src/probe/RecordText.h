@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/MessageText.h"
 #include "wad/WadFormat.h"
 
 namespace veldrun::probe {

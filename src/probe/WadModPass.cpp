@@ -1,6 +1,7 @@
 // Reading a WAD's names and text lumps for the whole-mod facts.
 #include "probe/WadModPass.h"
 
+#include "common/AsciiCase.h"
 #include "common/PackedName.h"
 #include "probe/RecordText.h"
 #include "survey/DirectoryWalk.h"
@@ -18,9 +19,12 @@ class ModLumps final : public SurveyReports {
     const std::uint64_t packed = packedLumpName(entry.name);
     if (ModPass::isOrdinaryLump(packed)) {
       pass_.addOrdinaryLump();
+      if (inAcsLibraries_) pass_.addAcsLibrary(std::string_view(entry.name, packedNameLength(packed)), entry);
       return;
     }
     const std::string_view name(entry.name, packedNameLength(packed));
+    if (equalsIgnoringAsciiCase(name, "A_START")) inAcsLibraries_ = true;
+    if (equalsIgnoringAsciiCase(name, "A_END")) inAcsLibraries_ = false;
     if (!ModPass::wantsText(name)) {
       pass_.addLump(listed.index, name, std::nullopt);
       return;
@@ -51,6 +55,7 @@ class ModLumps final : public SurveyReports {
  private:
   WadFile& wad_;
   std::uint64_t fileSize_;
+  bool inAcsLibraries_ = false;  // between A_START and A_END
   ModPass& pass_;
 };
 

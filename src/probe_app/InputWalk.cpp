@@ -8,7 +8,7 @@
 namespace veldrun::probe {
 
 bool hasProbedExtension(std::string_view name) {
-  for (const std::string_view extension : {".wad", ".pk3", ".ipk3"})
+  for (const std::string_view extension : {".wad", ".pk3", ".ipk3", ".pke", ".zip"})
     if (name.size() > extension.size() &&
         equalsIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension))
       return true;

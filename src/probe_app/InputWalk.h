@@ -25,7 +25,8 @@ struct InputItem {
   std::string reason = {};  // an unreadable folder's: the system's
 };
 
-// Whether a name ends in .wad, .pk3 or .ipk3, in any letter case.
+// Whether a name ends in .wad, .pk3, .ipk3, .pke or .zip, in any letter case: the WADs, the
+// archives the ports load, and the zips releases come in.
 bool hasProbedExtension(std::string_view name);
 
 // Whether a path is a pattern: its last component holds "*" or "?".

@@ -156,8 +156,8 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
 }
 
 std::string folderNote(const std::string& path) {
-  return programMessage("note: the folder '" + controlsAsQuestionMarks(pathUtf8(path)) + "'" +
-                        " holds no file ending in .wad, .pk3 or .ipk3");
+  return programMessage("note: the folder " + quotedName(pathUtf8(path)) +
+                        " holds no file ending in .wad, .pk3, .ipk3, .pke or .zip");
 }
 
 void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers) {
@@ -247,6 +247,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         std::optional<InputItem> item = nextInput();
         if (!item) {
           inputsLeft = false;
+          std::lock_guard lock(errorStream);
+          meter.show(done, found, true);  // the walk is done: the count found is the total
           break;
         }
         JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
@@ -283,7 +285,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   for (std::thread& worker : workers) worker.join();
   output.write(runClosing(settings.format, anyRecord));
   output.flush();
-  meter.clear();
+  meter.finish(done, found);
   return anyError ? 1 : 0;
 }
 

@@ -12,10 +12,21 @@ constexpr auto redrawInterval = std::chrono::milliseconds(200);
 ProgressMeter::ProgressMeter(ErrorStream error, bool enabled)
     : error_(std::move(error)), enabled_(enabled), start_(std::chrono::steady_clock::now()), lastShown_(start_) {}
 
-void ProgressMeter::show(std::size_t done, std::size_t found) {
+void ProgressMeter::show(std::size_t done, std::size_t found, bool immediately) {
   if (!enabled_) return;
   const auto now = std::chrono::steady_clock::now();
-  if (now - lastShown_ < redrawInterval) return;
+  if (!immediately && now - lastShown_ < redrawInterval) return;
+  draw(done, found, now);
+}
+
+void ProgressMeter::finish(std::size_t done, std::size_t found) {
+  if (!enabled_) return;
+  draw(done, found, std::chrono::steady_clock::now());
+  error_("\n");
+  shownLength_ = 0;
+}
+
+void ProgressMeter::draw(std::size_t done, std::size_t found, std::chrono::steady_clock::time_point now) {
   lastShown_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   char line[128];

@@ -16,16 +16,20 @@ class ProgressMeter {
   ProgressMeter(const ProgressMeter&) = delete;
   ProgressMeter& operator=(const ProgressMeter&) = delete;
 
-  // Redraws the line, at most a few times a second.
-  void show(std::size_t done, std::size_t found);
-  // Erases the line, so that a message or the end of the run writes where it stood.
+  // Redraws the line, at most a few times a second unless immediately.
+  void show(std::size_t done, std::size_t found, bool immediately = false);
+  // Erases the line, so that a message writes where it stood.
   void clear();
+  // Draws the line of the whole run a last time and ends it, so that the total stays in view.
+  void finish(std::size_t done, std::size_t found);
 
  private:
   ErrorStream error_;
   bool enabled_;
   std::chrono::steady_clock::time_point start_, lastShown_;
   std::size_t shownLength_ = 0;
+
+  void draw(std::size_t done, std::size_t found, std::chrono::steady_clock::time_point now);
 };
 
 }  // namespace veldrun::probe

@@ -4,7 +4,8 @@ filter, the large picture, a quiet console, and the time a page of 10,000 maps t
 
 Usage: report_page_test.py MAKE_REPORT_PAGE [VELDRUN_PROBE]
 With the probe, also the page veldrun-probe --format html writes for the Freedoom WADs, when installed.
-Exits 77 (skipped) when Chromium, its driver or Selenium is missing, unless CI=true, where that fails.
+Exits 77 (skipped) when Chromium, its driver, Selenium or, with the probe, a Freedoom WAD is missing,
+unless CI=true, where that fails.
 Leaves report-page.png and report-page-freedoom.png (screenshots) in the working folder.
 """
 import os
@@ -226,10 +227,10 @@ FREEDOOM = [os.path.join("/usr/share/games/doom", name) for name in ("freedoom1.
 
 
 def test_probe_page(driver, probe, page):
+    """False when the Freedoom WADs are not all installed and the page was not checked."""
     wads = [path for path in FREEDOOM if os.path.exists(path)]
-    if not wads:
-        check(os.environ.get("CI") != "true", "the Freedoom WADs are installed")
-        return
+    if len(wads) != len(FREEDOOM):
+        return False
     with open(page, "wb") as out:
         subprocess.run([probe, "--format", "html"] + wads, stdout=out, check=True)
     driver.get("file://" + page)
@@ -242,6 +243,7 @@ def test_probe_page(driver, probe, page):
     check(loaded == [1024] * 6, f"the pictures in view load: {loaded}")
     screenshot(driver, "report-page-freedoom.png")
     check(len(console_messages(driver)) == 0, "nothing in the console on the probe's page")
+    return True
 
 
 def main():
@@ -256,16 +258,20 @@ def main():
         subprocess.run([make_page, "fixture", fixture], check=True)
         subprocess.run([make_page, "many", str(BIG_PAGE_ROWS), big], check=True)
         driver = start_browser()
+        freedoom_checked = True
         try:
             test_fixture_page(driver, fixture)
             test_big_page(driver, big)
             if probe:
-                test_probe_page(driver, probe, os.path.join(folder, "freedoom.html"))
+                freedoom_checked = test_probe_page(driver, probe, os.path.join(folder, "freedoom.html"))
         finally:
             driver.quit()
     if failures:
         print(f"{len(failures)} checks failed")
         return 1
+    if not freedoom_checked:
+        unavailable("the Freedoom WADs (Debian packages freedoom and freedm) are not all installed: "
+                    "the probe's page was not checked")
     print("all checks passed")
     return 0
 

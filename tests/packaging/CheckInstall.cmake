@@ -1,13 +1,17 @@
 # Installs the build into a scratch prefix, as a user's cmake --install would, and checks that
-# exactly the programs, their gzipped manual pages and completions and the package's documents
+# exactly the programs, their gzipped manual pages and completions, the probe's record schema and the package's documents
 # arrive, each where its tools look, and that the installed programs print what the built ones print.
 # Usage: cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DPROGRAMS=<name,name...> -DVERSION=<x.y.z>
-#        -DSAMPLE=<wad> -P CheckInstall.cmake
+#        -DSAMPLE=<wad> -DSOURCE_DIR=<source> -P CheckInstall.cmake
 string(REPLACE "," ";" programs "${PROGRAMS}")
 set(expected share/doc/veldrun/changelog.gz share/doc/veldrun/copyright)
 foreach(program IN LISTS programs)
   list(APPEND expected bin/${program} share/bash-completion/completions/${program} share/man/man1/${program}.1.gz)
 endforeach()
+list(FIND programs veldrun-probe probe_index)
+if(probe_index GREATER -1)
+  list(APPEND expected share/veldrun/veldrun-probe.schema.json)
+endif()
 list(SORT expected)
 
 # What each program prints on the sample, to compare the installed one with the built one.
@@ -59,6 +63,14 @@ foreach(component ALL Runtime)
     endif()
   endforeach()
 
+  if(probe_index GREATER -1)
+    file(READ ${prefix}/share/veldrun/veldrun-probe.schema.json installed_schema)
+    file(READ ${SOURCE_DIR}/doc/veldrun-probe.schema.json source_schema)
+    if(NOT installed_schema STREQUAL source_schema)
+      message(FATAL_ERROR "install (${component}): share/veldrun/veldrun-probe.schema.json is not the source's schema")
+    endif()
+  endif()
+
   # The copyright file is in Debian's machine-readable format; the changelog is gzipped.
   file(STRINGS ${prefix}/share/doc/veldrun/copyright format_line LIMIT_COUNT 1)
   if(NOT format_line STREQUAL "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
@@ -68,6 +80,32 @@ foreach(component ALL Runtime)
                   RESULT_VARIABLE status OUTPUT_VARIABLE changelog)
   if(NOT status EQUAL 0 OR NOT changelog MATCHES "^veldrun \\(${version_pattern}\\) ")
     message(FATAL_ERROR "install (${component}): changelog.gz does not begin with the entry of ${VERSION}")
+  endif()
+  # The release that ships a program names it; once veldrun-probe ships, each release says what
+  # changed in its records, in an item "Records: ...".
+  foreach(program IN LISTS programs)
+    if(NOT changelog MATCHES "[ (]${program}[ ,.:;)]")
+      message(FATAL_ERROR "install (${component}): no release of changelog.gz names ${program}")
+    endif()
+  endforeach()
+  if(probe_index GREATER -1)
+    # The entries, newest first, each from its version on.
+    string(REPLACE ";" "<semicolon>" marked "\n${changelog}")
+    string(REGEX REPLACE "\nveldrun \\(" "\n<release>" marked "${marked}")
+    string(REPLACE "\n<release>" ";" entries "${marked}")
+    foreach(entry IN LISTS entries)
+      if(entry STREQUAL "")
+        continue()
+      endif()
+      string(REGEX MATCH "^[0-9.]+" release "${entry}")
+      if(NOT entry MATCHES "\n  [*] Records: ")
+        message(FATAL_ERROR "install (${component}): the release ${release} of changelog.gz says nothing of the "
+                            "records (an item \"Records: ...\")")
+      endif()
+      if(entry MATCHES "veldrun-probe")  # the first release of the probe ends the rule
+        break()
+      endif()
+    endforeach()
   endif()
 endforeach()
 message("installed: ${expected}")

@@ -55,8 +55,8 @@ done << 'CASES'
 --format;c;csv
 -j;;
 --jobs;4;
-;;./-x.wad|DOOM.WAD|MOD2.PK3|Mixed.Wad|doom2.wad|game.ipk3|levels|mod.pk3|sub.wad|two words.wad
-;m;mod.pk3
+;;./-x.wad|DOOM.WAD|MOD2.PK3|Mixed.Wad|doom2.wad|game.ipk3|levels|mod.pk3|mod.zip|sub.wad|two words.wad
+;m;mod.pk3|mod.zip
 ;M;MOD2.PK3|Mixed.Wad
 ;g;game.ipk3
 ;p;

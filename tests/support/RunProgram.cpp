@@ -108,6 +108,8 @@ ProgramResult runProgram(const ProgramRun& run) {
     dup2(outPipe[1], STDOUT_FILENO);
     dup2(errPipe[1], STDERR_FILENO);
     setsid();  // no controlling terminal: the usage screen's clear goes nowhere
+    // As a shell starts it, whatever this process ignores: a closed pipe ends the program.
+    signal(SIGPIPE, SIG_DFL);
     if (!run.workingFolder.empty() && chdir(run.workingFolder.c_str()) != 0) _exit(126);
     if (run.userId && !becomeUser(*run.userId)) _exit(126);
     execve(executable.c_str(), vectors.argv(), vectors.envp());

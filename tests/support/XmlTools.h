@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RunProgram.h"
 
 namespace veldrun::test {
 
-// The tools' paths as the build found them; empty when one is not installed.
+// The tools' paths as the build found them; empty or CMake's NOTFOUND when one is not installed.
 const char* xmllintPath();
 const char* rsvgConvertPath();
 
@@ -18,7 +19,7 @@ const char* rsvgConvertPath();
 // installs it) and skips elsewhere.
 #define REQUIRE_TOOL(path)                                                                                   \
   do {                                                                                                       \
-    if (std::string(path).empty()) {                                                                         \
+    if (::veldrun::test::toolMissing(path)) {                                                                \
       if (::veldrun::test::inContinuousIntegration()) FAIL() << #path " gives no tool: it is not installed"; \
       GTEST_SKIP() << #path " gives no tool: it is not installed";                                           \
     }                                                                                                        \

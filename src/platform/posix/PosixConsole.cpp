@@ -14,6 +14,8 @@
 #include "common/AsciiCase.h"
 #include "common/Cp437.h"
 #include "platform/Platform.h"
+#include "platform/StandardStreams.h"
+#include "platform/posix/PosixWrites.h"
 
 namespace veldrun::platform {
 
@@ -23,15 +25,6 @@ constexpr std::size_t blockSize = std::size_t{64} * 1024;
 constexpr unsigned char escapeByte = 0x1B;
 // How long the rest of an escape sequence may take to arrive after its first byte.
 constexpr int escapeSequenceMilliseconds = 30;
-
-void writeAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // an output error is not reported, as with any report line
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 // Text without a byte above 0x7F reads the same in code page 437 and UTF-8; a directory
 // listing is such text. Tested eight bytes at a time, as it runs over all the output.
@@ -136,16 +129,22 @@ struct ConsoleStreams::State {
   bool outputIsTerminal = false;
   std::string pending;
   bool pendingIsBytes = false;  // what pending holds: bytes to write as they are, or code page 437 text
+  std::optional<OutputFailure> outputFailure;
 
-  void emit(int descriptor, std::string_view cp437Text) const {
-    if (utf8 && !isAscii(cp437Text))
-      writeAll(descriptor, cp437ToUtf8(cp437Text));
-    else
-      writeAll(descriptor, cp437Text);
+  std::optional<OutputFailure> emit(int descriptor, std::string_view cp437Text) const {
+    if (utf8 && !isAscii(cp437Text)) return posix::writeAll(descriptor, cp437ToUtf8(cp437Text));
+    return posix::writeAll(descriptor, cp437Text);
+  }
+  // A failure of the error stream has nowhere to be told.
+  void emitError(std::string_view cp437Text) const { static_cast<void>(emit(STDERR_FILENO, cp437Text)); }
+  void emitOutput(std::string_view bytesOrText, bool asBytes) {
+    if (outputFailure) return;
+    outputFailure = asBytes ? posix::writeAll(STDOUT_FILENO, bytesOrText) : emit(STDOUT_FILENO, bytesOrText);
   }
 };
 
 ConsoleStreams::ConsoleStreams() : state_(std::make_unique<State>()) {
+  holdClosedStandardStreams();
   state_->utf8 = localeWantsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   state_->outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
   state_->pending.reserve(blockSize);
@@ -168,20 +167,27 @@ void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
   if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
 }
 
-void ConsoleStreams::writeError(std::string_view cp437Text) { state_->emit(STDERR_FILENO, cp437Text); }
+void ConsoleStreams::writeError(std::string_view cp437Text) { state_->emitError(cp437Text); }
 
-void ConsoleStreams::writeErrorBytes(std::string_view bytes) { writeAll(STDERR_FILENO, bytes); }
+void ConsoleStreams::writeErrorBytes(std::string_view bytes) {
+  static_cast<void>(posix::writeAll(STDERR_FILENO, bytes));
+}
 
 void ConsoleStreams::flushOutput() {
   if (!state_->pending.empty()) {
-    if (state_->pendingIsBytes)
-      writeAll(STDOUT_FILENO, state_->pending);
-    else
-      state_->emit(STDOUT_FILENO, state_->pending);
+    state_->emitOutput(state_->pending, state_->pendingIsBytes);
     state_->pending.clear();
   }
   state_->pendingIsBytes = false;
 }
+
+void ConsoleStreams::closeOutput() {
+  flushOutput();
+  if (state_->outputFailure) return;
+  state_->outputFailure = platform::closeOutput();
+}
+
+const std::optional<OutputFailure>& ConsoleStreams::outputFailure() const { return state_->outputFailure; }
 
 int ConsoleStreams::readKey() {
   if (::isatty(STDIN_FILENO) != 1) return readOneByte();
@@ -194,7 +200,7 @@ int ConsoleStreams::readKey() {
 void ConsoleStreams::clearScreen() {
   const int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
-  writeAll(terminal, "\x1b[H\x1b[2J");
+  static_cast<void>(posix::writeAll(terminal, "\x1b[H\x1b[2J"));
   ::close(terminal);
 }
 

@@ -8,6 +8,7 @@
 #include "common/Cp437.h"
 #include "platform/Platform.h"
 #include "platform/windows/WideText.h"
+#include "platform/windows/WindowsWrites.h"
 
 namespace veldrun::platform {
 
@@ -66,17 +67,9 @@ bool writeToConsole(HANDLE console, std::string_view cp437Text) {
   return true;
 }
 
-// Writes bytes as they are; an output error is not reported, as with any report line.
-void writeBytesToFile(HANDLE file, std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto length = static_cast<DWORD>(std::min(bytes.size() - at, blockSize));
-    DWORD written = 0;
-    if (!::WriteFile(file, bytes.data() + at, length, &written, nullptr) || written == 0) return;
-    at += written;
-  }
+std::optional<OutputFailure> writeToFile(HANDLE file, std::string_view cp437Text) {
+  return windows::writeAll(file, dosText(cp437Text));
 }
-
-void writeToFile(HANDLE file, std::string_view cp437Text) { writeBytesToFile(file, dosText(cp437Text)); }
 
 // UTF-8 bytes to a console as their characters; false when the console took nothing.
 bool writeUtf8ToConsole(HANDLE console, std::string_view utf8) {
@@ -192,15 +185,23 @@ struct ConsoleStreams::State {
   std::string pending;
   bool pendingIsBytes = false;  // what pending holds: bytes to write as they are, or code page 437 text
 
-  void emitBytes(HANDLE handle, bool toConsole, std::string_view bytes) const {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-    if (!toConsole || !writeUtf8ToConsole(handle, bytes)) writeBytesToFile(handle, bytes);
+  std::optional<OutputFailure> outputFailure;
+
+  std::optional<OutputFailure> emitBytes(HANDLE handle, bool toConsole, std::string_view bytes) const {
+    if (toConsole && writeUtf8ToConsole(handle, bytes)) return std::nullopt;
+    return windows::writeAll(handle, bytes);
   }
 
-  void emit(HANDLE handle, bool toConsole, std::string_view cp437Text) const {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  std::optional<OutputFailure> emit(HANDLE handle, bool toConsole, std::string_view cp437Text) const {
     // A handle that answers as a console but takes no console write still gets the text.
-    if (!toConsole || !writeToConsole(handle, cp437Text)) writeToFile(handle, cp437Text);
+    if (toConsole && writeToConsole(handle, cp437Text)) return std::nullopt;
+    return writeToFile(handle, cp437Text);
+  }
+
+  void emitOutput(std::string_view bytesOrText, bool asBytes) {
+    if (outputFailure) return;
+    outputFailure =
+        asBytes ? emitBytes(output, outputIsConsole, bytesOrText) : emit(output, outputIsConsole, bytesOrText);
   }
 };
 
@@ -237,8 +238,9 @@ void ConsoleStreams::writeOutput(std::string_view cp437Text) {
   if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
 }
 
+// A failure of the error stream has nowhere to be told.
 void ConsoleStreams::writeError(std::string_view cp437Text) {
-  state_->emit(state_->error, state_->errorIsConsole, cp437Text);
+  static_cast<void>(state_->emit(state_->error, state_->errorIsConsole, cp437Text));
 }
 
 void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
@@ -250,19 +252,21 @@ void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
 }
 
 void ConsoleStreams::writeErrorBytes(std::string_view bytes) {
-  state_->emitBytes(state_->error, state_->errorIsConsole, bytes);
+  static_cast<void>(state_->emitBytes(state_->error, state_->errorIsConsole, bytes));
 }
 
 void ConsoleStreams::flushOutput() {
   if (!state_->pending.empty()) {
-    if (state_->pendingIsBytes)
-      state_->emitBytes(state_->output, state_->outputIsConsole, state_->pending);
-    else
-      state_->emit(state_->output, state_->outputIsConsole, state_->pending);
+    state_->emitOutput(state_->pending, state_->pendingIsBytes);
     state_->pending.clear();
   }
   state_->pendingIsBytes = false;
 }
+
+// WriteFile has handed every byte to the system already; closing the handle reports nothing more.
+void ConsoleStreams::closeOutput() { flushOutput(); }
+
+const std::optional<OutputFailure>& ConsoleStreams::outputFailure() const { return state_->outputFailure; }
 
 int ConsoleStreams::readKey() {
   State& s = *state_;

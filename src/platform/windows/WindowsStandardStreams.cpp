@@ -6,19 +6,11 @@
 
 #include "platform/StandardStreams.h"
 #include "platform/windows/WideText.h"
+#include "platform/windows/WindowsWrites.h"
 
 namespace veldrun::platform {
 
 namespace {
-
-void writeAll(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr) || written == 0) return;
-    bytes.remove_prefix(written);
-  }
-}
 
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -27,14 +19,25 @@ bool isConsole(HANDLE handle) {
 
 }  // namespace
 
-void writeOutputBytes(std::string_view bytes) { writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes); }
+// A handle that is absent stays absent: no file the run opens takes its place, and a write to
+// it fails (see windows::writeAll).
+void holdClosedStandardStreams() {}
+
+std::optional<OutputFailure> writeOutputBytes(std::string_view bytes) {
+  return windows::writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+}
+
+// WriteFile has handed every byte to the system already; closing the handle reports nothing more.
+std::optional<OutputFailure> closeOutput() { return std::nullopt; }
 
 void writeErrorText(std::string_view utf8) {
   const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
-  if (!isConsole(handle)) return writeAll(handle, utf8);
-  const std::wstring wide = windows::toWide(utf8);
   DWORD written = 0;
-  if (!::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) writeAll(handle, utf8);
+  if (isConsole(handle)) {
+    const std::wstring wide = windows::toWide(utf8);
+    if (::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
+  }
+  static_cast<void>(windows::writeAll(handle, utf8));
 }
 
 bool errorStreamIsTerminal() { return isConsole(::GetStdHandle(STD_ERROR_HANDLE)); }

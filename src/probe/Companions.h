@@ -1,0 +1,26 @@
+// The companion files of a WAD on disk: STEM.deh, STEM.bex and STEM.txt beside STEM.wad, in
+// any letter case, as releases ship a patch and a text file beside their WAD.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veldrun::probe {
+
+struct ProbeFiles;
+
+struct CompanionFile {
+  std::string path;    // the platform's bytes
+  std::string bytes;   // its content, up to the bound of a text lump
+  bool patch = false;  // .deh or .bex; else the text
+};
+
+struct CompanionSearch {
+  std::vector<CompanionFile> found;   // .deh, .bex, then .txt
+  std::vector<std::string> warnings;  // a companion that could not be read, or was too large
+};
+
+// Nothing for a path that does not end in .wad, or without a way to list its folder.
+CompanionSearch findCompanions(const std::string& wadPath, const ProbeFiles& files);
+
+}  // namespace veldrun::probe
