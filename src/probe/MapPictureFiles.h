@@ -35,7 +35,7 @@ class NewFileBuffer final : public std::streambuf {
 
  private:
   platform::NewFile& file_;
-  char block_[64 * 1024];
+  char block_[64 * 1024] = {};
 };
 
 // A picture named, and then opened to be drawn.
@@ -48,7 +48,7 @@ struct OpenedPicture {
   std::unique_ptr<std::ostream> stream = std::make_unique<std::ostream>(nullptr);
   std::string failure;  // why the file could not be made
 
-  std::ostream& out() { return *stream; }
+  std::ostream& out() const { return *stream; }
 };
 
 // The picture files of one probed file's maps in its folder, which is opened once a map comes.

@@ -322,8 +322,12 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
-  for (const std::string& warning : zip.warnings())
-    pass_.addWarning(controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : prefix + " " + warning)));
+  for (const std::string& warning : zip.warnings()) {
+    std::string located = prefix;
+    if (!located.empty()) located += ' ';
+    located += warning;
+    pass_.addWarning(controlsAsQuestionMarks(textUtf8(located)));
+  }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   // The archive's map WADs are written in the order of its central directory.
   const std::size_t firstLevel = levels_.size();
