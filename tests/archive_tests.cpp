@@ -15,6 +15,7 @@
 #include "platform/MemoryFile.h"
 #include "platform/Platform.h"
 #include "support/OptionalTools.h"
+#include "support/WadBuilder.h"
 #include "support/ZipBuilder.h"
 
 namespace veldrun {
@@ -35,32 +36,22 @@ std::string sampleContent(std::size_t lines, const std::string& tag) {
   return text;
 }
 
-// A folder of its own for one test's files, removed afterwards.
+// A folder of its own for one test's files, removed afterwards; its name is unique, so two runs
+// of the suite at once do not share it.
 class TempFolder {
  public:
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("veldrun-archive-" + std::string(info->name()) + "-" + std::to_string(std::rand()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
   void write(const std::string& name, const std::string& bytes) const {
-    std::filesystem::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
+    std::filesystem::create_directories((folder_ / name).parent_path());
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
   }
   // Runs a shell command in the folder; its exit status.
   int run(const std::string& command) const {
-    return std::system(("cd '" + path_.string() + "' && " + command).c_str());
+    return std::system(("cd '" + folder_.path().string() + "' && " + command).c_str());
   }
 
  private:
-  std::filesystem::path path_;
+  test::TemporaryFolder folder_;
 };
 
 // A file of the platform, opened for the archive, and counting how it is read.

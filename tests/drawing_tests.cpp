@@ -451,8 +451,19 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
   // exits; one deathmatch start.
   const std::string first = "//tbody/tr[1]/td";
   const std::vector<std::string> cells = {
-      "",    (scratch / "room.wad").string(), "MAP01", "", "doom", "vanilla", "1", "1", "60", "60", "1",
-      "yes", "fewer than 4 deathmatch starts"};
+      "",
+      (scratch / "room.wad").string(),
+      "MAP01",
+      "",
+      "doom",
+      "vanilla",
+      "1",
+      "1",
+      "60",
+      "60",
+      "1",
+      "yes",
+      "no nodes: only ports that build nodes (GZDoom, Woof) load it; fewer than 4 deathmatch starts"};
   for (std::size_t i = 0; i < cells.size(); ++i)
     EXPECT_EQ(xpath(page, "string(" + first + "[" + std::to_string(i + 1) + "])", true), cells[i]) << "cell " << i + 1;
   EXPECT_EQ(xpath(page, "count(//tbody/tr[1]//img[string-length(@data-svg) > 100])", true), "1");
@@ -578,7 +589,8 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   EXPECT_EQ(xpath(html, "string(" + first + "[4])", true), "The Square");
   EXPECT_EQ(xpath(html, "string(" + first + "[7])", true), "1");   // the imp at skill 3
   EXPECT_EQ(xpath(html, "string(" + first + "[9])", true), "60");  // its hit points
-  EXPECT_EQ(xpath(html, "string(" + first + "[13])", true), "no exit");
+  EXPECT_EQ(xpath(html, "string(" + first + "[13])", true),
+            "no nodes: only ports that build nodes (GZDoom, Woof) load it; no exit");
   EXPECT_EQ(test::unpackedPicture(xpath(html, "string(//tbody/tr[1]//img/@data-svg)", true)),
             test::readFile(scratch / "both/my_mod.pk3/MAP01.svg"));
   EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "E1M1");

@@ -114,10 +114,15 @@ TEST_F(EndToEnd, UnreadableFileIsNotFound) {
   WadBuilder().writeTo(folder / "locked.wad");
   WadBuilder().writeTo(folder / "open.wad");
   fs::permissions(folder / "locked.wad", fs::perms::none);
-  // Root opens every file: the program runs as an ordinary user, who must read the other one.
+  // Root opens every file: the program runs as an ordinary user, who must read the other one,
+  // from a copy beside the files (the build may lie in a folder that user cannot enter).
   ProgramRun run;
   run.workingFolder = folder.path();
-  if (geteuid() == 0) run.userId = unprivilegedUser;
+  if (geteuid() == 0) {
+    run.userId = unprivilegedUser;
+    run.executable = (folder / "veldrun").string();
+    fs::copy_file(veldrunExecutable(), run.executable);
+  }
   run.arguments = {"-f", "-y", "open.wad"};
   const ProgramResult open = runProgram(run);
   if (open.exitStatus == 127) {

@@ -79,10 +79,13 @@ struct MapLumps {
   bool hexen = false;
 };
 
+// With a node tree of one seg, subsector and node, and a BLOCKMAP of no blocks, as a node
+// builder leaves a map: only the lumps under test add warnings or evidence.
 std::string wadWithMap(const std::string& name, const MapLumps& lumps) {
   WadBuilder wad;
   wad.lump(name).lump("THINGS", lumps.things).lump("LINEDEFS", lumps.linedefs).lump("SIDEDEFS", lumps.sidedefs);
-  wad.lump("VERTEXES", lumps.vertexes).lump("SECTORS", lumps.sectors);
+  wad.lump("VERTEXES", lumps.vertexes).lump("SEGS", std::string(12, '\0')).lump("SSECTORS", std::string(4, '\0'));
+  wad.lump("NODES", std::string(28, '\0')).lump("SECTORS", lumps.sectors).lump("BLOCKMAP", std::string(8, '\0'));
   if (lumps.hexen) wad.lump("BEHAVIOR", std::string(16, '\0'));
   return wad.build();
 }
@@ -728,6 +731,10 @@ TEST(MapAnalysis, CompatLevelsWithOneEvidencePerKindAndMap) {
       {{}, {33, 40}, {}, CompatLevel::Boom, {"generalized sector special in MAP01"}},
       {{}, {0}, {{5001, 7}, {5002, 7}}, CompatLevel::Boom, {"thing 5001 in MAP01", "thing 5002 in MAP01"}},
       {{}, {0}, {{9050, 7}, {5001, 7}}, CompatLevel::Zdoom, {"thing 9050 in MAP01", "thing 5001 in MAP01"}},
+      // Things that spawn in no skill or no mode are never looked up: no evidence of anything.
+      {{}, {0}, {{9001, 0}, {5001, 16 | 32 | 64 | 7}, {888, 128}, {3001, 32}}, CompatLevel::Vanilla, {}},
+      // Doom Builder's camera is an editor's marker, whatever its flags.
+      {{}, {0}, {{32000, 7}, {32000, 0}}, CompatLevel::Vanilla, {}},
   };
   for (const Case& c : cases) {
     std::vector<Thing> things{{1, 7}};
@@ -744,7 +751,148 @@ TEST(MapAnalysis, CompatLevelsWithOneEvidencePerKindAndMap) {
   ASSERT_EQ(headerless.size(), 1u);
   EXPECT_EQ(headerless[0].facts.compat.evidence,
             (std::vector<std::string>{"thing flag 32 in the level without a name"}));
-  EXPECT_EQ(headerless[0].facts.warnings, (std::vector<std::string>{"things lump without a map header", "no exit"}));
+  EXPECT_EQ(headerless[0].facts.warnings,
+            (std::vector<std::string>{"things lump without a map header",
+                                      "no nodes: only ports that build nodes (GZDoom, Woof) load it", "no exit"}));
+}
+
+TEST(MapAnalysis, ThingsThatNeverSpawnStillCountWhereTheyWouldAndTheCameraStaysEngine) {
+  const MapFacts f = doomMapWithThings({{1, 7}, {32000, 7}, {9001, 0}});
+  expectPlay(f, Single, 3, {{Engine, 1}});
+  EXPECT_EQ(f.compat.evidence, std::vector<std::string>{});
+}
+
+// ---- nodes and the limits of vanilla ----------------------------------------------------
+
+struct NodeLumps {
+  std::optional<std::string> segs, ssectors, nodes, blockmap;
+};
+
+// MAP01: a player start, an exit line, and the given node and blockmap lumps where present.
+MapFacts mapWithNodes(const NodeLumps& lumps, const std::string& sidedefs = "") {
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", test::thingsLump({{1, 7}})).lump("LINEDEFS", test::linedefsLump({{0, 1, 0, 11}}));
+  wad.lump("SIDEDEFS", sidedefs).lump("VERTEXES", test::vertexesLump({{0, 0}, {64, 0}}));
+  if (lumps.segs) wad.lump("SEGS", *lumps.segs);
+  if (lumps.ssectors) wad.lump("SSECTORS", *lumps.ssectors);
+  if (lumps.nodes) wad.lump("NODES", *lumps.nodes);
+  wad.lump("SECTORS", test::sectorsLump({0}));
+  if (lumps.blockmap) wad.lump("BLOCKMAP", *lumps.blockmap);
+  return onlyMap(wad.build());
+}
+
+const std::string noNodesWarning = "no nodes: only ports that build nodes (GZDoom, Woof) load it";
+
+TEST(MapAnalysis, NodeFormatByTheFirstBytesOfItsLumpsInDsdaDoomsOrder) {
+  const std::string seg(12, '\0'), subsector(4, '\0'), node(28, '\0'), blockmap(8, '\0');
+  const std::string deep = std::string("xNd4", 4) + std::string(4, '\0') + node;
+  struct Case {
+    const char* what;
+    NodeLumps lumps;
+    NodeFormat nodes;
+    std::vector<std::string> evidence;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"vanilla", {seg, subsector, node, blockmap}, NodeFormat::Vanilla, {}, {}},
+      {"zdoom", {"", "", "XNOD" + node, blockmap}, NodeFormat::Zdoom, {"zdoom nodes in MAP01"}, {}},
+      {"compressed",
+       {"", "", "ZNOD" + node, blockmap},
+       NodeFormat::ZdoomCompressed,
+       {"zdoom-compressed nodes in MAP01"},
+       {}},
+      {"deepbsp", {seg, subsector, deep, blockmap}, NodeFormat::DeepBsp, {"deepbsp nodes in MAP01"}, {}},
+      {"xNd4 without its zeros", {seg, subsector, "xNd4\x01" + node, blockmap}, NodeFormat::Vanilla, {}, {}},
+      // The GL signature in SSECTORS is checked before NODES.
+      {"gl before xnod",
+       {"", "XGLN" + subsector, "XNOD" + node, blockmap},
+       NodeFormat::ZdoomGl,
+       {"zdoom-gl nodes in MAP01"},
+       {}},
+      {"zgl3", {"", "ZGL3", "", blockmap}, NodeFormat::ZdoomGl, {"zdoom-gl nodes in MAP01"}, {}},
+      {"xgl4 is no signature", {seg, "XGL4", node, blockmap}, NodeFormat::Vanilla, {}, {}},
+      // No tree at all: a warning, and the missing BLOCKMAP tells nothing more.
+      {"none", {"", "", "", std::nullopt}, NodeFormat::None, {}, {noNodesWarning}},
+      {"missing", {}, NodeFormat::None, {}, {noNodesWarning}},
+      {"segs alone", {seg, std::nullopt, std::nullopt, blockmap}, NodeFormat::Vanilla, {}, {}},
+      {"no blockmap", {seg, subsector, node, std::nullopt}, NodeFormat::Vanilla, {"no BLOCKMAP in MAP01"}, {}},
+      {"empty blockmap", {seg, subsector, node, ""}, NodeFormat::Vanilla, {"empty BLOCKMAP in MAP01"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MapFacts f = mapWithNodes(c.lumps);
+    EXPECT_EQ(f.nodes, c.nodes);
+    EXPECT_EQ(f.compat.evidence, c.evidence);
+    EXPECT_EQ(f.compat.level, c.evidence.empty() ? CompatLevel::Vanilla : CompatLevel::LimitRemoving);
+    EXPECT_EQ(f.warnings, c.warnings);
+  }
+}
+
+TEST(MapAnalysis, CountsAndBlockmapOffsetsPastVanillasSignedLimits) {
+  const std::string seg(12, '\0'), subsector(4, '\0'), node(28, '\0');
+  // One block whose list lies past 32,767 words, in a lump long enough to hold it.
+  const auto blockmapPointingAt = [](std::uint16_t offset) {
+    return test::little16(0) + test::little16(0) + test::little16(1) + test::little16(1) + test::little16(offset) +
+           std::string(2 * 40000, '\0');
+  };
+  const MapFacts far = mapWithNodes({seg, subsector, node, blockmapPointingAt(40000)});
+  EXPECT_EQ(far.compat.evidence, std::vector<std::string>{"BLOCKMAP offset past 32767 words in MAP01"});
+  EXPECT_EQ(far.compat.level, CompatLevel::LimitRemoving);
+  EXPECT_TRUE(mapWithNodes({seg, subsector, node, blockmapPointingAt(32767)}).compat.evidence.empty());
+
+  const std::string blockmap(8, '\0');
+  EXPECT_EQ(mapWithNodes({seg, subsector, node, blockmap}, std::string(32768 * 30, '\0')).compat.evidence,
+            std::vector<std::string>{"32768 sidedefs in MAP01"});
+  EXPECT_TRUE(mapWithNodes({seg, subsector, node, blockmap}, std::string(32767 * 30, '\0')).compat.evidence.empty());
+  // Vanilla nodes count their segs, subsectors and nodes; ZDoom's hold their own.
+  EXPECT_EQ(
+      mapWithNodes({std::string(32768 * 12, '\0'), subsector, std::string(32768 * 28, '\0'), blockmap}).compat.evidence,
+      (std::vector<std::string>{"32768 segs in MAP01", "32768 nodes in MAP01"}));
+  EXPECT_EQ(mapWithNodes({std::string(32768 * 12, '\0'), subsector, "XNOD" + node, blockmap}).compat.evidence,
+            std::vector<std::string>{"zdoom nodes in MAP01"});
+}
+
+// ---- Doom 64 ----------------------------------------------------------------------------
+
+// A Doom 64 EX map: vertices in 16.16 fixed point, 16-byte linedefs whose flags reach bits
+// that mean MBF21's in Doom format, 14-byte things, and the LEAFS, LIGHTS and MACROS lumps.
+std::string doom64Wad(const std::string& ownLump) {
+  const auto fixed = [](std::int32_t whole) { return test::little32(static_cast<std::uint32_t>(whole) << 16); };
+  const std::string vertexes = fixed(-64) + fixed(0) + fixed(128) + fixed(32);
+  const std::string linedef = test::little16(0) + test::little16(1) + test::little32(4096 | 8192 | 512) +
+                              test::little16(242) + test::little16(0) + test::little16(0) + test::little16(0xFFFF);
+  const std::string thing = test::little16(0) + test::little16(0) + test::little16(0) + test::little16(0) +
+                            test::little16(1) + test::little16(0x80 | 7) + test::little16(0);
+  const std::string sector = std::string(22, '\0') + test::little16(0);
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", thing + thing).lump("LINEDEFS", linedef).lump("SIDEDEFS", std::string(24, '\0'));
+  wad.lump("VERTEXES", vertexes).lump("SEGS", std::string(12, '\0')).lump("SSECTORS", std::string(4, '\0'));
+  wad.lump("NODES", std::string(28, '\0')).lump("SECTORS", sector).lump("REJECT", "\0").lump("BLOCKMAP");
+  wad.lump(ownLump, std::string(8, '\0'));
+  return wad.build();
+}
+
+TEST(MapAnalysis, Doom64MapsAreNamedAndCountedOnlyAsTheirOwnRecords) {
+  for (const char* own : {"LEAFS", "LIGHTS", "MACROS"}) {
+    SCOPED_TRACE(own);
+    const auto maps = analyseWad(doom64Wad(own));
+    ASSERT_EQ(maps.size(), 1u);
+    const MapFacts& f = maps[0].facts;
+    EXPECT_EQ(f.format, MapFormat::Doom64);
+    EXPECT_STREQ(mapFormatName(f.format), "doom64");
+    EXPECT_FALSE(f.things);
+    EXPECT_EQ(f.play, Play{});
+    EXPECT_EQ(f.starts.player[0], 0u);
+    EXPECT_EQ(f.compat.level, CompatLevel::Doom64);
+    EXPECT_EQ(f.compat.evidence, std::vector<std::string>{"Doom 64 map lumps in MAP01"});
+    EXPECT_EQ(f.warnings, std::vector<std::string>{"Doom 64 map: not counted"});
+    EXPECT_EQ(f.exit, std::nullopt);
+    EXPECT_EQ(f.geometry.vertices, 2u);
+    EXPECT_EQ(f.geometry.linedefs, 1u);
+    EXPECT_EQ(f.geometry.sidedefs, 2u);
+    EXPECT_EQ(f.geometry.sectors, 1u);
+    expectBounds(f, -64, 0, 128, 32);
+  }
 }
 
 // ---- bad lumps --------------------------------------------------------------------------
@@ -889,6 +1037,36 @@ void block(udmf::Handler& handler, std::string_view type, const Assignments& ass
   handler.beginBlock(type);
   for (const auto& [key, value] : assignments) handler.blockAssignment(key, value);
   handler.endBlock();
+}
+
+TEST(UdmfMapHandler, EachNamespaceNeedsItsFamilyAndEternityOwnsZdoomsEditorNumbers) {
+  struct Case {
+    const char* space;
+    CompatLevel level;
+    std::vector<std::string> evidence;
+  };
+  const std::vector<Case> cases = {
+      {"doom", CompatLevel::Zdoom, {"TEXTMAP in MAP01", "thing 9001 in MAP01"}},
+      {"dsda", CompatLevel::Dsda, {"TEXTMAP in MAP01", "UDMF namespace dsda in MAP01"}},
+      {"Eternity", CompatLevel::Eternity, {"TEXTMAP in MAP01", "UDMF namespace Eternity in MAP01"}},
+      {"gzdoom", CompatLevel::Zdoom, {"TEXTMAP in MAP01", "UDMF namespace gzdoom in MAP01", "thing 9001 in MAP01"}},
+      {"zdoomtranslated",
+       CompatLevel::Zdoom,
+       {"TEXTMAP in MAP01", "UDMF namespace zdoomtranslated in MAP01", "thing 9001 in MAP01"}},
+      {"hexen", CompatLevel::Zdoom, {"TEXTMAP in MAP01", "thing 9001 in MAP01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.space);
+    MapTally tally(udmfMap());
+    UdmfMapHandler handler(tally);
+    handler.globalAssignment("namespace", text(c.space));
+    // A map spot, which Eternity and dsda-doom read too, and one that never spawns.
+    block(handler, "thing", {{"type", integer(9001)}, {"skill3", keyword("true")}, {"single", keyword("true")}});
+    block(handler, "thing", {{"type", integer(14001)}, {"single", keyword("true")}});
+    const MapFacts f = tally.finish();
+    EXPECT_EQ(f.compat.level, c.level);
+    EXPECT_EQ(f.compat.evidence, c.evidence);
+  }
 }
 
 TEST(UdmfMapHandler, ZdoomNamespaceAsWrittenWithHexenRules) {

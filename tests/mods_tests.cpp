@@ -30,9 +30,9 @@ namespace {
 
 using namespace veldrun::mods;
 
-MapTitle titled(std::string title) { return MapTitle{std::move(title), false}; }
-const MapTitle untitled{std::nullopt, false};
-const MapTitle lookedUp{std::nullopt, true};
+MapTitle titled(std::string title) { return MapTitle{std::move(title), false, {}}; }
+const MapTitle untitled{std::nullopt, false, {}};
+MapTitle lookedUp(std::string key) { return MapTitle{std::nullopt, true, std::move(key)}; }
 
 // The line numbers of the warnings, in order: each warning begins with "line N: ".
 std::vector<int> warningLines(const std::vector<std::string>& warnings) {
@@ -144,7 +144,10 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "map 3 \"Winnowing Hall\"\n"
        "map MAP05\n"
        "next MAP06\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", titled("Winnowing Hall")}, {"MAP05", untitled}},
+       {{"MAP01", titled("Entryway")},
+        {"MAP02", lookedUp("HUSTR_2")},
+        {"MAP03", titled("Winnowing Hall")},
+        {"MAP05", untitled}},
        {}},
       {"new syntax among every other block",
        "include \"other.txt\"\n"
@@ -161,11 +164,14 @@ TEST(MapinfoTitles, ReadsMapHeadersOnly) {
        "// map MAP10 \"Commented\"\n"
        "intermission Inter_Cast { Cast { } }\n"
        "map MAP04 \"Four \\\"quoted\\\"\"\n{\n}\n",
-       {{"MAP01", titled("Entryway")}, {"MAP02", lookedUp}, {"MAP03", untitled}, {"MAP04", titled("Four \"quoted\"")}},
+       {{"MAP01", titled("Entryway")},
+        {"MAP02", lookedUp("HUSTR_2")},
+        {"MAP03", untitled},
+        {"MAP04", titled("Four \"quoted\"")}},
        {}},
       {"a later header replaces the earlier",
        "map MAP01 \"Entryway\" { }\nmap MAP01 lookup \"HUSTR_1\" { }\nmap MAP02 lookup \"X\"\nmap MAP02 \"Two\"",
-       {{"MAP01", lookedUp}, {"MAP02", titled("Two")}},
+       {{"MAP01", lookedUp("HUSTR_1")}, {"MAP02", titled("Two")}},
        {}},
       {"stray brace, unclosed block, lookup without its key",
        "}\nmap MAP06 lookup\n{\nmap MAP07 \"Seven\"",
@@ -324,17 +330,53 @@ TEST(ModSurvey, ThingBlocksOfEveryDehackedInTheirOrder) {
   EXPECT_EQ(survey.dehackedThings()[1].hitPoints, 2);
 }
 
-TEST(Complvl, ReadsEachValueInAnyCase) {
-  const std::vector<std::pair<const char*, std::optional<CompatLevel>>> cases = {
-      {"vanilla", CompatLevel::Vanilla}, {" Boom\r\n", CompatLevel::Boom}, {"MBF", CompatLevel::Mbf},
-      {"mbf21\n", CompatLevel::Mbf21},   {"zdoom", std::nullopt},          {"", std::nullopt},
-      {"boom mbf", std::nullopt},        {"mbf2", std::nullopt},
+TEST(Complvl, ReadsEachValueInAnyCaseAndWarnsOfBytesAroundIt) {
+  struct Case {
+    const char* text;
+    std::optional<CompatLevel> level;
+    std::vector<std::string> warnings;
   };
-  for (const auto& [text, level] : cases) {
-    SCOPED_TRACE(text);
-    const ComplvlFindings found = readComplvl(text);
-    EXPECT_EQ(found.level, level);
-    EXPECT_EQ(found.warnings.size(), level ? 0u : 1u);
+  const std::string around = "has bytes around its value: dsda-doom ignores it";
+  const std::vector<Case> cases = {
+      {"vanilla", CompatLevel::Vanilla, {}},
+      {" Boom\r\n", CompatLevel::Boom, {around}},
+      {"MBF", CompatLevel::Mbf, {}},
+      {"mbf21\n", CompatLevel::Mbf21, {around}},
+      {"zdoom", std::nullopt, {"value 'zdoom' is none of vanilla, boom, mbf, mbf21; skipped"}},
+      {"", std::nullopt, {"value '' is none of vanilla, boom, mbf, mbf21; skipped"}},
+      {"boom mbf", std::nullopt, {"value 'boom mbf' is none of vanilla, boom, mbf, mbf21; skipped"}},
+      {"mbf2", std::nullopt, {"value 'mbf2' is none of vanilla, boom, mbf, mbf21; skipped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ComplvlFindings found = readComplvl(c.text);
+    EXPECT_EQ(found.level, c.level);
+    EXPECT_EQ(found.warnings, c.warnings);
+  }
+}
+
+TEST(Complvl, PortComplevelFollowsTheLevelAndTheIwad) {
+  struct Case {
+    CompatLevel level;
+    std::optional<Game> iwad;
+    std::optional<std::string> gameinfo;
+    std::optional<int> complevel;
+  };
+  const std::vector<Case> cases = {
+      {CompatLevel::Vanilla, Game::Doom, std::nullopt, 3},
+      {CompatLevel::LimitRemoving, Game::Doom2, std::nullopt, 2},
+      {CompatLevel::Vanilla, std::nullopt, std::nullopt, 2},
+      {CompatLevel::Vanilla, Game::Doom2, "IWADS/Plutonia.WAD", 4},
+      {CompatLevel::LimitRemoving, Game::Doom2, "tnt.wad", 4},
+      {CompatLevel::Boom, Game::Doom, std::nullopt, 9},
+      {CompatLevel::Mbf, std::nullopt, std::nullopt, 11},
+      {CompatLevel::Mbf21, Game::Doom2, std::nullopt, 21},
+      {CompatLevel::Udmf, Game::Doom2, std::nullopt, std::nullopt},
+      {CompatLevel::Zdoom, Game::Doom2, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(compatLevelName(c.level)) + " " + c.gameinfo.value_or("-"));
+    EXPECT_EQ(portComplevel(c.level, c.iwad, c.gameinfo), c.complevel);
   }
 }
 
@@ -401,8 +443,8 @@ TEST(TitlePrecedence, FirstSourceWithATitleWinsAndLaterLumpsReplaceEarlierOnes) 
   };
   const std::vector<Case> cases = {
       {"MAP01", ChosenTitle{"U1", TitleSource::Umapinfo}},       {"map01", ChosenTitle{"U1", TitleSource::Umapinfo}},
-      {"MAP02", ChosenTitle{"M2", TitleSource::Mapinfo}},   // ZMAPINFO's is a lookup
-      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's is a lookup
+      {"MAP02", ChosenTitle{"D2", TitleSource::Dehacked}},  // ZMAPINFO's lookup of HUSTR_2
+      {"MAP03", ChosenTitle{"D3", TitleSource::Dehacked}},  // MAPINFO's lookup of HUSTR_3
       {"MAP04", ChosenTitle{"D4", TitleSource::Dehacked}},  // UMAPINFO names it without a title
       {"MAP06", ChosenTitle{"Later D6", TitleSource::Dehacked}}, {"MAP05", std::nullopt},
       {"MAP07", ChosenTitle{"Z7", TitleSource::Zmapinfo}},  // ZMAPINFO before MAPINFO, wherever they stand
@@ -473,7 +515,7 @@ TEST(Namespaces, CountsArchiveMembersByFolder) {
 TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
   ModSurvey survey;
   for (const char* name : {"ENDOOM", "PLAYPAL", "DECORATE", "SWITCHES", "MAP01", "THINGS"}) survey.addLump(name);
-  survey.addLump("COMPLVL", "mbf\n");
+  survey.addLump("COMPLVL", "mbf");
   survey.addLump("DEHACKED", "Doom version = 2021\n");
   survey.addLump("DECORATE");
   survey.addLump("GAMEINFO", "IWAD = \"doom2.wad\"");
@@ -481,13 +523,16 @@ TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
   const ModFacts facts = survey.facts(levels);
   EXPECT_EQ(facts.lumpsOfNote,
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "GAMEINFO", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
+  // COMPLVL declares, GAMEINFO is an extra: neither is evidence.
   const std::vector<CompatEvidence> expected = {
-      {CompatLevel::Zdoom, "DECORATE lump"}, {CompatLevel::Boom, "SWITCHES lump"},
-      {CompatLevel::Mbf, "COMPLVL mbf"},     {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
-      {CompatLevel::Zdoom, "GAMEINFO lump"},
+      {CompatLevel::Zdoom, "DECORATE lump"},
+      {CompatLevel::Boom, "SWITCHES lump"},
+      {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
   };
   EXPECT_EQ(facts.compat, expected);
   EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Zdoom);
+  EXPECT_EQ(facts.extras, std::vector<std::string>{"GAMEINFO lump"});
+  EXPECT_EQ(facts.declared, CompatLevel::Mbf);
   EXPECT_EQ(facts.iwad.guess, Game::Doom2);  // GAMEINFO over the ExMy level
   EXPECT_EQ(facts.dehackedVersion, 2021);
   EXPECT_TRUE(facts.warnings.empty());
@@ -512,6 +557,7 @@ TEST(ModSurvey, OnlyTheLastComplvlCountsAndBadTextWarnsUnderItsLumpName) {
   EXPECT_EQ(facts.warnings[20], "UMAPINFO 5 more warnings left out");
   EXPECT_EQ(facts.warnings[21], "COMPLVL value 'zdoom' is none of vanilla, boom, mbf, mbf21; skipped");
   EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Boom);
+  EXPECT_EQ(facts.declared, std::nullopt);  // the last COMPLVL, the one read, declares nothing
 }
 
 TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
@@ -525,8 +571,8 @@ TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
   const ModFacts facts = survey.facts({});
   EXPECT_EQ(facts.lumpsOfNote, (std::vector<std::string>{"ZMAPINFO", "DECORATE"}));
   EXPECT_EQ(facts.namespaces, NamespaceCounts{.sprites = 1});
-  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"},
-                                                       {CompatLevel::Zdoom, "DECORATE lump"}}));
+  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "DECORATE lump"}}));
+  EXPECT_EQ(facts.extras, std::vector<std::string>{"ZMAPINFO lump"});
 }
 
 // The Freedoom WADs as Debian ships them (0.12.1): their DEHACKED and ZMAPINFO lumps
@@ -592,11 +638,12 @@ TEST(RealWads, Freedoom2TakesItsTitlesFromDehacked) {
 
 TEST(RealWads, FreedmMap30HasALookupTitleSoDehackedGivesIt) {
   SURVEY_OR_SKIP(wad, "freedm.wad");
-  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp}}));
+  EXPECT_EQ(wad->survey.titleTables().zmapinfo, (MapTitles{{"MAP30", lookedUp("HUSTR_30")}}));
   EXPECT_EQ(wad->survey.title("MAP30"), (ChosenTitle{"DM30: Last Man Standing", TitleSource::Dehacked}));
   EXPECT_EQ(wad->survey.title("MAP01"), (ChosenTitle{"DM01: Tech Test", TitleSource::Dehacked}));
   EXPECT_EQ(wad->facts.iwad.guess, Game::Doom2);
-  EXPECT_EQ(wad->facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "ZMAPINFO lump"}}));
+  EXPECT_TRUE(wad->facts.compat.empty());
+  EXPECT_EQ(wad->facts.extras, std::vector<std::string>{"ZMAPINFO lump"});
   EXPECT_EQ(wad->facts.namespaces, (NamespaceCounts{.sprites = 1461, .flats = 233, .patches = 997}));
   EXPECT_TRUE(wad->facts.warnings.empty()) << wad->facts.warnings.front();
 }

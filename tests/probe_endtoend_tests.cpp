@@ -314,6 +314,7 @@ struct ExpectedLevel {
   std::string compat = "vanilla";
   std::vector<std::string> evidence;
   std::vector<std::string> warnings;
+  std::string nodes = "none";  // none of these fixtures has a node tree
 };
 
 void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
@@ -343,7 +344,12 @@ void expectLevel(const rapidjson::Value& level, const ExpectedLevel& e) {
   EXPECT_EQ(level["exit"].GetBool(), e.exit);
   EXPECT_EQ(level["compat"]["level"].GetString(), e.compat);
   EXPECT_EQ(strings(level["compat"]["evidence"]), e.evidence);
-  EXPECT_EQ(strings(level["warnings"]), e.warnings);
+  EXPECT_EQ(level["nodes"].GetString(), e.nodes);
+  std::vector<std::string> warnings = e.warnings;
+  // A binary map without nodes loads only in the ports that build them, and says so first.
+  if (e.nodes == "none" && e.format != "udmf")
+    warnings.insert(warnings.begin(), "no nodes: only ports that build nodes (GZDoom, Woof) load it");
+  EXPECT_EQ(strings(level["warnings"]), warnings);
 }
 
 TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
@@ -506,7 +512,8 @@ TEST_F(ProbeEndToEnd, MapsFoundByTheirStructureWithTheirFacts) {
                                true,
                                "zdoom",
                                {"TEXTMAP in MAP02", "UDMF namespace ZDoom in MAP02"},
-                               {}});
+                               {},
+                               "zdoom-gl"});
   EXPECT_NE(result.output.find("\"max_x\":128.5,"), std::string::npos);
   EXPECT_NE(result.output.find("\"max_x\":8,"), std::string::npos);  // a whole number without a fraction
 
@@ -1072,6 +1079,232 @@ TEST_F(ProbeEndToEnd, TheMeterGoesToTheErrorStreamOnlyWhenAskedOrOnATerminal) {
     at = end == std::string::npos ? metered.error.size() : end + 1;
   }
   EXPECT_EQ(messages, plain.error + total);
+}
+
+// A Doom 64 EX map (its 14-byte things, its own lumps after BLOCKMAP) is named and left
+// uncounted, and the record still follows the schema.
+TEST_F(ProbeEndToEnd, ADoom64MapIsNamedAndNotCounted) {
+  const std::string thing =
+      little16(0) + little16(0) + little16(0) + little16(0) + little16(1) + little16(7) + little16(0);
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", thing).lump("LINEDEFS", std::string(16, '\0')).lump("SIDEDEFS");
+  wad.lump("VERTEXES", std::string(16, '\0')).lump("SEGS").lump("SSECTORS").lump("NODES").lump("SECTORS");
+  wad.lump("REJECT").lump("BLOCKMAP").lump("LEAFS").lump("LIGHTS").lump("MACROS");
+  const ParsedRecords parsed = recordsOf(runProbe({writeFileAndName(folder / "d64.wad", wad.build())}, folder.path()));
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const rapidjson::Value& record = *parsed.records[0];
+  ASSERT_EQ(record["levels"].Size(), 1u);
+  const rapidjson::Value& level = record["levels"][0];
+  EXPECT_STREQ(level["format"].GetString(), "doom64");
+  EXPECT_TRUE(level["things"].IsNull());
+  EXPECT_TRUE(level["play"].IsNull());
+  EXPECT_TRUE(level["exit"].IsNull());
+  EXPECT_EQ(strings(level["warnings"]), std::vector<std::string>{"Doom 64 map: not counted"});
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "doom64");
+  EXPECT_EQ(strings(record["compat"]["evidence"]), std::vector<std::string>{"Doom 64 map lumps in MAP01"});
+  EXPECT_TRUE(record["compat"]["complevel"].IsNull());
+}
+
+// --- Node formats as the engines load them ---
+
+// An installed program: in /usr/games (where Debian puts the engines) or /usr/bin.
+std::optional<std::string> installedProgram(const std::string& name) {
+  for (const char* folder : {"/usr/games/", "/usr/bin/", "/usr/local/bin/"})
+    if (fs::exists(std::string(folder) + name)) return std::string(folder) + name;
+  return std::nullopt;
+}
+
+ProgramResult runTool(const std::string& program, const std::vector<std::string>& arguments, const fs::path& folder,
+                      int timeoutSeconds = 30) {
+  ProgramRun run;
+  run.executable = program;
+  run.arguments = arguments;
+  run.workingFolder = folder;
+  // Headless, with the engines' configuration kept in the test's folder.
+  run.environment = {
+      {"LANG", "C.UTF-8"}, {"HOME", folder.string()}, {"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  run.timeoutSeconds = timeoutSeconds;
+  return runProgram(run);
+}
+
+// A room with a player start, an imp and an exit line, and the lumps given after its own.
+std::string roomWad(const std::vector<std::pair<std::string, std::string>>& more) {
+  WadBuilder wad;
+  wad.lump("MAP01")
+      .lump("THINGS", thingsLump({{1, 7, 64, 64}, {3001, 7, 96, 96}}))
+      .lump("LINEDEFS", linedefsLump({{0, 1, 1, 0, 0}, {1, 2, 1, 0, 1}, {2, 3, 1, 0, 2}, {3, 0, 1, 11, 3}}))
+      .lump("SIDEDEFS", sidedefsLump({0, 0, 0, 0}))
+      .lump("VERTEXES", vertexesLump({{0, 0}, {0, 256}, {256, 256}, {256, 0}}))
+      .lump("SECTORS", sectorsLump({0}));
+  for (const auto& [name, bytes] : more) wad.lump(name, bytes);
+  return wad.build();
+}
+
+// A demo of 70 tics standing still, in Doom 1.9's format: skill 3, MAP01, player 1 only.
+std::string standingDemo() {
+  std::string demo = {109, 2, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  return demo + std::string(70 * 4, '\0') + "\x80";
+}
+
+// zdbsp -X writes ZDoom's extended nodes: vanilla's renderer reads them as its own and
+// chocolate-doom never gets through the map, while Woof names them and plays on. The probe
+// must say so of the map, and of the same map with vanilla nodes say nothing.
+TEST_F(ProbeEndToEnd, ExtendedNodesFromZdbspLoadInWoofButNotInChocolateDoom) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  std::vector<std::string> missing;
+  const auto zdbsp = installedProgram("zdbsp"), chocolate = installedProgram("chocolate-doom"),
+             woof = installedProgram("woof");
+  if (!zdbsp) missing.push_back("zdbsp");
+  if (!chocolate) missing.push_back("chocolate-doom");
+  if (!woof) missing.push_back("woof");
+  if (!fs::exists(iwad)) missing.push_back(iwad.string());
+  if (!missing.empty()) {
+    if (required) FAIL() << missing.front() << " is not installed, and CI installs it";
+    GTEST_SKIP() << missing.front() << " is not installed";
+  }
+  writeFile(folder / "room.wad", roomWad({}));
+  writeFile(folder / "stand.lmp", standingDemo());
+
+  struct Case {
+    const char* wad;
+    std::vector<std::string> zdbspOptions;
+    const char* nodes;
+    const char* compat;
+    std::vector<std::string> evidence;
+    bool chocolatePlays;
+    const char* woofSays;
+  };
+  const std::vector<Case> cases = {
+      {"vanilla.wad", {}, "vanilla", "vanilla", {}, true, "Doom nodes"},
+      {"extended.wad", {"-X"}, "zdoom", "limit-removing", {"zdoom nodes in MAP01"}, false, "ZDBSP nodes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wad);
+    std::vector<std::string> build = c.zdbspOptions;
+    build.insert(build.end(), {"-o", c.wad, "room.wad"});
+    const ProgramResult built = runTool(*zdbsp, build, folder.path());
+    ASSERT_EQ(built.exitStatus, 0) << built.error;
+
+    const ParsedRecords parsed = recordsOf(runProbe({c.wad}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& level = (*parsed.records[0])["levels"][0];
+    EXPECT_STREQ(level["nodes"].GetString(), c.nodes);
+    EXPECT_STREQ(level["compat"]["level"].GetString(), c.compat);
+    EXPECT_EQ(strings(level["compat"]["evidence"]), c.evidence);
+
+    const std::vector<std::string> play = {"-iwad",     iwad.string(), "-file",    c.wad,
+                                           "-timedemo", "stand.lmp",   "-nosound", "-nodraw"};
+    // Chocolate Doom ends a timed demo with the figures (in well under a second); with
+    // nodes it cannot read it never gets there (it hangs, so it is stopped).
+    const ProgramResult chocolateRun = runTool(*chocolate, play, folder.path(), 5);
+    const bool timed = (chocolateRun.output + chocolateRun.error).find("timed 70 gametics") != std::string::npos;
+    EXPECT_EQ(timed, c.chocolatePlays) << chocolateRun.output << chocolateRun.error;
+    const ProgramResult woofRun = runTool(*woof, play, folder.path());
+    const std::string woofSaid = woofRun.output + woofRun.error;
+    EXPECT_NE(woofSaid.find(std::string("MAP01 (") + c.wad + "), " + c.woofSays), std::string::npos) << woofSaid;
+    EXPECT_NE(woofSaid.find("Timed 70 gametics"), std::string::npos) << woofSaid;
+  }
+}
+
+// --- Real maps by other people (the shared corpus beside the project) ---
+
+// What the ladder makes of published files: an Eternity map whose map spots, polyobject
+// anchors and ambient sounds share ZDoom's editor numbers; a set of PSX conversions in
+// ZDoom's namespace with GL nodes; a Boom project's assets with COMPLVL and ZDoom lumps.
+TEST_F(ProbeEndToEnd, RealMapsOfTheCorpusClimbTheLadderAsTheirPortsNeed) {
+  const fs::path corpus = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus";
+  struct Case {
+    const char* file;
+    const char* level;
+    std::vector<std::string> evidence;  // the file's, from its first map's on: a prefix of it
+    std::set<std::string> nodes;        // of every map
+    std::optional<std::string> declared;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      {"dron12261games+WAD-DOOM-PSX-Damnation-of-Eternity-EMC2024/map01.wad",
+       "eternity",
+       {"TEXTMAP in MAP01", "UDMF namespace eternity in MAP01"},
+       {"zdoom-gl"},
+       std::nullopt,
+       {}},
+      {"MetalDozer+DozerFamilyDoom/psxlevels.wad",
+       "zdoom",
+       {"TEXTMAP in PSMAP29", "UDMF namespace zdoom in PSMAP29", "thing 9048 in PSMAP29"},
+       {"zdoom-gl"},
+       std::nullopt,
+       {}},
+      {"dron12261games+WAD-Blocked-Out/Blocked-Out_Assets.wad",
+       "zdoom",
+       {"ZSCRIPT lump", "DECORATE lump", "TEXTURES lump", "SWITCHES lump"},
+       {},
+       "boom",
+       {"COMPLVL says boom, but ZSCRIPT needs zdoom"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path file = corpus / c.file;
+    if (!fs::exists(file)) GTEST_SKIP() << file << " is not here (the shared corpus is not in the repository)";
+    const ParsedRecords parsed = recordsOf(runProbe({file.string()}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    EXPECT_STREQ(record["compat"]["level"].GetString(), c.level);
+    const std::vector<std::string> evidence = strings(record["compat"]["evidence"]);
+    ASSERT_GE(evidence.size(), c.evidence.size());
+    EXPECT_EQ(std::vector<std::string>(evidence.begin(), evidence.begin() + c.evidence.size()), c.evidence);
+    std::set<std::string> nodes;
+    for (const auto& level : record["levels"].GetArray()) nodes.insert(level["nodes"].GetString());
+    EXPECT_EQ(nodes, c.nodes);
+    const auto& declared = record["compat"]["declared"];
+    EXPECT_EQ(declared.IsNull() ? std::nullopt : std::optional<std::string>(declared.GetString()), c.declared);
+    EXPECT_EQ(strings(record["warnings"]), c.warnings);
+  }
+}
+
+// dsda-doom takes a COMPLVL only when it is exactly the word (in any case): the probe's
+// declaration and its warning must say what the engine does with the same lump.
+TEST_F(ProbeEndToEnd, ComplvlAsDsdaDoomReadsIt) {
+  const bool required = std::getenv("CI") != nullptr && std::string(std::getenv("CI")) == "true";
+  const fs::path iwad = realWadFolder() / "freedoom2.wad";
+  const auto dsda = installedProgram("dsda-doom"), zdbsp = installedProgram("zdbsp");
+  if (!dsda || !zdbsp || !fs::exists(iwad)) {
+    if (required) FAIL() << "dsda-doom, zdbsp or freedoom2.wad is not installed, and CI installs them";
+    GTEST_SKIP() << "dsda-doom, zdbsp or freedoom2.wad is not installed";
+  }
+  writeFile(folder / "stand.lmp", standingDemo());
+  struct Case {
+    const char* name;
+    const char* complvl;
+    const char* declared;
+    int complevel;
+    bool bytesAround;
+    const char* engineSays;  // dsda-doom -verbose: "Compatibility: ..."
+  };
+  const std::vector<Case> cases = {
+      {"exact.wad", "boom", "boom", 9, false, "Compatibility: boom v2.02"},
+      {"upper.wad", "MBF21", "mbf21", 21, false, "Compatibility: MBF21"},
+      {"newline.wad", "boom\n", "boom", 9, true, "Compatibility: Doom/Doom2 v1.9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // dsda-doom builds no nodes: zdbsp does, and keeps the COMPLVL.
+    writeFile(folder / "unbuilt.wad", roomWad({{"COMPLVL", c.complvl}}));
+    ASSERT_EQ(runTool(*zdbsp, {"-o", c.name, "unbuilt.wad"}, folder.path()).exitStatus, 0);
+    const ParsedRecords parsed = recordsOf(runProbe({c.name}, folder.path()));
+    ASSERT_EQ(parsed.records.size(), 1u);
+    const rapidjson::Value& record = *parsed.records[0];
+    EXPECT_STREQ(record["compat"]["declared"].GetString(), c.declared);
+    EXPECT_EQ(record["compat"]["complevel"].GetInt(), c.complevel);
+    const std::vector<std::string> warnings = strings(record["warnings"]);
+    const bool warned = std::find(warnings.begin(), warnings.end(),
+                                  "COMPLVL has bytes around its value: dsda-doom ignores it") != warnings.end();
+    EXPECT_EQ(warned, c.bytesAround);
+    const ProgramResult played = runTool(
+        *dsda, {"-iwad", iwad.string(), "-file", c.name, "-timedemo", "stand.lmp", "-nosound", "-nodraw", "-verbose"},
+        folder.path());
+    EXPECT_NE((played.output + played.error).find(c.engineSays), std::string::npos) << played.output << played.error;
+  }
 }
 
 }  // namespace

@@ -226,6 +226,101 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E1M1", none}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Titles that lookups, includes and vanilla Text blocks give, with the warnings they leave.
+TEST_F(ModRecords, TitlesThroughLookupsIncludesAndTextBlocks) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> lumps;
+    std::map<std::string, std::string> titles;
+    std::vector<std::string> warnings;
+  };
+  // As chex.deh retitles E1M1; a Text block for MAP01's name, then a later [STRINGS] line
+  // for MAP01, which wins; a Text block of a sprite name, which titles nothing.
+  const std::string chex =
+      "Patch File for DeHackEd v3.0\n# Created with WhackEd4\n\nDoom version = 19\nPatch format = 6\n\n"
+      "Text 12 18\nE1M1: HangarE1M1: Landing Zone\n\nText 17 20\r\nlevel 1: entryway"
+      "level 1: the big one\n\nText 4 4\nTROOCHEX\n\n[STRINGS]\nHUSTR_1 = The Later One\n";
+  const std::string language =
+      "// the strings of the maps\n[enu default]\nCOZYCOVE = \"Cozy Cave\";\nMAP02NAME = \"Two \"\n  \"Joined\";\n"
+      "[enu]\nMAP03NAME = \"Enu Three\"; /* over [default] */\nENTRYWAY = \"Language Entryway\";\n"
+      "[default]\nMAP03NAME = \"Default Three\";\nCOZYCOVE = \"Cozy Cove\";\n[fr]\nMAP04NAME = \"Quatre\";\n";
+  const std::string lookups =
+      "map MAP01 lookup \"COZYCOVE\" { }\nmap MAP02 lookup \"MAP02NAME\"\nmap MAP03 lookup \"map03name\"\n"
+      "map MAP04 lookup \"MAP04NAME\"\nmap E1M1 lookup \"ENTRYWAY\"\n";
+  const std::vector<Case> cases = {
+      {"dehacked_text_blocks",
+       {{"DEHACKED", chex}},
+       {{"MAP01", "The Later One|DEHACKED"},
+        {"MAP02", none},
+        {"MAP03", none},
+        {"MAP04", none},
+        {"E1M1", "E1M1: Landing Zone|DEHACKED"}},
+       {}},
+      // [enu default] fills [default] only, so the later [default] string replaces it;
+      // [enu] comes before [default]; French is no lookup's.
+      {"language_sections",
+       {{"ZMAPINFO", lookups}, {"LANGUAGE", language}},
+       {{"MAP01", "Cozy Cove|LANGUAGE"},
+        {"MAP02", "Two Joined|LANGUAGE"},
+        {"MAP03", "Enu Three|LANGUAGE"},
+        {"MAP04", none},
+        {"E1M1", "Language Entryway|LANGUAGE"}},
+       {}},
+      {"dehacked_strings_win_the_lookup",
+       {{"ZMAPINFO", lookups}, {"LANGUAGE", language}, {"DEHACKED", "[STRINGS]\nENTRYWAY = Hydroelectric Plant\n"}},
+       {{"MAP01", "Cozy Cove|LANGUAGE"},
+        {"MAP02", "Two Joined|LANGUAGE"},
+        {"MAP03", "Enu Three|LANGUAGE"},
+        {"MAP04", none},
+        {"E1M1", "Hydroelectric Plant|DEHACKED"}},
+       {}},
+      // Each include is read where it stands: MAP02's later header wins over the included one.
+      {"include_chain",
+       {{"MAPINF2", "map MAP01 \"One Inside\"\nmap MAP02 \"Two Inside\"\ninclude mapinf3\n"},
+        {"MAPINFO", "include \"MAPINF2\"\nmap MAP02 \"Two After\"\ninclude MISSING\n"},
+        {"MAPINF3", "map MAP03 \"Three Deep\"\nmap\n"}},
+       {{"MAP01", "One Inside|MAPINFO"},
+        {"MAP02", "Two After|MAPINFO"},
+        {"MAP03", "Three Deep|MAPINFO"},
+        {"MAP04", none},
+        {"E1M1", none}},
+       {"MAPINFO include 'mapinf3' line 2: map header without a map name",
+        "MAPINFO line 3: include 'MISSING' names no lump; skipped"}},
+      {"include_loop",
+       {{"ZMAPINFO", "include LOOPINFO\n"}, {"LOOPINFO", "map MAP04 \"Four\"\ninclude LOOPINFO\n"}},
+       {{"MAP01", none}, {"MAP02", none}, {"MAP03", none}, {"MAP04", "Four|ZMAPINFO"}, {"E1M1", none}},
+       {"ZMAPINFO include 'LOOPINFO' line 2: include 'LOOPINFO' is more than 8 deep; not followed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const rapidjson::Document record = probeOne("titles.wad", titledWad(c.lumps));
+    EXPECT_EQ(titlesOf(record), c.titles);
+    EXPECT_EQ(strings(record["warnings"]), c.warnings);
+  }
+}
+
+// In a PK3 an include names a member by its path, in any letter case, or a root member by
+// its lump name; LANGUAGE is a root member too.
+TEST_F(ModRecords, Pk3IncludesAndLanguageMembersGiveTitles) {
+  const std::string map = mapWad("MAP01");
+  const std::string archive =
+      ZipBuilder()
+          .stored("maps/MAP01.wad", map)
+          .stored("maps/MAP02.wad", mapWad("MAP02"))
+          .stored("maps/MAP03.wad", mapWad("MAP03"))
+          .deflated("zmapinfo.txt", "include \"MapInfo/Episode.TXT\"\ninclude MOREINFO\ninclude \"mapinfo/gone.txt\"\n")
+          .stored("mapinfo/episode.txt", "map MAP01 lookup \"PK3_ONE\"\n")
+          .stored("moreinfo.txt", "map MAP02 \"Two By Lump Name\"\n")
+          .stored("Language.enu", "[enu default]\nPK3_ONE = \"One From Language\";\n")
+          .build();
+  const rapidjson::Document record = probeOne("included.pk3", archive);
+  EXPECT_EQ(titlesOf(record),
+            (std::map<std::string, std::string>{
+                {"MAP01", "One From Language|LANGUAGE"}, {"MAP02", "Two By Lump Name|ZMAPINFO"}, {"MAP03", none}}));
+  EXPECT_EQ(strings(record["warnings"]),
+            std::vector<std::string>{"ZMAPINFO line 3: include 'mapinfo/gone.txt' names no lump; skipped"});
+}
+
 TEST_F(ModRecords, TitleParserWarningsGoToTheFileAndTheRestIsRead) {
   const rapidjson::Document record =
       probeOne("odd.wad", titledWad({{"UMAPINFO", "map MAP01 { levelname = \"Fine\" }\n}}} stray\n"}}));
@@ -272,11 +367,21 @@ TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom");
   EXPECT_EQ(strings(record["iwad"]["evidence"]), std::vector<std::string>{"levels ExMy only"});
-  // DECORATE makes it zdoom; the evidence in directory order, the last COMPLVL's at its place.
-  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(
-      strings(record["compat"]["evidence"]),
-      (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump", "COMPLVL mbf21"}));
+  // DECORATE makes it zdoom; the evidence in directory order. The last COMPLVL declares
+  // mbf21 with bytes around it, and the file needs more.
+  const auto& compat = record["compat"];
+  std::vector<std::string> members;
+  for (const auto& member : compat.GetObject()) members.emplace_back(member.name.GetString());
+  EXPECT_EQ(members, (std::vector<std::string>{"level", "evidence", "extras", "declared", "complevel"}));
+  EXPECT_STREQ(compat["level"].GetString(), "zdoom");
+  EXPECT_EQ(strings(compat["evidence"]),
+            (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump"}));
+  EXPECT_EQ(strings(compat["extras"]), std::vector<std::string>{});
+  EXPECT_STREQ(compat["declared"].GetString(), "mbf21");
+  EXPECT_EQ(compat["complevel"].GetInt(), 21);  // the declaration's
+  EXPECT_EQ(strings(record["warnings"]),
+            (std::vector<std::string>{"COMPLVL has bytes around its value: dsda-doom ignores it",
+                                      "COMPLVL says mbf21, but DECORATE needs zdoom"}));
 }
 
 TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder) {
@@ -296,28 +401,43 @@ TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder)
 
 struct ComplvlCase {
   const char* text;
+  const char* special;  // of MAP01's only linedef
+  std::optional<std::string> declared;
   const char* level;
-  std::vector<std::string> evidence;
+  std::optional<int> complevel;
+  std::vector<std::string> warnings;
 };
 
-TEST_F(ModRecords, ComplvlOfEachValueSetsTheFilesLevel) {
+TEST_F(ModRecords, ComplvlDeclaresAndTheMapsNeed) {
+  const std::string around = "COMPLVL has bytes around its value: dsda-doom ignores it";
   const std::vector<ComplvlCase> cases = {
-      {"vanilla", "vanilla", {"COMPLVL vanilla"}},
-      {"Boom\n", "boom", {"COMPLVL boom"}},
-      {" mbf ", "mbf", {"COMPLVL mbf"}},
-      {"mbf21", "mbf21", {"COMPLVL mbf21"}},
-      {"prboom", "vanilla", {}},
+      {"vanilla", "11", "vanilla", "vanilla", 2, {}},
+      {"Boom\n", "11", "boom", "vanilla", 9, {around}},
+      {"mbf", "242", "mbf", "boom", 11, {}},
+      {"boom", "1025", "boom", "mbf21", 9, {"COMPLVL says boom, but MAP01 needs mbf21"}},
+      {"mbf21", "272", "mbf21", "mbf", 21, {}},
+      {"prboom",
+       "242",
+       std::nullopt,
+       "boom",
+       9,
+       {"COMPLVL value 'prboom' is none of vanilla, boom, mbf, mbf21; skipped"}},
   };
-  std::vector<std::string> texts;
-  for (const ComplvlCase& c : cases) texts.push_back(c.text);
-  const auto records = probeLumpTexts("MAP01", "COMPLVL", texts);
-  ASSERT_EQ(records.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const auto& compat = (*records[i])["compat"];
-    EXPECT_STREQ(compat["level"].GetString(), cases[i].level) << cases[i].text;
-    EXPECT_EQ(strings(compat["evidence"]), cases[i].evidence) << cases[i].text;
+  for (const ComplvlCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    WadBuilder wad;
+    wad.lump("COMPLVL", c.text);
+    const std::string line = little16(0) + little16(1) + little16(0) + little16(std::stoi(c.special)) + little16(0) +
+                             little16(0xFFFF) + little16(0xFFFF);
+    wad.lump("MAP01").lump("THINGS", thingsLump({{1, 7}})).lump("LINEDEFS", line);
+    const rapidjson::Document record = probeOne("declared.wad", wad.build());
+    const auto& compat = record["compat"];
+    EXPECT_EQ(stringOrNull(compat["declared"]), c.declared.value_or("(null)"));
+    EXPECT_STREQ(compat["level"].GetString(), c.level);
+    EXPECT_EQ(compat["complevel"].GetInt(), *c.complevel);
+    std::vector<std::string> warnings = strings(record["warnings"]);
+    EXPECT_EQ(warnings, c.warnings);
   }
-  EXPECT_EQ(strings((*records.back())["warnings"]).size(), 1u);
 }
 
 TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
@@ -334,8 +454,9 @@ TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
     const auto& iwad = (*records[i])["iwad"];
     EXPECT_EQ(stringOrNull(iwad["guess"]), cases[i].second[0]);
     EXPECT_EQ(strings(iwad["evidence"]), std::vector<std::string>{cases[i].second[1]});
-    EXPECT_STREQ((*records[i])["compat"]["level"].GetString(), "zdoom");
-    EXPECT_EQ(strings((*records[i])["compat"]["evidence"]), std::vector<std::string>{"GAMEINFO lump"});
+    // GAMEINFO is read by some ports only and changes nothing in the others: an extra.
+    EXPECT_STREQ((*records[i])["compat"]["level"].GetString(), "vanilla");
+    EXPECT_EQ(strings((*records[i])["compat"]["extras"]), std::vector<std::string>{"GAMEINFO lump"});
   }
 }
 
@@ -419,18 +540,21 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   EXPECT_EQ(titlesOf(record),
             (std::map<std::string, std::string>{
                 {"MAP01", "Zip One|UMAPINFO"}, {"MAP02", "Zip Two|ZMAPINFO"}, {"MAP03", "Zip Three|DEHACKED"}}));
-  // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning.
+  // MAP03.WAD holds a map named MAP09 inside: the stem names it, with a warning (after
+  // the map's own, that it has no nodes).
   const auto map03Warnings = strings(record["levels"][2]["warnings"]);
-  ASSERT_EQ(map03Warnings.size(), 1u);
-  EXPECT_NE(map03Warnings[0].find("MAP09"), std::string::npos) << map03Warnings[0];
-  EXPECT_EQ(strings(record["levels"][0]["warnings"]), std::vector<std::string>{});
+  ASSERT_EQ(map03Warnings.size(), 2u);
+  EXPECT_NE(map03Warnings[1].find("MAP09"), std::string::npos) << map03Warnings[1];
+  EXPECT_EQ(strings(record["levels"][0]["warnings"]),
+            std::vector<std::string>{"no nodes: only ports that build nodes (GZDoom, Woof) load it"});
   EXPECT_EQ(namespaceCounts(record), (std::vector<std::uint64_t>{2, 1, 2, 1, 1}));
   EXPECT_EQ(strings(record["lumps_of_note"]),
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
   // In GZDoom's load order: the members sorted by their full names.
-  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"DECORATE lump", "ZMAPINFO lump"}));
+  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"DECORATE lump"}));
+  EXPECT_EQ(strings(record["compat"]["extras"]), (std::vector<std::string>{"UMAPINFO lump", "ZMAPINFO lump"}));
   EXPECT_EQ(strings(record["warnings"]),
             std::vector<std::string>{"member 'maps/sub/MAP04.wad' is in a subfolder: not loaded"});
 
@@ -651,14 +775,27 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
     const char* file;
     const char* guess;
     std::map<std::string, std::string> titles;  // some of the levels
+    // What the file needs: Doom Builder's cameras (thing 32000) in some maps are no evidence,
+    // and FreeDM's optional ZMAPINFO is an extra.
+    const char* level;
+    std::vector<std::string> extras;
+    int complevel;
   };
   const std::vector<Expected> wads = {
-      {"freedoom1.wad", "doom", {{"E1M1", "C1M1: Outer Prison|DEHACKED"}}},
+      {"freedoom1.wad", "doom", {{"E1M1", "C1M1: Outer Prison|DEHACKED"}}, "boom", {}, 9},
       {"freedoom2.wad",
        "doom2",
-       {{"MAP01", "MAP01: Hydroelectric Plant|DEHACKED"}, {"MAP30", "MAP30: Jaws of Defeat|DEHACKED"}}},
+       {{"MAP01", "MAP01: Hydroelectric Plant|DEHACKED"}, {"MAP30", "MAP30: Jaws of Defeat|DEHACKED"}},
+       "boom",
+       {},
+       9},
       // FreeDM's ZMAPINFO names MAP30 with a lookup title, which passes it to DEHACKED.
-      {"freedm.wad", "doom2", {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}}},
+      {"freedm.wad",
+       "doom2",
+       {{"MAP01", "DM01: Tech Test|DEHACKED"}, {"MAP30", "DM30: Last Man Standing|DEHACKED"}},
+       "vanilla",
+       {"ZMAPINFO lump"},
+       2},
   };
   for (const Expected& expected : wads) VELDRUN_NEED_REAL_WAD(realWadFolder() / expected.file);
   for (const Expected& expected : wads) {
@@ -677,6 +814,12 @@ TEST_F(ModRecords, FreedoomTitlesAndIwadGuessesFromTheRealWads) {
     }
     EXPECT_STREQ(record["iwad"]["guess"].GetString(), expected.guess) << expected.file;
     EXPECT_TRUE(contains(strings(record["lumps_of_note"]), "DEHACKED")) << expected.file;
+    const auto& compat = record["compat"];
+    EXPECT_STREQ(compat["level"].GetString(), expected.level) << expected.file;
+    EXPECT_EQ(strings(compat["extras"]), expected.extras) << expected.file;
+    EXPECT_EQ(compat["complevel"].GetInt(), expected.complevel) << expected.file;
+    for (const std::string& evidence : strings(compat["evidence"]))
+      EXPECT_EQ(evidence.find("thing 32000"), std::string::npos) << expected.file;
   }
 }
 

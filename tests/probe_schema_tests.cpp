@@ -88,7 +88,7 @@ std::string tinyWadRecord() {
   const std::string multi = skills({1, 1, 1, 2, 2}, {60, 60, 60, 90, 90}, {10, 10, 0, 0, 0});
   return R"({"schema": "veldrun-probe/1", "path": "wads/tiny.wad", "size": 242, "type": "PWAD",
     "lump_count": 4, "directory_offset": 178,
-    "levels": [{"name": "MAP01", "format": "doom", "gl_nodes": false, "title": null, "title_source": null,
+    "levels": [{"name": "MAP01", "format": "doom", "gl_nodes": false, "nodes": "none", "title": null, "title_source": null,
       "modes": {"single": true, "deathmatch": false, "coop": false},
       "things": {"records": 4, "skill_1_2": )" +
          column(1, 1) + R"(, "skill_3": )" + column(1, 0) + R"(, "skill_4_5": )" + column(1, 0) +
@@ -107,7 +107,7 @@ std::string tinyWadRecord() {
     "namespaces": {"sprites": 0, "flats": 0, "patches": 0, "textures": 0, "hires": 0},
     "lumps_of_note": [],
     "iwad": {"guess": "doom2", "evidence": ["level names MAPxx only"]},
-    "compat": {"level": "vanilla", "evidence": []},
+    "compat": {"level": "vanilla", "evidence": [], "extras": [], "declared": null, "complevel": 2},
     "warnings": []})";
 }
 
@@ -174,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
           "namespaces": {"sprites": 10, "flats": 0, "patches": 2, "textures": 0, "hires": 1},
           "lumps_of_note": ["DEHACKED", "ZMAPINFO", "ENDOOM"],
           "iwad": {"guess": null, "evidence": ["GAMEINFO IWAD heretic.wad"]},
-          "compat": {"level": "zdoom", "evidence": ["ZMAPINFO"]},
+          "compat": {"level": "zdoom", "evidence": ["Hexen format in MAP02"], "extras": ["ZMAPINFO lump"],
+                     "declared": "boom", "complevel": 9},
           "warnings": ["maps/big.wad: larger than the bound of 64 MiB"]})"},
         ValidCase{"lump_name_of_eight_code_page_437_characters", R"({"schema": "veldrun-probe/1", "path": "x.wad",
           "lumps": [{"name": "\u0001\u00e9\u2592ABCDE", "offset": 4294967295, "size": 4294967295}]})"}),
@@ -248,6 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"exit_as_text", "/levels/0/exit", R"("yes")", "type"},
         BrokenCase{"unknown_compat_level", "/levels/0/compat/level", R"("gzdoom")", "enum"},
         BrokenCase{"warning_not_a_string", "/levels/0/warnings", "[1]", "type"},
+        BrokenCase{"unknown_node_format", "/levels/0/nodes", R"("glbsp")", "enum"},
+        BrokenCase{"map_compat_with_the_files_members", "/levels/0/compat/extras", "[]", "additionalProperties"},
+        BrokenCase{"file_compat_without_complevel", "/compat/complevel", std::nullopt, "required"},
+        BrokenCase{"complevel_of_no_port", "/compat/complevel", "5", "enum"},
+        BrokenCase{"declared_beyond_complvl", "/compat/declared", R"("zdoom")", "enum"},
         BrokenCase{"lump_name_of_nine_characters", "/lumps/1/name", R"("THINGSXYZ")", "maxLength"},
         BrokenCase{"lump_without_a_size", "/lumps/0/size", std::nullopt, "required"},
         BrokenCase{"check_mark_missing", "/contains/demos", std::nullopt, "required"},

@@ -85,6 +85,9 @@ std::vector<std::string> memberNames(const rapidjson::Value& object) {
   return names;
 }
 
+// The warning of a map without a node tree, as the hand-made maps here are.
+constexpr const char* noNodes = "no nodes: only ports that build nodes (GZDoom, Woof) load it";
+
 std::vector<std::string> warningsOf(const rapidjson::Value& level) {
   std::vector<std::string> warnings;
   for (const auto& warning : level["warnings"].GetArray()) warnings.emplace_back(warning.GetString());
@@ -257,7 +260,7 @@ std::map<std::string, std::string> named(const std::vector<std::string>& row) {
 
 TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
-  ASSERT_EQ(columns.size(), 69u);
+  ASSERT_EQ(columns.size(), 71u);
   EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
             (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
                                       "skill_1_2_bosses"}));
@@ -272,9 +275,9 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   // The columns added since come after the error, so a reader of the first ones reads on.
   EXPECT_EQ(std::vector<std::string>(columns.begin() + 59, columns.end()),
             (std::vector<std::string>{"kills_s1", "kills_s2", "kills_s3", "kills_s4", "kills_s5", "items_s1",
-                                      "items_s2", "items_s3", "items_s4", "items_s5"}));
+                                      "items_s2", "items_s3", "items_s4", "items_s5", "nodes", "compat_file"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
-  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 11), ",items_s5\r\n");
+  EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 14), ",compat_file\r\n");
 }
 
 TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
@@ -291,7 +294,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   ASSERT_EQ(rows.size(), 2u);
   const std::string zeros = "0,0,0,0,0,0,0,0";
   std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
-  EXPECT_EQ(rows[0].size(), 69u);
+  EXPECT_EQ(rows[0].size(), 71u);
   EXPECT_EQ(first["skill_3_monsters"], "1");
   EXPECT_EQ(first["skill_4_5_total"], "1");
   EXPECT_EQ(first["multiplayer_total"], "0");
@@ -359,6 +362,19 @@ TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
   }
 }
 
+TEST(CsvWriter, EveryRowOfAFileCarriesTheFilesCompatBesideItsOwn) {
+  // MAP02's monster is not in deathmatch (Boom's flag 32): known only after MAP01's row.
+  const std::string wad = WadBuilder().level("MAP01", {{1, 7}}).level("MAP02", {{1, 7}, {3001, 7 | 32}}).build();
+  const auto rows = csvRows(probeBytes(wad, probe::OutputFormat::Csv).output);
+  ASSERT_EQ(rows.size(), 2u);
+  std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
+  EXPECT_EQ(first["compat"], "vanilla");
+  EXPECT_EQ(first["compat_file"], "boom");
+  EXPECT_EQ(second["compat"], "boom");
+  EXPECT_EQ(second["compat_file"], "boom");
+  EXPECT_EQ(first["nodes"], "none");
+}
+
 // A text lump past the end is found before any row is written: the rows carry the kind the
 // record ends with.
 TEST(CsvWriter, ATextLumpPastTheEndGivesTheRowsTheRecordsErrorKind) {
@@ -394,8 +410,9 @@ TEST(FileRecord, TheErrorNamesTheLumpAndItsMapAndKeepsWhatWasRead) {
   EXPECT_EQ(level["geometry"]["sectors"].GetUint64(), 0u);
   EXPECT_TRUE(level["exit"].GetBool());
   EXPECT_EQ(warningsOf(level),
-            std::vector<std::string>{"the SECTORS lump runs past the end of the file: the map's facts are those "
-                                     "read before it"});
+            (std::vector<std::string>{noNodes,
+                                      "the SECTORS lump runs past the end of the file: the map's facts are "
+                                      "those read before it"}));
   EXPECT_FALSE(record.HasMember("compat"));
 }
 
@@ -416,8 +433,9 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                       "readme", "iwad", "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
-            (std::vector<std::string>{"name", "format", "gl_nodes", "title", "title_source", "modes", "things", "play",
-                                      "starts", "geometry", "secrets", "exit", "exit_evidence", "compat", "warnings"}));
+            (std::vector<std::string>{"name", "format", "gl_nodes", "nodes", "title", "title_source", "modes", "things",
+                                      "play", "starts", "geometry", "secrets", "exit", "exit_evidence", "compat",
+                                      "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
                                       "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));
@@ -526,10 +544,10 @@ TEST(FileRecord, ThingsWithoutAMarkerIsALevelWithoutNameAndTheRunGoesOn) {
   ASSERT_EQ(levels.Size(), 2u);
   EXPECT_TRUE(levels[0]["name"].IsNull());
   EXPECT_EQ(warningsOf(levels[0]),
-            (std::vector<std::string>{"things lump without a map header", "no player 1 start", "no exit"}));
+            (std::vector<std::string>{"things lump without a map header", noNodes, "no player 1 start", "no exit"}));
   EXPECT_EQ(levels[0]["things"]["skill_3"]["monsters"].GetUint64(), 1u);
   EXPECT_STREQ(levels[1]["name"].GetString(), "MAP01");
-  EXPECT_EQ(warningsOf(levels[1]), std::vector<std::string>{"no exit"});
+  EXPECT_EQ(warningsOf(levels[1]), (std::vector<std::string>{noNodes, "no exit"}));
 }
 
 TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
@@ -537,9 +555,10 @@ TEST(FileRecord, RemainderShorterThanARecordIsAWarning) {
       recordOf(WadBuilder().lump("MAP01").lump("THINGS", thingsLump({{1, 7}}) + "abc").build());
   const auto& level = record["levels"][0];
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
-  ASSERT_EQ(level["warnings"].Size(), 2u);
+  ASSERT_EQ(level["warnings"].Size(), 3u);
   EXPECT_NE(std::string(level["warnings"][0].GetString()).find("(3 of 10 bytes)"), std::string::npos);
-  EXPECT_STREQ(level["warnings"][1].GetString(), "no exit");
+  EXPECT_STREQ(level["warnings"][1].GetString(), noNodes);
+  EXPECT_STREQ(level["warnings"][2].GetString(), "no exit");
 }
 
 TEST(FileRecord, LumpsListTheDirectoryWithNamesAsCodePage437) {
@@ -643,7 +662,7 @@ TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {
   EXPECT_EQ(level["things"]["records"].GetUint64(), 1u);
   EXPECT_TRUE(level["modes"]["single"].GetBool());
   EXPECT_EQ(warningsOf(level),
-            (std::vector<std::string>{"no exit",
+            (std::vector<std::string>{noNodes, "no exit",
                                       "the THINGS lump runs past the end of the file: the map's facts are "
                                       "those read before it"}));
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");

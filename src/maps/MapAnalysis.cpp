@@ -14,6 +14,7 @@
 #include "maps/MapRecords.h"
 #include "maps/MapTally.h"
 #include "maps/UdmfMapHandler.h"
+#include "maps/VanillaLimits.h"
 
 namespace veldrun::maps {
 
@@ -91,6 +92,37 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
   });
 }
 
+// Doom 64's records, only counted: vertices of two 16.16 fixed-point coordinates, and
+// linedefs, sidedefs and sectors of their own sizes.
+constexpr std::size_t doom64VertexSize = 8, doom64LinedefSize = 16, doom64SidedefSize = 12, doom64SectorSize = 24;
+
+void readDoom64Geometry(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  LumpRecords records(file);
+  if (!readLump<doom64VertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[doom64VertexSize]) {
+        const auto whole = [](const unsigned char* fixed) {
+          return static_cast<double>(static_cast<std::int32_t>(readLittle32(fixed))) / 65536.0;
+        };
+        tally.vertex(whole(bytes), whole(bytes + 4));
+      }))
+    return;
+  const auto count = [](const std::optional<MapLump>& lump, std::size_t size) {
+    return lump ? lump->entry.size / size : 0;
+  };
+  for (std::uint64_t i = count(map.linedefs, doom64LinedefSize); i > 0; --i) tally.linedef(0, std::nullopt);
+  tally.sidedefs(count(map.sidedefs, doom64SidedefSize));
+  for (std::uint64_t i = count(map.sectors, doom64SectorSize); i > 0; --i) tally.sector(0, false);
+}
+
+// The node format, and what in it and in the map's counts only the Boom-family ports load.
+void readNodesAndLimits(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+  const NodeFormat nodes = readNodeFormat(file, map);
+  tally.nodes(nodes);
+  if (map.format == MapFormat::Udmf || map.format == MapFormat::Doom64) return;
+  if (nodes == NodeFormat::None) tally.warn("no nodes: only ports that build nodes (GZDoom, Woof) load it");
+  if (map.format != MapFormat::Doom) return;
+  for (const std::string& what : vanillaLimitsPassed(file, map, tally.geometry(), nodes)) tally.limitRemoving(what);
+}
+
 // The stretch of the file from the first byte the analysis reads to the last.
 std::pair<std::uint64_t, std::uint64_t> readSpan(const FoundMap& map) {
   std::uint64_t first = UINT64_MAX, end = 0;
@@ -147,8 +179,12 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& cont
   } else {
     const auto [first, end] = readSpan(map);
     file.hold(first, end);
-    readBinaryMap(file, map, tally);
+    if (map.format == MapFormat::Doom64)
+      readDoom64Geometry(file, map, tally);
+    else
+      readBinaryMap(file, map, tally);
   }
+  readNodesAndLimits(file, map, tally);
   return tally.finish();
 }
 

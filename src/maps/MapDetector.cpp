@@ -15,19 +15,16 @@ constexpr std::uint64_t things = packedName("THINGS"), linedefs = packedName("LI
                         sidedefs = packedName("SIDEDEFS"), vertexes = packedName("VERTEXES"),
                         sectors = packedName("SECTORS"), behavior = packedName("BEHAVIOR"),
                         textmap = packedName("TEXTMAP"), endmap = packedName("ENDMAP"), znodes = packedName("ZNODES"),
-                        glLevel = packedName("GL_LEVEL");
-constexpr std::array<std::uint64_t, 12> classicMapLumps = {things,
-                                                           linedefs,
-                                                           sidedefs,
-                                                           vertexes,
-                                                           packedName("SEGS"),
-                                                           packedName("SSECTORS"),
-                                                           packedName("NODES"),
-                                                           sectors,
-                                                           packedName("REJECT"),
-                                                           packedName("BLOCKMAP"),
-                                                           behavior,
-                                                           packedName("SCRIPTS")};
+                        glLevel = packedName("GL_LEVEL"), segs = packedName("SEGS"), ssectors = packedName("SSECTORS"),
+                        nodes = packedName("NODES"), blockmap = packedName("BLOCKMAP"), leafs = packedName("LEAFS"),
+                        lights = packedName("LIGHTS"), macros = packedName("MACROS");
+// Doom 64's own lumps come last: LEAFS, LIGHTS, MACROS.
+constexpr std::size_t firstDoom64Lump = 12;
+constexpr std::array<std::uint64_t, 15> classicMapLumps = {things,   linedefs, sidedefs,
+                                                           vertexes, segs,     ssectors,
+                                                           nodes,    sectors,  packedName("REJECT"),
+                                                           blockmap, behavior, packedName("SCRIPTS"),
+                                                           leafs,    lights,   macros};
 constexpr std::array<std::uint64_t, 5> glLumps = {packedName("GL_VERT"), packedName("GL_SEGS"), packedName("GL_SSECT"),
                                                   packedName("GL_NODES"), packedName("GL_PVS")};
 constexpr std::size_t glMarkerNameLimit = 5;  // longer map names use the marker GL_LEVEL
@@ -54,6 +51,14 @@ void keepLump(FoundMap& map, std::uint64_t name, const MapLump& lump) {
     map.sectors = lump;
   else if (name == behavior)
     map.behavior = lump;
+  else if (name == segs)
+    map.segs = lump;
+  else if (name == ssectors)
+    map.ssectors = lump;
+  else if (name == nodes)
+    map.nodes = lump;
+  else if (name == blockmap)
+    map.blockmap = lump;
 }
 
 // A GL marker: GL_ and the map name's first five characters in any case (ZDBSP, or glBSP
@@ -74,6 +79,7 @@ const char* mapFormatName(MapFormat format) {
     case MapFormat::Doom: return "doom";
     case MapFormat::Hexen: return "hexen";
     case MapFormat::Udmf: return "udmf";
+    case MapFormat::Doom64: return "doom64";
   }
   return "doom";
 }
@@ -96,7 +102,8 @@ bool MapDetector::close() {
     return true;
   }
   if (!closed_.things && !closed_.linedefs) return false;
-  closed_.format = closed_.behavior ? MapFormat::Hexen : MapFormat::Doom;
+  if (seenMapLumps_ >> firstDoom64Lump) closed_.doom64Lumps = true;
+  closed_.format = closed_.doom64Lumps ? MapFormat::Doom64 : closed_.behavior ? MapFormat::Hexen : MapFormat::Doom;
   return true;
 }
 

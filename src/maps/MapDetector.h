@@ -9,8 +9,8 @@
 
 namespace veldrun::maps {
 
-enum class MapFormat { Doom, Hexen, Udmf };
-const char* mapFormatName(MapFormat format);  // "doom", "hexen", "udmf"
+enum class MapFormat { Doom, Hexen, Udmf, Doom64 };
+const char* mapFormatName(MapFormat format);  // "doom", "hexen", "udmf", "doom64"
 
 struct MapLump {
   std::uint64_t index = 0;  // position in the directory
@@ -22,6 +22,8 @@ struct FoundMap {
   std::string name;               // the header's name bytes up to the first NUL; empty without a header
   MapFormat format = MapFormat::Doom;
   std::optional<MapLump> things, linedefs, sidedefs, vertexes, sectors, behavior, textmap, znodes;
+  std::optional<MapLump> segs, ssectors, nodes, blockmap;  // the node tree and the blockmap
+  bool doom64Lumps = false;                                // LEAFS, LIGHTS or MACROS among the map's lumps
   bool glNodes = false;        // a GL marker followed the map's lumps, or ZNODES in a UDMF map
   bool endmapMissing = false;  // a TEXTMAP whose ENDMAP never came before the directory's end
 };

@@ -177,6 +177,7 @@ std::optional<ReadFailure> drawBinaryMap(platform::ReadableFile& file, const Fou
 }  // namespace
 
 std::optional<ReadFailure> drawMap(platform::ReadableFile& file, const FoundMap& map, MapDrawing& drawing) {
+  if (map.format == MapFormat::Doom64) return std::nullopt;  // its records are not Doom's: nothing is drawn
   if (map.format != MapFormat::Udmf || !map.textmap) return drawBinaryMap(file, map, drawing);
   if (!lumpEndsInFile(file, *map.textmap)) return failureAt(*map.textmap);
   MapShape shape{{MapRules::Specials::SecretKeyOnly, false}, {}, {}, {}};

@@ -9,6 +9,7 @@
 #include "common/CompatLevel.h"
 #include "level/ThingTally.h"
 #include "maps/MapDetector.h"
+#include "maps/NodeFormat.h"
 #include "maps/PlayTally.h"
 
 namespace veldrun::maps {
@@ -37,6 +38,7 @@ struct MapFacts {
   MapFormat format = MapFormat::Doom;
   std::optional<std::string> udmfNamespace;  // UDMF only, as written
   bool glNodes = false;
+  NodeFormat nodes = NodeFormat::Vanilla;
   std::uint16_t modes = 0;            // SinglePlayer 1, Deathmatch 2, Cooperative 4, from the starts
   std::optional<ThingCounts> things;  // veldrun's columns, Doom format only
   Play play{};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/AsciiCase.h"
 #include "common/Cp437.h"
 #include "maps/BossExits.h"
 
@@ -20,6 +21,9 @@ constexpr std::uint16_t mbf21HighFlagsJunk = 2048;
 constexpr std::uint16_t mbf21BlockLandMonsters = 4096;
 constexpr std::uint16_t mbf21BlockPlayers = 8192;
 constexpr std::int64_t mbf21SectorBits[] = {4096, 8192};
+constexpr std::int32_t doomBuilderCamera = 32000;
+
+bool spawnsSomewhere(const SpawnedThing& thing) { return thing.skills != 0 && thing.modes != 0; }
 
 }  // namespace
 
@@ -35,6 +39,12 @@ MapTally::MapTally(const FoundMap& map, const GameThings* things)
   if (map.header) mapName_ = map.name;
   if (!map.header) warn("things lump without a map header");
   if (map.format == MapFormat::Hexen) evidence(CompatLevel::Zdoom, "Hexen format");
+  if (map.format == MapFormat::Doom64) {
+    // Its records have layouts of their own: nothing of it is counted, nothing is evidence.
+    evidence(CompatLevel::Doom64, "Doom 64 map lumps");
+    rules_ = {MapRules::Specials::SecretKeyOnly, false};
+    warn("Doom 64 map: not counted");
+  }
   if (map.format == MapFormat::Udmf) {
     evidence(CompatLevel::Udmf, "TEXTMAP");
     // Until the namespace is read, the strictest guess: no known specials.
@@ -46,7 +56,13 @@ MapTally::MapTally(const FoundMap& map, const GameThings* things)
 void MapTally::setNamespace(std::string_view udmfNamespace) {
   facts_.udmfNamespace = std::string(udmfNamespace);
   rules_ = rulesForNamespace(udmfNamespace);
-  if (isZdoomNamespace(udmfNamespace)) evidence(CompatLevel::Zdoom, "UDMF namespace " + std::string(udmfNamespace));
+  const std::string named = "UDMF namespace " + std::string(udmfNamespace);
+  if (isZdoomNamespace(udmfNamespace)) evidence(CompatLevel::Zdoom, named);
+  if (equalsIgnoringAsciiCase(udmfNamespace, "dsda")) evidence(CompatLevel::Dsda, named);
+  if (equalsIgnoringAsciiCase(udmfNamespace, "eternity")) evidence(CompatLevel::Eternity, named);
+  // Eternity and dsda-doom read the editor numbers they share with ZDoom as their own.
+  zdoomThingsOwn_ =
+      equalsIgnoringAsciiCase(udmfNamespace, "eternity") || equalsIgnoringAsciiCase(udmfNamespace, "dsda");
 }
 
 void MapTally::evidence(CompatLevel level, const std::string& what) {
@@ -56,7 +72,8 @@ void MapTally::evidence(CompatLevel level, const std::string& what) {
 }
 
 void MapTally::thingEvidence(std::int32_t type, bool zdoomThing) {
-  if (zdoomThing) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
+  if (type == doomBuilderCamera) return;  // an editor's marker: every port ignores it
+  if (zdoomThing && !zdoomThingsOwn_) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
   if (!rules_.boomFamily) return;
   if (type == 5001 || type == 5002) evidence(CompatLevel::Boom, "thing " + std::to_string(type));
   if (type == 888) evidence(CompatLevel::Mbf, "thing 888");
@@ -90,8 +107,9 @@ void MapTally::exitEvidence(std::string what) {
 void MapTally::tallyThing(const SpawnedThing& thing, std::int64_t special) {
   const ThingKind& kind = things_ ? patchedKindOf(thing.type) : kindOf(thing.type);
   play_.add(thing, kind);
+  // A thing that spawns in no skill or no mode is never looked up by any engine.
+  if (!spawnsSomewhere(thing)) return;
   thingEvidence(thing.type, kind.zdoomThing);
-  if (thing.skills == 0 || thing.modes == 0) return;  // it never spawns
   if (isBossDeathType(thing.type)) spawnedBosses_.insert(thing.type);
   // Hexen's things run their special when they die or are picked up.
   if (special != 0 && rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
@@ -105,8 +123,9 @@ void MapTally::scriptSpecial(std::int64_t special) {
 
 void MapTally::doomThing(std::int16_t type, std::uint16_t flags) {
   columns_.add(ThingRecord{type, flags});
-  tallyThing(spawnFromDoomFlags(type, flags));
-  if (!(flags & 0x100)) {
+  const SpawnedThing spawned = spawnFromDoomFlags(type, flags);
+  tallyThing(spawned);
+  if (spawnsSomewhere(spawned) && !(flags & 0x100)) {
     if (flags & 0x20) evidence(CompatLevel::Boom, "thing flag 32");
     if (flags & 0x40) evidence(CompatLevel::Boom, "thing flag 64");
     if (flags & 0x80) evidence(CompatLevel::Mbf, "thing flag 128");
@@ -167,6 +186,7 @@ MapFacts MapTally::finish() {
     facts.exitEvidence = std::move(exitEvidence_);
     facts.exit = !facts.exitEvidence.empty();
   }
+  if (format_ == MapFormat::Doom64) return facts;  // its things are not read: no start or exit to miss
 
   if (starts.player[0] == 0) facts.warnings.push_back("no player 1 start");
   if (starts.deathmatch >= 1 && starts.deathmatch <= 3) facts.warnings.push_back("fewer than 4 deathmatch starts");

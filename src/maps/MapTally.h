@@ -62,6 +62,10 @@ class MapTally {
   }
 
   void warn(std::string text) { facts_.warnings.push_back(std::move(text)); }
+  // The node tree's format, and why vanilla cannot load the map (evidence of limit-removing).
+  void nodes(NodeFormat format) { facts_.nodes = format; }
+  void limitRemoving(const std::string& what) { evidence(CompatLevel::LimitRemoving, what); }
+  const Geometry& geometry() const { return facts_.geometry; }
   void readFailed(const MapLump& lump);
 
   // The facts, with modes, totals and warnings worked out; once, at the end.
@@ -91,8 +95,9 @@ class MapTally {
   std::vector<std::string> exitEvidence_;  // one per kind, in the order found
   std::set<std::int32_t> spawnedBosses_;   // the boss types that spawn, for the boss exits
   std::optional<std::vector<BossAction>> bossActions_;
-  std::string mapName_;         // the header's name, for the boss exits
-  std::set<std::string> seen_;  // evidence already given: at most one per kind, so bounded
+  std::string mapName_;          // the header's name, for the boss exits
+  bool zdoomThingsOwn_ = false;  // the namespace's port reads ZDoom's editor numbers as its own
+  std::set<std::string> seen_;   // evidence already given: at most one per kind, so bounded
 };
 
 }  // namespace veldrun::maps

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "mods/GameMapNames.h"
 #include "mods/LumpText.h"
 #include "mods/Warnings.h"
 
@@ -34,14 +35,18 @@ class LineReader {
     return line;
   }
 
-  // Steps over count characters of a Text block; CRs are not counted, as the patch's
-  // lengths count one character per line end.
-  void skipCharacters(std::uint64_t count) {
+  // Takes count characters of a Text block; CRs are not counted (nor kept), as the
+  // patch's lengths count one character per line end.
+  std::string takeCharacters(std::uint64_t count) {
+    std::string taken;
     while (count > 0 && position_ < text_.size()) {
       const char c = text_[position_++];
       if (c == '\n') ++line_;  // the line the block ends in is then the next one read
-      if (c != '\r') --count;
+      if (c == '\r') continue;
+      taken += c;
+      --count;
     }
+    return taken;
   }
 
  private:
@@ -147,8 +152,9 @@ class DehackedReader {
       while (!part.empty() && isBlank(part.back())) part.remove_suffix(1);
       value += part;
     }
+    keepString(key, value);
     if (const auto map = titledMap(key)) {
-      findings_.titles.insert_or_assign(*map, MapTitle{std::move(value), false});
+      findings_.titles.insert_or_assign(*map, MapTitle{std::move(value), false, {}});
     } else if (startsWithIgnoringCase(key, "HUSTR_") && allDigits(key.substr(6))) {
       warnings_.add(startLine, "string " + quotedForMessage(key) + " names no map (a leading zero?); skipped");
     }
@@ -178,10 +184,25 @@ class DehackedReader {
         warn("Text block " + quotedForMessage(line) + " without two lengths; skipped");
         return;
       }
-      lines_.skipCharacters(static_cast<std::uint64_t>(*oldLength) + static_cast<std::uint64_t>(*newLength));
+      readTextBlock(static_cast<std::uint64_t>(*oldLength), static_cast<std::uint64_t>(*newLength));
     } else if (startsWithIgnoringCase(line, "INCLUDE") && line.size() > 7 && isBlank(line[7])) {
       warn("INCLUDE of another patch not followed");
     }
+  }
+
+  // Every string, for a MAPINFO `lookup` of its key.
+  void keepString(std::string_view key, const std::string& value) {
+    findings_.strings.insert_or_assign(asciiUpperCased(key), value);
+  }
+
+  // A vanilla Text block: a replaced intermission map name is the map's title.
+  void readTextBlock(std::uint64_t oldLength, std::uint64_t newLength) {
+    const std::string oldText = lines_.takeCharacters(oldLength);
+    std::string newText = lines_.takeCharacters(newLength);
+    const auto map = gameMapOfName(oldText);
+    if (!map) return;
+    keepString(map->stringKey, newText);
+    findings_.titles.insert_or_assign(map->map, MapTitle{std::move(newText), false, {}});
   }
 
   LineReader lines_;

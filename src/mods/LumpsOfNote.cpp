@@ -60,20 +60,24 @@ std::optional<std::size_t> findLumpOfNote(std::uint64_t packed) {
 }
 
 std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, CompatLevel>, 10> telling = {{
+  static constexpr std::array<std::pair<std::string_view, CompatLevel>, 5> telling = {{
       {"SWITCHES", CompatLevel::Boom},
       {"ANIMATED", CompatLevel::Boom},
       {"DECORATE", CompatLevel::Zdoom},
       {"ZSCRIPT", CompatLevel::Zdoom},
-      {"ZMAPINFO", CompatLevel::Zdoom},
-      {"GAMEINFO", CompatLevel::Zdoom},
-      {"SNDINFO", CompatLevel::Zdoom},
-      {"GLDEFS", CompatLevel::Zdoom},
       {"TEXTURES", CompatLevel::Zdoom},
-      {"SBARINFO", CompatLevel::Zdoom},
   }};
   for (const auto& [lump, level] : telling)
     if (equalsIgnoringAsciiCase(name, lump)) return CompatEvidence{level, std::string(lump) + " lump"};
+  return std::nullopt;
+}
+
+std::optional<std::string> lumpExtra(std::string_view name) {
+  static constexpr std::array<std::string_view, 11> extras = {"ZMAPINFO", "MAPINFO",  "EMAPINFO", "UMAPINFO",
+                                                              "GAMEINFO", "LANGUAGE", "SNDINFO",  "GLDEFS",
+                                                              "SBARINFO", "MUSINFO",  "ANIMDEFS"};
+  for (const std::string_view lump : extras)
+    if (equalsIgnoringAsciiCase(name, lump)) return std::string(lump) + " lump";
   return std::nullopt;
 }
 

@@ -24,10 +24,13 @@ std::optional<std::size_t> findLumpOfNote(std::string_view name);
 // The same for a name packed as a directory entry's (common/PackedName.h), which has no NUL inside.
 std::optional<std::size_t> findLumpOfNote(std::uint64_t packedName);
 
-// The level that holding this lump shows: SWITCHES and ANIMATED boom; DECORATE, ZSCRIPT,
-// ZMAPINFO, GAMEINFO, SNDINFO, GLDEFS, TEXTURES and SBARINFO zdoom; evidence "NAME lump".
-// (COMPLVL and DEHACKED tell by their text.)
+// The level that holding this lump shows: SWITCHES and ANIMATED boom; DECORATE, ZSCRIPT
+// and TEXTURES zdoom; evidence "NAME lump". (DEHACKED tells by its text.)
 std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name);
+// "NAME lump" for a lump that only some ports read and that does not change how the maps
+// play in the others: ZMAPINFO, MAPINFO, EMAPINFO, UMAPINFO, GAMEINFO, LANGUAGE, SNDINFO,
+// GLDEFS, SBARINFO, MUSINFO, ANIMDEFS.
+std::optional<std::string> lumpExtra(std::string_view name);
 
 // The lump name a PK3 member at the archive's root stands for: its name up to the first
 // '.', upper-cased ("zmapinfo.txt" is ZMAPINFO); absent for a member in a folder.

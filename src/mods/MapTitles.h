@@ -13,7 +13,8 @@ namespace veldrun::mods {
 
 struct MapTitle {
   std::optional<std::string> title;  // absent: the map is named here without a title
-  bool lookup = false;               // MAPINFO's `lookup "KEY"`: the title is a string key, so no title
+  bool lookup = false;               // MAPINFO's `lookup "KEY"`: the title is the string of that key
+  std::string key;                   // the lookup's KEY, as written
   bool operator==(const MapTitle&) const = default;
 };
 

@@ -36,7 +36,7 @@ void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& finding
     scanner.next();
     const ScriptToken& key = scanner.peek();
     if (key.kind == Kind::String || (key.kind == Kind::Word && key.line == name.line)) {
-      scanner.next();
+      title.key = scanner.next().text;
       title.lookup = true;
     } else {
       warnings.add(line, "map " + quotedForMessage(name.text) + " lookup without its key");
@@ -52,14 +52,42 @@ void readHeader(ScriptScanner& scanner, std::size_t line, TitleFindings& finding
   findings.maps.insert_or_assign(mapLumpName(name.text), std::move(title));
 }
 
-}  // namespace
+void readTitles(std::string_view text, const IncludeReader* include, int depth, TitleFindings& findings,
+                Warnings& warnings);
 
-TitleFindings readMapinfoTitles(std::string_view text) {
-  TitleFindings findings;
-  Warnings warnings;
+// `include NAME`: the named lump's maps, read in this place.
+void readInclude(ScriptScanner& scanner, std::size_t line, const IncludeReader& include, int depth,
+                 TitleFindings& findings, Warnings& warnings) {
+  const ScriptToken& named = scanner.peek();
+  if (named.kind != Kind::Word && named.kind != Kind::String) {
+    warnings.add(line, "include without a lump name");
+    return;
+  }
+  const std::string name = scanner.next().text;
+  if (depth >= includeDepthLimit) {
+    warnings.add(line, "include " + quotedForMessage(name) + " is more than " + std::to_string(includeDepthLimit) +
+                           " deep; not followed");
+    return;
+  }
+  const std::optional<std::string> text = include(name);
+  if (!text) {
+    warnings.add(line, "include " + quotedForMessage(name) + " names no lump; skipped");
+    return;
+  }
+  // The warnings of the included lump's own lines name it; those of a deeper one name theirs.
+  Warnings inside;
+  readTitles(*text, &include, depth + 1, findings, inside);
+  for (const std::string& warning : inside.take())
+    warnings.add(warning.starts_with("line ") ? "include " + quotedForMessage(name) + " " + warning : warning);
+}
+
+void readTitles(std::string_view text, const IncludeReader* include, int depth, TitleFindings& findings,
+                Warnings& warnings) {
   ScriptScanner scanner(text, warnings, true);
   for (ScriptToken token = scanner.next(); token.kind != Kind::End; token = scanner.next()) {
-    if (token.isWord("map")) {
+    if (include && token.isWord("include")) {
+      readInclude(scanner, token.line, *include, depth, findings, warnings);
+    } else if (token.isWord("map")) {
       readHeader(scanner, token.line, findings, warnings);
     } else if (token.is('{')) {
       // The block of a map or of anything else: nothing in it is a map header.
@@ -69,6 +97,22 @@ TitleFindings readMapinfoTitles(std::string_view text) {
     }
     // Any other word, string or '=' is a key, a value or the header of another block.
   }
+}
+
+}  // namespace
+
+TitleFindings readMapinfoTitles(std::string_view text) {
+  TitleFindings findings;
+  Warnings warnings;
+  readTitles(text, nullptr, 0, findings, warnings);
+  findings.warnings = warnings.take();
+  return findings;
+}
+
+TitleFindings readMapinfoTitles(std::string_view text, const IncludeReader& include) {
+  TitleFindings findings;
+  Warnings warnings;
+  readTitles(text, &include, 0, findings, warnings);
   findings.warnings = warnings.take();
   return findings;
 }

@@ -8,6 +8,7 @@
 #include "mods/Complvl.h"
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
+#include "mods/LanguageStrings.h"
 #include "mods/LumpText.h"
 #include "mods/MapinfoTitles.h"
 #include "mods/Umapinfo.h"
@@ -15,8 +16,8 @@
 namespace veldrun::mods {
 
 bool ModSurvey::readsText(std::string_view name) {
-  static constexpr std::array<std::string_view, 6> read = {"DEHACKED", "COMPLVL",  "UMAPINFO",
-                                                           "MAPINFO",  "ZMAPINFO", "GAMEINFO"};
+  static constexpr std::array<std::string_view, 7> read = {"DEHACKED", "COMPLVL",  "UMAPINFO", "MAPINFO",
+                                                           "ZMAPINFO", "GAMEINFO", "LANGUAGE"};
   // Each is a lump of note: asked of every lump, the one lookup rejects the rest.
   const auto note = findLumpOfNote(name);
   return note && std::find(read.begin(), read.end(), lumpsOfNote[*note]) != read.end();
@@ -43,6 +44,8 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name) {
   if (note) {
     held_.set(*note);
     if (auto evidence = lumpCompatEvidence(name)) addEvidence(std::move(*evidence));
+    if (auto extra = lumpExtra(name); extra && std::find(extras_.begin(), extras_.end(), *extra) == extras_.end())
+      extras_.push_back(std::move(*extra));
   }
   return note;
 }
@@ -56,23 +59,28 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     for (auto& [map, actions] : readUmapinfoBossActions(text)) bossActions_.insert_or_assign(map, std::move(actions));
     addWarnings(lump, found.warnings);
   } else if (lump == "ZMAPINFO" || lump == "MAPINFO") {
-    const TitleFindings found = readMapinfoTitles(text);
+    const TitleFindings found = include_ ? readMapinfoTitles(text, include_) : readMapinfoTitles(text);
     mergeLaterTitles(lump == "ZMAPINFO" ? titles_.zmapinfo : titles_.mapinfo, found.maps);
     addWarnings(lump, found.warnings);
   } else if (lump == "DEHACKED") {
-    const DehackedFindings found = readDehacked(text);
+    DehackedFindings found = readDehacked(text);
     mergeLaterTitles(titles_.dehacked, found.titles);
+    if (titles_.dehackedStrings.empty())
+      titles_.dehackedStrings = std::move(found.strings);  // most files have one DEHACKED
+    else
+      for (auto& [key, value] : found.strings) titles_.dehackedStrings.insert_or_assign(key, std::move(value));
     if (found.doomVersion) dehackedVersion_ = found.doomVersion;
     dehackedThings_.insert(dehackedThings_.end(), found.things.begin(), found.things.end());
     if (found.doomVersion == mbf21DoomVersion)
       addEvidence({CompatLevel::Mbf21, "DEHACKED Doom version " + std::to_string(mbf21DoomVersion)});
     addWarnings(lump, found.warnings);
   } else if (lump == "COMPLVL") {
-    // Only the last COMPLVL is read, as the ports read it.
-    std::erase_if(evidence_, [](const CompatEvidence& e) { return e.text.starts_with("COMPLVL "); });
+    // Only the last COMPLVL is read, as the ports read it: a declaration, not evidence.
     const ComplvlFindings found = readComplvl(text);
-    if (found.level) addEvidence({*found.level, "COMPLVL " + std::string(compatLevelName(*found.level))});
+    declared_ = found.level;
     addWarnings(lump, found.warnings);
+  } else if (lump == "LANGUAGE") {
+    addWarnings(lump, readLanguage(text, titles_.language));
   } else if (lump == "GAMEINFO") {
     // Only the last GAMEINFO is read.
     const GameinfoFindings found = readGameinfo(text);
@@ -103,6 +111,9 @@ ModFacts ModSurvey::facts(std::span<const std::string> levelNames) const {
     if (held_.test(i)) facts.lumpsOfNote.emplace_back(lumpsOfNote[i]);
   facts.iwad = guessIwad(gameinfoIwad_, levelNames);
   facts.compat = evidence_;
+  facts.extras = extras_;
+  facts.declared = declared_;
+  facts.gameinfoIwad = gameinfoIwad_;
   facts.dehackedVersion = dehackedVersion_;
   facts.warnings = warnings_;
   return facts;

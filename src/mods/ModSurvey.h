@@ -15,6 +15,7 @@
 #include "mods/DehackedThings.h"
 #include "mods/IwadGuess.h"
 #include "mods/LumpsOfNote.h"
+#include "mods/MapinfoTitles.h"
 #include "mods/Namespaces.h"
 #include "mods/TitlePrecedence.h"
 #include "mods/UmapinfoBossActions.h"
@@ -25,9 +26,13 @@ struct ModFacts {
   NamespaceCounts namespaces;
   std::vector<std::string> lumpsOfNote;  // the ones held, in the order of lumpsOfNote
   IwadGuess iwad;
-  // The file's own evidence, in directory order, each string once: "COMPLVL boom" (the
-  // last COMPLVL's value), "DEHACKED Doom version 2021", "SWITCHES lump", "DECORATE lump".
+  // The file's own evidence, in directory order, each string once: "DEHACKED Doom version
+  // 2021", "SWITCHES lump", "DECORATE lump".
   std::vector<CompatEvidence> compat;
+  // "ZMAPINFO lump": the lumps only some ports read, each once, in directory order.
+  std::vector<std::string> extras;
+  std::optional<CompatLevel> declared;          // the last COMPLVL's value, when it is one of the four
+  std::optional<std::string> gameinfoIwad;      // the last GAMEINFO's IWAD, as written
   std::optional<std::int64_t> dehackedVersion;  // the last DEHACKED's "Doom version"
   // "UMAPINFO line 3: ...", "COMPLVL value 'x' is none of ..."; at most 20 per lump, then
   // "UMAPINFO 7 more warnings left out".
@@ -37,7 +42,7 @@ struct ModFacts {
 class ModSurvey {
  public:
   // Whether the survey wants the lump's text: DEHACKED, COMPLVL, UMAPINFO, MAPINFO,
-  // ZMAPINFO, GAMEINFO (any letter case).
+  // ZMAPINFO, GAMEINFO, LANGUAGE (any letter case).
   static bool readsText(std::string_view name);
 
   // Whether a directory entry's name (packed as common/PackedName.h packs it) is neither a
@@ -58,6 +63,9 @@ class ModSurvey {
   // After the last lump of a WAD that an archive embeds.
   void endDirectory() { namespaces_.endDirectory(); }
 
+  // How a MAPINFO or ZMAPINFO `include` finds its lump; without one, no include is followed.
+  void setIncludeReader(IncludeReader reader) { include_ = std::move(reader); }
+
   // The map's title by precedence (UMAPINFO, ZMAPINFO, MAPINFO, DEHACKED).
   std::optional<ChosenTitle> title(std::string_view mapName) const;
   const TitleTables& titleTables() const { return titles_; }
@@ -76,11 +84,14 @@ class ModSurvey {
   NamespaceCounter namespaces_;
   std::bitset<lumpsOfNote.size()> held_;
   TitleTables titles_;
+  IncludeReader include_;
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
   std::vector<DehackedThing> dehackedThings_;
   BossActionsByMap bossActions_;
   std::vector<CompatEvidence> evidence_;
+  std::vector<std::string> extras_;
+  std::optional<CompatLevel> declared_;
   std::vector<std::string> warnings_;
 };
 

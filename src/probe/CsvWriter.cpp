@@ -23,7 +23,7 @@ constexpr int skillCount = 5;
 struct ColumnTable {
   std::vector<std::string> names;
   std::map<std::string, std::size_t> fileMembers, levelMembers;
-  std::size_t unknownColumn = 0, errorColumn = 0;
+  std::size_t unknownColumn = 0, errorColumn = 0, compatFileColumn = 0;
 
   ColumnTable() {
     const auto add = [&](std::map<std::string, std::size_t>& members, const std::string& name,
@@ -58,6 +58,9 @@ struct ColumnTable {
       for (int skill = 1; skill <= skillCount; ++skill)
         add(levelMembers, std::string(total) + "_s" + std::to_string(skill),
             "play/single/#" + std::to_string(skill) + "/" + total);
+    add(levelMembers, "nodes", "nodes");
+    compatFileColumn = names.size();
+    add(fileMembers, "compat_file", "compat/level");
   }
 };
 
@@ -86,11 +89,23 @@ class CsvWriter final : public RecordWriter {
   void beginRecord() override {
     fields_.assign(table_.names.size(), std::string());
     path_.clear();
-    rowsWritten_ = 0;
+    rows_.clear();
     unknownSum_.reset();
   }
   void endRecord() override {
-    if (rowsWritten_ == 0) writeRow();
+    if (rows_.empty()) writeRow();
+    // The file's compat comes after its levels: every row of the file waits for it.
+    std::string text;
+    for (std::vector<std::string>& row : rows_) {
+      row[table_.compatFileColumn] = fields_[table_.compatFileColumn];
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i != 0) text += ',';
+        text += row[i];
+      }
+      text += "\r\n";
+    }
+    rows_.clear();
+    sink_.write(text);
   }
   void beginObject() override { enter(); }
   void endObject() override {
@@ -172,21 +187,14 @@ class CsvWriter final : public RecordWriter {
 
   void writeRow() {
     if (unknownSum_) fields_[table_.unknownColumn] = std::to_string(*unknownSum_);
-    std::string row;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (i != 0) row += ',';
-      row += fields_[i];
-    }
-    row += "\r\n";
-    sink_.write(row);
-    ++rowsWritten_;
+    rows_.push_back(fields_);
   }
 
   OutputSink& sink_;
   const ColumnTable& table_;
   std::vector<std::string> fields_;
   std::vector<Step> path_;
-  std::size_t rowsWritten_ = 0;
+  std::vector<std::vector<std::string>> rows_;  // the file's rows, written at the record's end
   std::optional<std::uint64_t> unknownSum_;
 };
 

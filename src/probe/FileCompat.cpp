@@ -1,6 +1,8 @@
 // Writing a compat member.
 #include "probe/FileCompat.h"
 
+#include <utility>
+
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -14,6 +16,30 @@ void writeCompat(RecordWriter& writer, CompatLevel level, const std::vector<std:
   writer.beginArray();
   for (const std::string& text : evidence) writer.string(textUtf8(text));
   writer.endArray();
+  writer.endObject();
+}
+
+void writeFileCompat(RecordWriter& writer, const FileCompat& compat) {
+  writer.key("compat");
+  writer.beginObject();
+  writer.key("level");
+  writer.string(compatLevelName(compat.level));
+  for (const auto& [key, texts] : {std::pair{"evidence", &compat.evidence}, std::pair{"extras", &compat.extras}}) {
+    writer.key(key);
+    writer.beginArray();
+    for (const std::string& text : *texts) writer.string(textUtf8(text));
+    writer.endArray();
+  }
+  writer.key("declared");
+  if (compat.declared)
+    writer.string(compatLevelName(*compat.declared));
+  else
+    writer.null();
+  writer.key("complevel");
+  if (compat.complevel)
+    writer.signedInteger(*compat.complevel);
+  else
+    writer.null();
   writer.endObject();
 }
 

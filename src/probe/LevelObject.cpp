@@ -181,10 +181,17 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
   }
   writer.key("gl_nodes");
   writer.boolean(facts.glNodes);
+  writer.key("nodes");
+  writer.string(maps::nodeFormatName(facts.nodes));
   writeTitle(writer, context.title);
   writeModes(writer, facts.modes);
   writeThings(writer, facts.things);
-  writePlay(writer, facts.play);
+  if (facts.format == maps::MapFormat::Doom64) {
+    writer.key("play");
+    writer.null();  // its things have a layout of their own and are not counted
+  } else {
+    writePlay(writer, facts.play);
+  }
   writeStarts(writer, facts.starts);
   writeGeometry(writer, facts.geometry);
   writeUnsigned(writer, "secrets", facts.secrets);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/AsciiCase.h"
+#include "mods/Complvl.h"
 #include "mods/LumpsOfNote.h"
 #include "probe/FileCompat.h"
 #include "probe/RecordText.h"
@@ -15,7 +16,6 @@ void ModPass::noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNo
   if (!lumpOfNote) return;
   const std::string name(mods::lumpsOfNote[*lumpOfNote]);
   firstIndex_.try_emplace(name, index);
-  lastIndex_.insert_or_assign(name, index);
 }
 
 void ModPass::addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text) {
@@ -36,6 +36,7 @@ void ModPass::offerReleaseText(const std::string& source, std::string_view text)
 void ModPass::addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat) {
   if (name) levelNames_.push_back(*name);
   levelsCompat_ = std::max(levelsCompat_, compat.level);
+  levelNeeds_.push_back({index, name ? lumpNameUtf8(*name) : "the level without a name", compat.level});
   for (const std::string& text : compat.evidence) levelEvidence_.push_back({index, text});
 }
 
@@ -104,21 +105,52 @@ void ModPass::writeFileMembers(RecordWriter& writer) const {
   writer.endArray();
   writer.endObject();
 
-  // The file's own evidence goes where its lump is in the directory: COMPLVL's at the last
-  // COMPLVL (the one read), the others at the first lump of their name.
+  writeFileCompat(writer, fileCompat(facts).compat);
+}
+
+ModPass::CompatFindings ModPass::fileCompat(const mods::ModFacts& facts) const {
+  // The file's own evidence goes where its lump is in the directory: at the first lump of its name.
   std::vector<Evidence> evidence = levelEvidence_;
   for (const mods::CompatEvidence& own : facts.compat) {
     const std::string lump = own.text.substr(0, own.text.find(' '));
-    const auto& indices = lump == "COMPLVL" ? lastIndex_ : firstIndex_;
-    const auto found = indices.find(lump);
-    evidence.push_back({found == indices.end() ? 0 : found->second, own.text});
+    const auto found = firstIndex_.find(lump);
+    evidence.push_back({found == firstIndex_.end() ? 0 : found->second, own.text});
   }
   std::stable_sort(evidence.begin(), evidence.end(),
                    [](const Evidence& a, const Evidence& b) { return a.index < b.index; });
-  std::vector<std::string> texts;
+  CompatFindings findings;
+  FileCompat& compat = findings.compat;
   for (Evidence& item : evidence)
-    if (std::find(texts.begin(), texts.end(), item.text) == texts.end()) texts.push_back(std::move(item.text));
-  writeCompat(writer, std::max(levelsCompat_, mods::highestCompatLevel(facts.compat)), texts);
+    if (std::find(compat.evidence.begin(), compat.evidence.end(), item.text) == compat.evidence.end())
+      compat.evidence.push_back(std::move(item.text));
+  compat.level = std::max(levelsCompat_, mods::highestCompatLevel(facts.compat));
+  compat.extras = facts.extras;
+  compat.declared = facts.declared;
+  compat.complevel = mods::portComplevel(facts.declared.value_or(compat.level), facts.iwad.guess, facts.gameinfoIwad);
+  // A Boom-family port loads a limit-removing map at any complevel: only the rules it plays
+  // by can need more than the declaration.
+  const auto rules = [](CompatLevel level) {
+    return level == CompatLevel::LimitRemoving ? CompatLevel::Vanilla : level;
+  };
+  if (compat.declared && rules(compat.level) > *compat.declared) {
+    // The first map, or lump, in directory order that needs the most.
+    std::optional<std::pair<std::uint64_t, std::string>> first;
+    for (const LevelNeed& need : levelNeeds_)
+      if (need.level == compat.level) {
+        first = {need.index, need.name};
+        break;
+      }
+    for (const mods::CompatEvidence& own : facts.compat) {
+      const std::string lump = own.text.substr(0, own.text.find(' '));
+      const auto found = firstIndex_.find(lump);
+      const std::uint64_t index = found == firstIndex_.end() ? 0 : found->second;
+      if (own.level == compat.level && (!first || index < first->first)) first = {index, lump};
+    }
+    findings.declaredTooLow = "COMPLVL says " + std::string(compatLevelName(*compat.declared)) + ", but " +
+                              (first ? first->second : std::string("the file")) + " needs " +
+                              std::string(compatLevelName(compat.level));
+  }
+  return findings;
 }
 
 void ModPass::writeWarnings(RecordWriter& writer) const {
@@ -126,6 +158,7 @@ void ModPass::writeWarnings(RecordWriter& writer) const {
   writer.beginArray();
   const mods::ModFacts facts = survey_.facts(levelNames_);
   for (const std::string& warning : facts.warnings) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
+  if (const auto tooLow = fileCompat(facts).declaredTooLow) writer.string(controlsAsQuestionMarks(*tooLow));
   for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
   if (releaseText_) {
     const std::optional<std::string> guess =

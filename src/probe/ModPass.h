@@ -16,6 +16,7 @@
 #include "maps/MapAnalysis.h"
 #include "maps/MapFacts.h"
 #include "mods/ModSurvey.h"
+#include "probe/FileCompat.h"
 #include "probe/RecordWriter.h"
 #include "probe/ReleaseMembers.h"
 #include "wad/WadFormat.h"
@@ -37,6 +38,8 @@ class ModPass {
   void addLump(std::uint64_t index, std::string_view name, const std::optional<std::string_view>& text);
   // Every PK3 member, in the central directory's order, with its text when it was read.
   void addArchiveMember(std::uint64_t index, std::string_view path, const std::optional<std::string_view>& text);
+  // How a MAPINFO or ZMAPINFO `include` finds the text it names; set before the lumps are added.
+  void setIncludeReader(mods::IncludeReader reader) { survey_.setIncludeReader(std::move(reader)); }
   // After the last lump of a WAD that an archive embeds.
   void endEmbeddedDirectory() { survey_.endDirectory(); }
   // A file or member read with this one (a companion patch or text), as the record names it.
@@ -78,6 +81,12 @@ class ModPass {
     std::string text;
   };
   void noteIndex(std::uint64_t index, std::optional<std::size_t> lumpOfNote);
+  // The file's compat, and the warning when it needs more than its COMPLVL declares.
+  struct CompatFindings {
+    FileCompat compat;
+    std::optional<std::string> declaredTooLow;
+  };
+  CompatFindings fileCompat(const mods::ModFacts& facts) const;
 
   mods::ModSurvey survey_;
   std::map<std::string, DirectoryEntry, std::less<>> acsLibraries_;
@@ -86,7 +95,13 @@ class ModPass {
   std::vector<std::string> levelNames_;
   CompatLevel levelsCompat_ = CompatLevel::Vanilla;
   std::vector<Evidence> levelEvidence_;
-  std::map<std::string, std::uint64_t, std::less<>> firstIndex_, lastIndex_;  // per upper-cased lump name
+  struct LevelNeed {
+    std::uint64_t index;
+    std::string name;  // the map's name for messages
+    CompatLevel level;
+  };
+  std::vector<LevelNeed> levelNeeds_;                             // in directory order
+  std::map<std::string, std::uint64_t, std::less<>> firstIndex_;  // per upper-cased lump name
   std::vector<std::string> warnings_;
   std::vector<std::string> companions_;
   std::optional<ReleaseText> releaseText_;

@@ -139,6 +139,8 @@ class ArchiveReading {
   void gatherEmbeddedWad(const archive::ZipArchive& zip, const archive::ArchiveLayout& layout,
                          const archive::LaidOutMember& laid, const std::string& prefix);
   void gatherWrapped(const archive::ZipArchive& zip, const archive::LaidOutMember& laid, const std::string& prefix);
+  void setIncludeReader(const archive::ZipArchive& zip, const archive::ArchiveLayout& layout,
+                        const std::string& prefix);
   void writeMapWad(LevelSource& source, RecordWriter& writer, MapViews* views);
   void writeEmbeddedWad(LevelSource& source, RecordWriter& writer, MapViews* views);
 
@@ -320,6 +322,27 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
   gather(wrapped_.back()->archive(), stem, false, shown + ":", 1);
 }
 
+// An include names a member by its path in the archive (its common folder stripped), in
+// any letter case, or (as GZDoom also tries) a root member by its lump name. The archive
+// outlives the reading; the layout is kept with the reader.
+void ArchiveReading::setIncludeReader(const archive::ZipArchive& zip, const archive::ArchiveLayout& layout,
+                                      const std::string& prefix) {
+  auto members = std::make_shared<std::vector<archive::LaidOutMember>>(layout.loadOrder);
+  pass_.setIncludeReader([&zip, members, prefix](std::string_view name) -> std::optional<std::string> {
+    const auto read = [&](const archive::LaidOutMember& laid) -> std::optional<std::string> {
+      const archive::ZipMember& member = zip.members()[laid.index];
+      archive::MemberRead bytes = readMember(zip, member, titleLumpBound, prefix + textUtf8(member.name));
+      if (!bytes.ok()) return std::nullopt;
+      return std::move(bytes.bytes);
+    };
+    for (const archive::LaidOutMember& laid : *members)
+      if (equalsIgnoringAsciiCase(laid.path, name)) return read(laid);
+    for (const archive::LaidOutMember& laid : *members)
+      if (mods::rootMemberLumpName(laid.path) == asciiUpperCased(name)) return read(laid);
+    return std::nullopt;
+  });
+}
+
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
   for (const std::string& warning : zip.warnings()) {
@@ -329,6 +352,7 @@ void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view ste
     pass_.addWarning(controlsAsQuestionMarks(textUtf8(located)));
   }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
+  setIncludeReader(zip, layout, prefix);
   // The archive's map WADs are written in the order of its central directory.
   const std::size_t firstLevel = levels_.size();
   std::vector<const archive::LaidOutMember*> loaded;

@@ -59,9 +59,27 @@ class ModLumps final : public SurveyReports {
   ModPass& pass_;
 };
 
+// The text of the directory's last lump of this name (any letter case), within the bound.
+std::optional<std::string> lumpNamed(WadFile& wad, std::uint64_t fileSize, std::string_view name) {
+  if (name.empty() || name.size() > lumpNameSize) return std::nullopt;
+  for (std::uint64_t i = wad.lumpCount; i > 0; --i) {
+    DirectoryEntry entry{};
+    if (!readDirectoryEntry(wad, i - 1, entry)) continue;
+    if (!equalsIgnoringAsciiCase(std::string_view(entry.name, packedNameLength(packedLumpName(entry.name))), name))
+      continue;
+    if (entry.size > titleLumpBound || entry.filePos > fileSize || entry.size > fileSize - entry.filePos)
+      return std::nullopt;
+    std::string text(entry.size, '\0');
+    if (!wad.stream->readExact(entry.filePos, text.data(), text.size())) return std::nullopt;
+    return text;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<UnreadLump> gatherWadModFacts(WadFile& wad, std::uint64_t fileSize, ModPass& pass) {
+  pass.setIncludeReader([&](std::string_view name) { return lumpNamed(wad, fileSize, name); });
   ModLumps lumps(wad, fileSize, pass);
   LevelState level;
   walkDirectory(wad, Options{.listDirectory = true}, level, lumps);
