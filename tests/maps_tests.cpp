@@ -430,6 +430,11 @@ TEST(GameThings, TheTableNumbersThingsAsDehackedDoesAndAgreesWithTheCatalogue) {
   EXPECT_EQ(entries[63 - 1].editorNumber, 83);    // the megasphere
   EXPECT_EQ(entries[137 - 1].editorNumber, 81);   // DOOM's last
   EXPECT_EQ(entries[140 - 1].editorNumber, 888);  // MBF's dog
+  // Two entries of one number: the later one spawns, as in dsda-doom.
+  const std::vector<ThingPatch> zombiemanAsImp = {{2, 3001, std::nullopt, std::nullopt}};
+  const GameThings patched(zombiemanAsImp);
+  EXPECT_EQ(patched.spawnedBy(3001), &patched.entries()[12 - 1]);
+  EXPECT_EQ(patched.spawnedBy(3004), nullptr);
   // Unpatched, the table gives every type the kind the catalogue rules give it.
   for (const GameThing& entry : entries) {
     if (entry.editorNumber < 0) continue;
@@ -1305,6 +1310,62 @@ TEST(RealData, EveryFreedoomEpisodeFourMapIsALevelWithItsCounts) {
     EXPECT_EQ(f.starts.player[0], 1u) << name;
     EXPECT_FALSE(f.readFailure) << name;
   }
+}
+
+// Freedoom's boss maps end with their boss, not with a line. MAP16 of Freedoom 0.12.1 has no
+// exit: its four boss brains stand walled in, where nothing can kill them.
+TEST(RealData, FreedoomBossMapsEndByTheirBosses) {
+  struct Case {
+    const char* wad;
+    const char* map;
+    std::vector<std::string> evidence;
+  };
+  const Case cases[] = {
+      {"freedoom1.wad", "E1M8", {"linedef special 52"}},
+      {"freedoom1.wad", "E2M8", {"boss death: cyberdemon"}},
+      {"freedoom1.wad", "E3M8", {"boss death: spider mastermind"}},
+      {"freedoom2.wad", "MAP30", {"boss brain death"}},
+
+      {"freedoom2.wad", "MAP01", {"linedef special 11"}},
+  };
+  std::map<std::string, std::map<std::string, MapFacts>> byWad;
+  for (const Case& c : cases) {
+    const std::string wad = installedWad(c.wad);
+    if (wad.empty()) {
+      if (inCi()) FAIL() << c.wad << " is not installed";
+      GTEST_SKIP() << c.wad << " is not installed (Debian package freedoom)";
+    }
+    auto& maps = byWad[c.wad];
+    if (maps.empty())
+      for (const Analysed& a : analyseWad(wad)) maps[a.map.name] = a.facts;
+    ASSERT_TRUE(maps.count(c.map)) << c.map;
+    EXPECT_EQ(maps[c.map].exitEvidence, c.evidence) << c.map;
+    EXPECT_EQ(maps[c.map].exit, true) << c.map;
+  }
+  if (byWad.count("freedoom2.wad")) {
+    const MapFacts& map16 = byWad["freedoom2.wad"]["MAP16"];
+    EXPECT_EQ(map16.exit, false);
+    EXPECT_TRUE(map16.exitEvidence.empty());
+  }
+}
+
+// A boss brain in a sector that no two-sided line borders can never die.
+TEST(MapAnalysis, ABossBrainWalledInOnEverySideIsNoExit) {
+  // A room (sector 0) with a box in it (sector 1): the box's lines face into it, one-sided,
+  // or the first of them is two-sided, a window onto the room.
+  const std::vector<Vertex> vertices = {{0, 0},     {0, 512},   {512, 512}, {512, 0},
+                                        {192, 192}, {192, 320}, {320, 320}, {320, 192}};
+  const auto facts = [&](bool window, std::int16_t brainX) {
+    std::vector<Linedef> lines = {{0, 1, 0, 0, 0}, {1, 2, 0, 0, 0}, {2, 3, 0, 0, 0}, {3, 0, 0, 0, 0},
+                                  {4, 7, 0, 0, 1}, {7, 6, 0, 0, 1}, {6, 5, 0, 0, 1}, {5, 4, 0, 0, 1}};
+    if (window) lines[4] = {4, 7, 4, 0, 1, 2};
+    return onlyMap(
+        wadWithMap("MAP05", {test::thingsLump({{1, 7, 64, 64}, {88, 7, brainX, 256}}), test::linedefsLump(lines),
+                             test::sidedefsLump({0, 1, 0}), test::vertexesLump(vertices), test::sectorsLump({0, 0})}));
+  };
+  EXPECT_EQ(facts(false, 256).exit, false);
+  EXPECT_EQ(facts(true, 256).exitEvidence, std::vector<std::string>{"boss brain death"});
+  EXPECT_EQ(facts(false, 96).exitEvidence, std::vector<std::string>{"boss brain death"});  // in the room
 }
 
 TEST(RealData, PlayAgreesWithVeldrunsColumnsOnFreedoomTwoAndFreeDm) {

@@ -16,6 +16,7 @@
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
 #include "mods/IwadGuess.h"
+#include "mods/LanguageStrings.h"
 #include "mods/LumpsOfNote.h"
 #include "mods/MapinfoTitles.h"
 #include "mods/ModSurvey.h"
@@ -273,28 +274,31 @@ TEST(Dehacked, ReadsBexTitlesAndTheDoomVersion) {
   }
 }
 
-TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBits) {
+TEST(Dehacked, ThingBlocksGiveTheirNumberIdHitPointsAndBitsUntilAnEmptyLine) {
   const DehackedFindings found = readDehacked(
       "Patch File for DeHackEd v3.0\n"
+      "\n"
       "Thing 12 (Imp)\n"
       "ID # = 20000\n"
       "Hit points = 75\n"
       "Bits = SOLID+SHOOTABLE+COUNTKILL\n"
+      "\n"
       "Frame 185\n"
       "Hit points = 5\n"  // a Frame's key, not the imp's
+      "\n"
       "Thing 2\n"
       "Bits = 0x400006\n"
       "Initial frame = 174\n"
-      "Thing 300 (extra)\n"
-      "ID # = notanumber\n"
+      "Thing 300 (extra)\n"  // no empty line before it: skipped, as dsda-doom skips it,
+      "ID # = notanumber\n"  // and the keys after it are the zombieman's
+      "Hit points = 7\n"
+      "\n"
       "[STRINGS]\n"
       "HUSTR_1 = Entry\n");
-  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006},
-                                                      {2, std::nullopt, std::nullopt, 0x400006},
-                                                      {300, std::nullopt, std::nullopt, std::nullopt}}));
+  EXPECT_EQ(found.things, (std::vector<DehackedThing>{{12, 20000, 75, 0x400006}, {2, std::nullopt, 7, 0x400006}}));
   EXPECT_EQ(found.titles.at("MAP01").title, "Entry");
   ASSERT_EQ(found.warnings.size(), 1u);
-  EXPECT_NE(found.warnings[0].find("line 12: Thing 300 ID # 'notanumber' is not a number"), std::string::npos)
+  EXPECT_NE(found.warnings[0].find("line 15: Thing 2 ID # 'notanumber' is not a number"), std::string::npos)
       << found.warnings[0];
 }
 
@@ -378,6 +382,27 @@ TEST(Complvl, PortComplevelFollowsTheLevelAndTheIwad) {
     SCOPED_TRACE(std::string(compatLevelName(c.level)) + " " + c.gameinfo.value_or("-"));
     EXPECT_EQ(portComplevel(c.level, c.iwad, c.gameinfo), c.complevel);
   }
+}
+
+TEST(Language, SectionsInLookupOrderAndTheLaterLumpWins) {
+  LanguageTables tables;
+  const std::vector<std::string> warnings = readLanguage(
+      "[default]\nA = \"default a\";\nB = \"default b\";\nE = \"default e\";\n"
+      "[en]\nB = \"en b\";\nC = \"en c\";\n"
+      "[enu fr]\nC = \"enu c\";\nD = \"enu d\";\n"
+      "[*]\nD = \"any d\";\n"
+      "[de]\nE = \"de e\";\n"
+      "[enu]\n$ifgame(doom2) F = \"F \" /* joined */ \"two\";\nG \"no equals\";\nH = \"no semicolon\"\n",
+      tables);
+  readLanguage("[default]\nA = \"later default a\";\n", tables);
+  const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+      {"a", "later default a"}, {"B", "en b"},  {"c", "enu c"},      {"D", "any d"},
+      {"E", "default e"},       {"F", "F two"}, {"G", std::nullopt}, {"H", "no semicolon"},
+  };
+  for (const auto& [key, text] : cases) EXPECT_EQ(lookUpLanguage(tables, key), text) << key;
+  // A statement that cannot be read is skipped through its ';', and only it.
+  EXPECT_EQ(warnings, (std::vector<std::string>{"line 17: string 'G' without '='; skipped",
+                                                "line 18: string 'H' without its ';'"}));
 }
 
 TEST(Gameinfo, ReadsTheIwadKey) {

@@ -106,11 +106,16 @@ TEST(FindMatchingFiles, OnlyVisibleRegularFilesInByteOrder) {
 }
 
 TEST(FolderSearch, AnswersEveryPatternOfARunAsTheSearchDoes) {
-  TemporaryFolder folder;
+  // The searched folder sits in one of the test's own, so that "../*" lists nothing that other
+  // programs change meanwhile (as the system's temporary folder would be).
+  TemporaryFolder outer;
+  const std::filesystem::path folder = outer / "in";
+  std::filesystem::create_directory(folder);
+  writeFile(outer / "x.wad", "PWAD");
   for (const char* name : {"b.wad", "B.WAD", "B.wad", "a.wad", ".b.wad", "c.txt"}) writeFile(folder / name, "PWAD");
   std::filesystem::create_directory(folder / "d.wad");
   std::filesystem::create_symlink(folder / "a.wad", folder / "l.wad");
-  const std::string in = folder.path().string() + "/";
+  const std::string in = folder.string() + "/";
   FolderSearch search;
   // The same directory again and again, as a shell's expansion gives it: literal names in
   // any case, wildcards, names that are folders, hidden or missing, and another directory.

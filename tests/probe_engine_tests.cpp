@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/OptionalTools.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
@@ -23,21 +24,6 @@ namespace veldrun::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where Debian installs the engine; PATH is searched too.
-std::optional<fs::path> dsdaDoom() {
-  if (fs::exists("/usr/games/dsda-doom")) return fs::path("/usr/games/dsda-doom");
-  if (const char* path = std::getenv("PATH")) {
-    std::string folders = path;
-    for (std::size_t start = 0; start <= folders.size();) {
-      const std::size_t end = std::min(folders.find(':', start), folders.size());
-      const fs::path candidate = fs::path(folders.substr(start, end - start)) / "dsda-doom";
-      if (end > start && fs::exists(candidate)) return candidate;
-      start = end + 1;
-    }
-  }
-  return std::nullopt;
-}
 
 struct Lump {
   std::string name, data;
@@ -66,9 +52,11 @@ std::vector<Lump> mapLumps(const fs::path& wad, const std::string& map) {
   return lumps;
 }
 
-// The map with special 11 (S1 exit) on every line: the first line the player uses ends it.
-std::string exitEverywhere(std::vector<Lump> lumps) {
+// The map with special 11 (S1 exit) on every line: the first line the player uses ends it;
+// with a DEHACKED lump when one is given.
+std::string exitEverywhere(std::vector<Lump> lumps, const char* dehacked) {
   WadBuilder patch;
+  if (dehacked) patch.lump("DEHACKED", dehacked);
   for (Lump& lump : lumps) {
     if (lump.name == "LINEDEFS")
       for (std::size_t line = 0; line + 14 <= lump.data.size(); line += 14) {
@@ -137,10 +125,8 @@ struct ProbedMap {
   std::map<std::pair<Mode, int>, Totals> play;
 };
 
-const std::map<std::string, ProbedMap>& probedMaps(const fs::path& wad) {
-  static std::map<fs::path, std::map<std::string, ProbedMap>> cache;
-  auto [found, fresh] = cache.try_emplace(wad);
-  if (!fresh) return found->second;
+std::map<std::string, ProbedMap> probedMaps(const fs::path& wad) {
+  std::map<std::string, ProbedMap> found;
   ProgramRun run;
   run.arguments = {wad.string()};
   run.executable = probeExecutable();
@@ -150,19 +136,27 @@ const std::map<std::string, ProbedMap>& probedMaps(const fs::path& wad) {
   record.Parse(probed.output.c_str());
   if (record.HasParseError() || !record.HasMember("levels")) {
     ADD_FAILURE() << "the probe's record of " << wad << " does not parse";
-    return found->second;
+    return found;
   }
   const std::pair<Mode, const char*> modes[] = {
       {Mode::Single, "single"}, {Mode::Coop, "coop"}, {Mode::Deathmatch, "deathmatch"}};
   for (const auto& level : record["levels"].GetArray()) {
-    ProbedMap& map = found->second[level["name"].GetString()];
+    ProbedMap& map = found[level["name"].GetString()];
     for (const auto& [mode, member] : modes)
       for (int skill = 1; skill <= 5; ++skill) {
         const auto& play = level["play"][member][static_cast<rapidjson::SizeType>(skill - 1)];
         map.play[{mode, skill}] = {play["kills"].GetUint64(), play["items"].GetUint64(), level["secrets"].GetUint64()};
       }
   }
-  return found->second;
+  return found;
+}
+
+// The IWAD's, probed once.
+const std::map<std::string, ProbedMap>& probedIwadMaps(const fs::path& iwad) {
+  static std::map<fs::path, std::map<std::string, ProbedMap>> cache;
+  const auto found = cache.find(iwad);
+  if (found != cache.end()) return found->second;
+  return cache.emplace(iwad, probedMaps(iwad)).first->second;
 }
 
 struct EngineCase {
@@ -172,12 +166,14 @@ struct EngineCase {
   int skill;
   Mode mode;
   DemoFormat format;
+  const char* dehacked = nullptr;  // a patch loaded with the map, and its name for the case
+  const char* patchName = "";
 };
 
 std::string caseName(const EngineCase& c) {
   static const char* const modes[] = {"single", "coop", "deathmatch"};
   return std::string(c.map) + "_skill" + std::to_string(c.skill) + "_" + modes[static_cast<int>(c.mode)] +
-         (c.format == DemoFormat::Vanilla ? "_vanilla" : "_boom");
+         (c.format == DemoFormat::Vanilla ? "_vanilla" : "_boom") + c.patchName;
 }
 
 void PrintTo(const EngineCase& c, std::ostream* out) { *out << caseName(c); }
@@ -206,6 +202,35 @@ std::vector<EngineCase> engineCases() {
         for (const DemoFormat format : {DemoFormat::Vanilla, DemoFormat::Boom})
           if (format == DemoFormat::Boom || !map.boomFlags)
             cases.push_back({map.wad, map.map, map.episode, map.mapNumber, skill, mode, format});
+  // DEHACKED Thing blocks, loaded from the patch by the engine and read from it by the probe;
+  // a block runs to an empty line, so a header without one before it is no block.
+  struct PatchCase {
+    const char* name;
+    const char* text;
+  };
+  const PatchCase patches[] = {
+      {"_imps_no_kills", "Patch File for DeHackEd v3.0\nThing 12 (Imp)\nBits = SOLID+SHOOTABLE\n"},
+      {"_zombiemen_as_imps",
+       "Patch File for DeHackEd v3.0\nThing 2 (Zombieman)\nID # = 3001\nThing 46 (Health bonus)\nBits = SPECIAL\n"},
+      {"_barrels_and_keys",
+       "Patch File for DeHackEd v3.0\nThing 31 (Barrel)\nBits = 4194310\nThing 48 (Blue keycard)\n"
+       "Bits = SPECIAL | COUNTITEM\nThing 49 (Red keycard)\nBits = SPECIAL, COUNTITEM\n"},
+      {"_separate_blocks",
+       "Patch File for DeHackEd v3.0\n\nThing 31 (Barrel)\nBits = 4194310\n\nThing 46 (Health bonus)\n"
+       "Bits = SPECIAL\n\nThing 12 (Imp)\nID # = 3004\nHit points = 1\n\nThing 9 (Mancubus)\nBits = "
+       "FRIEND+COUNTKILL\n"},
+      // An extra thing past the games' table takes the zombieman's number, and counts both ways.
+      {"_extra_thing",
+       "Patch File for DeHackEd v3.0\n\nThing 151 (Extra)\nID # = 3004\nBits = SOLID+SHOOTABLE+COUNTKILL+COUNTITEM\n"},
+  };
+  for (const PatchCase& patch : patches)
+    for (const char* map : {"MAP01", "MAP02"})
+      for (const Mode mode : {Mode::Single, Mode::Deathmatch}) {
+        EngineCase c{"freedoom2.wad", map, 1, map[4] - '0', 4, mode, DemoFormat::Boom};
+        c.dehacked = patch.text;
+        c.patchName = patch.name;
+        cases.push_back(c);
+      }
   return cases;
 }
 
@@ -213,11 +238,8 @@ class EngineTotals : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(EngineTotals, AreTheProbesKillsItemsAndSecrets) {
   const EngineCase& c = GetParam();
-  const auto engine = dsdaDoom();
-  if (!engine) {
-    if (runByCi()) FAIL() << "dsda-doom is not installed, and CI installs it";
-    GTEST_SKIP() << "dsda-doom is not installed (Debian package dsda-doom)";
-  }
+  const std::string engine = findTool("dsda-doom");
+  VELDRUN_NEED_TOOL(engine, "dsda-doom (Debian package dsda-doom)");
   const fs::path iwad = realWadFolder() / c.wad;
   VELDRUN_NEED_REAL_WAD(iwad);
 
@@ -225,11 +247,11 @@ TEST_P(EngineTotals, AreTheProbesKillsItemsAndSecrets) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   {
-    std::ofstream(folder / "patch.wad", std::ios::binary) << exitEverywhere(mapLumps(iwad, c.map));
+    std::ofstream(folder / "patch.wad", std::ios::binary) << exitEverywhere(mapLumps(iwad, c.map), c.dehacked);
     std::ofstream(folder / "play.lmp", std::ios::binary) << demo(c.format, c.skill, c.episode, c.mapNumber, c.mode);
   }
   ProgramRun run;
-  run.executable = engine->string();
+  run.executable = engine;
   run.arguments = {"-iwad", iwad.string(), "-file", "patch.wad", "-nodraw", "-nosound", "-levelstat"};
   // Coop and deathmatch are network games, as the multiplayer-only things need.
   if (c.mode != Mode::Single) run.arguments.push_back("-solo-net");
@@ -238,6 +260,8 @@ TEST_P(EngineTotals, AreTheProbesKillsItemsAndSecrets) {
   run.workingFolder = folder;
   const ProgramResult played = runProgram(run);
   const std::string levelstat = readFile(folder / "levelstat.txt");
+  // With a DEHACKED, the probe reads the patch, which holds it beside the map.
+  const auto maps = c.dehacked ? probedMaps(folder / "patch.wad") : probedIwadMaps(iwad);
   fs::remove_all(folder);
   ASSERT_EQ(played.exitStatus, 0) << played.output << played.error;
 
@@ -248,7 +272,6 @@ TEST_P(EngineTotals, AreTheProbesKillsItemsAndSecrets) {
       << played.output;
   const Totals engineTotals{std::stoull(totals[1]), std::stoull(totals[2]), std::stoull(totals[3])};
 
-  const auto& maps = probedMaps(iwad);
   const auto map = maps.find(c.map);
   ASSERT_NE(map, maps.end()) << "the probe found no " << c.map;
   EXPECT_EQ(map->second.play.at({c.mode, c.skill}), engineTotals);

@@ -226,6 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E1M1", none}}}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A Hexen-format map in a PK3 whose script loads a library from acs/, which calls Exit_Secret.
+TEST_F(ModRecords, APk3MapsScriptLibrariesAreTheArchivesAcsMembers) {
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const std::string behavior = "ACSE" + word(12) + word(0) + "LOAD" + word(7) + std::string("EXITLIB", 7);
+  const std::string map = WadBuilder()
+                              .lump("MAP01")
+                              .lump("THINGS", hexenThingsLump({{1, 7 | 256}}))
+                              .lump("LINEDEFS", hexenLinedefsLump({{0, 1, 0, 80}}))
+                              .lump("BEHAVIOR", behavior)
+                              .build();
+  const std::string library = "ACSE" + word(16) + word(4) + word(244);
+  const rapidjson::Document withLibrary =
+      probeOne("mod.pk3", ZipBuilder().stored("maps/MAP01.wad", map).stored("acs/exitlib.o", library).build());
+  const auto& level = withLibrary["levels"][0];
+  EXPECT_TRUE(level["exit"].GetBool());
+  EXPECT_EQ(strings(level["exit_evidence"]), std::vector<std::string>{"script special 244"});
+  const rapidjson::Document without = probeOne("bare.pk3", ZipBuilder().stored("maps/MAP01.wad", map).build());
+  EXPECT_FALSE(without["levels"][0]["exit"].GetBool());
+}
+
 // Titles that lookups, includes and vanilla Text blocks give, with the warnings they leave.
 TEST_F(ModRecords, TitlesThroughLookupsIncludesAndTextBlocks) {
   struct Case {

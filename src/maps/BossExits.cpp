@@ -40,8 +40,6 @@ bool doomExit(std::int64_t special) {
 
 }  // namespace
 
-bool isBossDeathType(std::int32_t type) { return type == bossBrain || bossName(type) != nullptr; }
-
 std::vector<std::string> bossExitEvidence(std::string_view mapName, const std::set<std::int32_t>& spawnedBosses,
                                           const std::optional<std::vector<BossAction>>& bossActions) {
   std::vector<std::string> evidence;

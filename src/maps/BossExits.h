@@ -15,7 +15,18 @@ namespace veldrun::maps {
 
 // Whether the engines care of this type's death: the boss brain, or a thing whose death
 // calls the boss action (mancubus, baron of hell, arachnotron, spider mastermind, cyberdemon).
-bool isBossDeathType(std::int32_t type);
+// Asked of every thing a map spawns: a switch, not a search.
+inline bool isBossDeathType(std::int32_t type) {
+  switch (type) {
+    case 88:
+    case 67:
+    case 3003:
+    case 68:
+    case 7:
+    case 16: return true;
+    default: return false;
+  }
+}
 
 // The exit evidence of the bosses that spawn in the map (in any mode and skill), one string
 // each: "boss brain death", "boss death: cyberdemon", "UMAPINFO bossaction 11". A map's

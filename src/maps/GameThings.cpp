@@ -77,9 +77,9 @@ GameThings::GameThings(std::span<const ThingPatch> patches) : entries_(original(
 
 const GameThing* GameThings::spawnedBy(std::int32_t editorNumber) const {
   if (editorNumber == -1) return nullptr;
-  const auto found = std::find_if(entries_.begin(), entries_.end(),
+  const auto found = std::find_if(entries_.rbegin(), entries_.rend(),
                                   [&](const GameThing& thing) { return thing.editorNumber == editorNumber; });
-  return found == entries_.end() ? nullptr : &*found;
+  return found == entries_.rend() ? nullptr : &*found;
 }
 
 ThingKind classifyThing(std::int32_t type, const GameThings& things) {

@@ -38,8 +38,8 @@ class GameThings {
   // entries of its own (DEHACKED's extra things), up to a bound.
   explicit GameThings(std::span<const ThingPatch> patches);
 
-  // The entry a map thing of this editor number spawns: the first one in the table, as the
-  // engines search it; none when no entry has the number.
+  // The entry a map thing of this editor number spawns: the last one in the table that has
+  // it, as dsda-doom finds it when a patch gives two the same number; none when none has it.
   const GameThing* spawnedBy(std::int32_t editorNumber) const;
   const std::vector<GameThing>& entries() const { return entries_; }
 

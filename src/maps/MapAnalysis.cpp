@@ -13,6 +13,7 @@
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
 #include "maps/MapTally.h"
+#include "maps/SealedSectors.h"
 #include "maps/UdmfMapHandler.h"
 #include "maps/VanillaLimits.h"
 
@@ -48,7 +49,27 @@ bool readLump(LumpRecords& records, MapTally& tally, const std::optional<MapLump
   return false;
 }
 
-void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally) {
+// A spawning thing of this type is noted by where it stands.
+constexpr std::int16_t bossBrain = 88;
+
+bool spawns(const SpawnedThing& thing) { return thing.skills != 0 && thing.modes != 0; }
+
+// Where the boss brains that spawn stand, and the ways into a sector: the player and
+// deathmatch starts and the teleport destinations.
+struct Spots {
+  std::vector<Spot> brains, waysIn;
+  void note(const MapThing& thing, bool hexen) {
+    if (thing.type == bossBrain) {
+      const SpawnedThing spawned =
+          hexen ? spawnFromHexenFlags(thing.type, thing.flags) : spawnFromDoomFlags(thing.type, thing.flags);
+      if (spawns(spawned)) brains.push_back({thing.x, thing.y});
+    }
+    if ((thing.type >= 1 && thing.type <= 4) || thing.type == 11 || thing.type == 14)
+      waysIn.push_back({thing.x, thing.y});
+  }
+};
+
+void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally, Spots& spots) {
   LumpRecords records(file);
   const bool hexen = map.format == MapFormat::Hexen;
   const bool thingsRead =
@@ -56,10 +77,12 @@ void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& 
                                        [&](const unsigned char(&bytes)[hexenThingSize]) {
                                          const MapThing thing = decodeHexenThing(bytes);
                                          tally.hexenThing(thing.type, thing.flags, thing.special);
+                                         spots.note(thing, true);
                                        })
             : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
                 const MapThing thing = decodeDoomThing(bytes);
                 tally.doomThing(thing.type, thing.flags);
+                spots.note(thing, false);
               });
   if (!thingsRead) return;
   const bool linesRead =
@@ -179,10 +202,17 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& cont
   } else {
     const auto [first, end] = readSpan(map);
     file.hold(first, end);
-    if (map.format == MapFormat::Doom64)
+    if (map.format == MapFormat::Doom64) {
       readDoom64Geometry(file, map, tally);
-    else
-      readBinaryMap(file, map, tally);
+    } else {
+      Spots spots;
+      readBinaryMap(file, map, tally, spots);
+      // A boss brain walled in on every side can never die: its death ends nothing.
+      if (!spots.brains.empty()) {
+        const std::vector<bool> sealed = spotsInSealedSectors(file, map, spots.brains, spots.waysIn);
+        tally.bossBrainsSealed(static_cast<std::size_t>(std::count(sealed.begin(), sealed.end(), true)));
+      }
+    }
   }
   readNodesAndLimits(file, map, tally);
   return tally.finish();

@@ -110,7 +110,13 @@ void MapTally::tallyThing(const SpawnedThing& thing, std::int64_t special) {
   // A thing that spawns in no skill or no mode is never looked up by any engine.
   if (!spawnsSomewhere(thing)) return;
   thingEvidence(thing.type, kind.zdoomThing);
+  if (kind.bossDeath || special != 0) endingThing(thing, special);
+}
+
+// Called only for a thing that spawns.
+void MapTally::endingThing(const SpawnedThing& thing, std::int64_t special) {
   if (isBossDeathType(thing.type)) spawnedBosses_.insert(thing.type);
+  if (thing.type == 88) ++spawnedBrains_;
   // Hexen's things run their special when they die or are picked up.
   if (special != 0 && rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
     exitEvidence("thing special " + std::to_string(special));
@@ -182,6 +188,7 @@ MapFacts MapTally::finish() {
     if (starts.deathmatch >= 4) facts.modes |= Deathmatch;
   }
   if (rules_.specials != MapRules::Specials::SecretKeyOnly) {
+    if (spawnedBrains_ > 0 && sealedBrains_ >= spawnedBrains_) spawnedBosses_.erase(88);
     for (std::string& boss : bossExitEvidence(mapName_, spawnedBosses_, bossActions_)) exitEvidence(std::move(boss));
     facts.exitEvidence = std::move(exitEvidence_);
     facts.exit = !facts.exitEvidence.empty();

@@ -33,6 +33,8 @@ class MapTally {
   void hexenThing(std::int16_t type, std::uint16_t flags, std::int64_t special = 0);
   // A UDMF thing.
   void spawnedThing(const SpawnedThing& thing, std::int64_t special = 0);
+  // How many of the spawning boss brains stand in sealed sectors, where nothing can kill them.
+  void bossBrainsSealed(std::size_t count) { sealedBrains_ = count; }
   // The exit specials the map's scripts (its BEHAVIOR and the libraries it loads) call.
   void scriptSpecial(std::int64_t special);
 
@@ -82,6 +84,8 @@ class MapTally {
   const ThingKind& patchedKindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing, std::int64_t special = 0);
   void exitEvidence(std::string what);
+  // A thing whose death or pickup may end the map: a boss, or a thing with a special.
+  void endingThing(const SpawnedThing& thing, std::int64_t special);
   void thingEvidence(std::int32_t type, bool zdoomThing);
 
   const GameThings* things_;
@@ -94,6 +98,7 @@ class MapTally {
   ThingTally columns_;
   std::vector<std::string> exitEvidence_;  // one per kind, in the order found
   std::set<std::int32_t> spawnedBosses_;   // the boss types that spawn, for the boss exits
+  std::size_t spawnedBrains_ = 0, sealedBrains_ = 0;
   std::optional<std::vector<BossAction>> bossActions_;
   std::string mapName_;          // the header's name, for the boss exits
   bool zdoomThingsOwn_ = false;  // the namespace's port reads ZDoom's editor numbers as its own

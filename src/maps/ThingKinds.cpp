@@ -149,6 +149,7 @@ ThingKind classifyThing(std::int32_t type) {
   kind.countsKill = countsKill(kind, looksLike);
   kind.countsItem = countsItem(type);
   kind.notInDeathmatch = kind.counter == PlayCounter::Keys;
+  kind.bossDeath = type == 88 || type == 67 || type == 3003 || type == 68 || type == 7 || type == 16;
   switch (type) {
     case 2011: kind.health = 10; break;
     case 2012: kind.health = 25; break;

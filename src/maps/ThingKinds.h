@@ -48,6 +48,7 @@ struct ThingKind {
   bool countsKill = false, countsItem = false;
   bool friendly = false;         // a friend whatever the map says (a DEHACKED flag)
   bool notInDeathmatch = false;  // never spawned in deathmatch: the keys, unless DEHACKED says otherwise
+  bool bossDeath = false;        // its death may end the map: the boss brain, the boss action's callers
 };
 
 ThingKind classifyThing(std::int32_t type);

@@ -87,7 +87,10 @@ class DehackedReader {
   DehackedFindings read() {
     bool inStrings = false;
     while (!lines_.atEnd()) {
-      const std::string_view line = trimmed(lines_.nextLine());
+      const std::string_view raw = lines_.nextLine();
+      // Only a line with nothing on it ends a Thing block, as the ports read the blocks.
+      if (raw.empty()) endThing();
+      const std::string_view line = trimmed(raw);
       if (line.empty() || line.front() == '#') continue;
       if (line.front() == '[') {
         endThing();
@@ -113,14 +116,17 @@ class DehackedReader {
     thing_.reset();
   }
 
-  // A line of a Thing block, or the line that opens or ends one; false for other lines.
+  // A line of a Thing block, or the line that opens one; false for other lines. Until the
+  // empty line that ends it, every line belongs to the block: one without '=' (another
+  // block's header too) is skipped, and the keys after it are still this thing's, as
+  // dsda-doom reads a patch.
   bool readThingLine(std::string_view line, std::size_t equals) {
-    if (equals == std::string_view::npos) {
-      endThing();
+    if (!thing_) {
+      if (equals != std::string_view::npos) return false;
       if (const auto number = thingBlockNumber(line)) thing_ = DehackedThing{*number, {}, {}, {}};
       return thing_.has_value();
     }
-    if (!thing_) return false;
+    if (equals == std::string_view::npos) return true;
     std::vector<std::string> messages;
     applyThingKey(*thing_, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)), messages);
     for (const std::string& message : messages) warn(message);

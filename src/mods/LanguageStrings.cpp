@@ -100,6 +100,7 @@ class LanguageReader {
     }
     if (!skipBlanksAndComments() || text_[position_] != '=') {
       warnings_.add(line, "string " + quotedForMessage(key) + " without '='; skipped");
+      skipStatement();
       return;
     }
     ++position_;
@@ -118,6 +119,12 @@ class LanguageReader {
       return;
     }
     for (StringTable* section : sections_) section->insert_or_assign(key, value);
+  }
+
+  // Past the rest of a statement that cannot be read: through its ';', or to its line's end.
+  void skipStatement() {
+    while (position_ < text_.size() && text_[position_] != ';' && text_[position_] != '\n') ++position_;
+    if (position_ < text_.size() && text_[position_] == ';') ++position_;
   }
 
   // A quoted string from its opening quote, with \" \\ and \n resolved.

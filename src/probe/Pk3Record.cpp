@@ -11,10 +11,10 @@
 
 #include "archive/ArchiveLayout.h"
 #include "archive/MemberPath.h"
-#include "common/MemoryBudget.h"
 #include "archive/ZipArchive.h"
 #include "archive/ZipInMemory.h"
 #include "common/AsciiCase.h"
+#include "common/MemoryBudget.h"
 #include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "maps/LumpRecords.h"
@@ -35,6 +35,8 @@ namespace {
 // zip bomb and not inflated: real WADs and text lumps stay far below it.
 constexpr std::uint64_t bombCheckSize = 1u << 20;
 constexpr std::uint64_t bombRatio = 100;
+// The most of an ACS library member that is read.
+constexpr std::uint64_t acsLibraryBound = 4u << 20;
 
 // The embedded WADs' bytes kept from the first pass for the maps, at most this much in
 // all; beyond it a WAD is read again when its maps are written.
@@ -141,6 +143,8 @@ class ArchiveReading {
   void gatherWrapped(const archive::ZipArchive& zip, const archive::LaidOutMember& laid, const std::string& prefix);
   void setIncludeReader(const archive::ZipArchive& zip, const archive::ArchiveLayout& layout,
                         const std::string& prefix);
+  // The map's file context, with the archive's ACS libraries.
+  maps::FileContext mapContext(const archive::ZipArchive& zip, std::string_view mapName);
   void writeMapWad(LevelSource& source, RecordWriter& writer, MapViews* views);
   void writeEmbeddedWad(LevelSource& source, RecordWriter& writer, MapViews* views);
 
@@ -345,12 +349,9 @@ void ArchiveReading::setIncludeReader(const archive::ZipArchive& zip, const arch
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
-  for (const std::string& warning : zip.warnings()) {
-    std::string located = prefix;
-    if (!located.empty()) located += ' ';
-    located += warning;
-    pass_.addWarning(controlsAsQuestionMarks(textUtf8(located)));
-  }
+  for (const std::string& warning : zip.warnings())
+    pass_.addWarning(
+        controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : std::string(prefix).append(" ").append(warning))));
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   setIncludeReader(zip, layout, prefix);
   // The archive's map WADs are written in the order of its central directory.
@@ -374,6 +375,21 @@ void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view ste
   }
 }
 
+maps::FileContext ArchiveReading::mapContext(const archive::ZipArchive& zip, std::string_view mapName) {
+  maps::FileContext context = pass_.mapContext(mapName);
+  // The libraries a map's scripts load are the archive's acs/NAME.o, as GZDoom finds them.
+  context.library = [&zip](std::string_view name) -> std::optional<std::string> {
+    for (const archive::ZipMember& library : zip.members()) {
+      const archive::MemberPath path = archive::splitMemberPath(library.name);
+      if (!equalsIgnoringAsciiCase(path.folder, "acs") || !equalsIgnoringAsciiCase(path.stem, name)) continue;
+      archive::MemberRead read = readMember(zip, library, acsLibraryBound, textUtf8(library.name));
+      if (read.ok()) return std::move(read.bytes);
+    }
+    return std::nullopt;
+  };
+  return context;
+}
+
 void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapViews* views) {
   archive::MemberRead read = readMember(*source.zip, *source.member, memberWadBound, source.entry);
   if (!read.ok()) {
@@ -394,7 +410,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
   }
   const maps::FoundMap& map = found.maps.front();
   const std::string name = archive::mapNameOfStem(source.stem);
-  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, pass_.mapContext(name));
+  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, name));
   LevelContext context;
   context.name = textUtf8(name);
   context.archiveEntry = source.entry;
@@ -427,7 +443,7 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
   }
   const MemberMaps found = findMemberMaps(wad->wad, false);
   for (const maps::FoundMap& map : found.maps) {
-    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, pass_.mapContext(map.name));
+    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, map.name));
     LevelContext context;
     context.archiveEntry = source.entry;
     if (map.header) context.title = pass_.title(map.name);
