@@ -533,6 +533,24 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   const ArchiveName name = archiveName(path);
   reading.gather(zip, name.stem, name.releaseZip, "", 0);
 
+  // An actor lump's #include names a member by its path from the archive's root (after a
+  // top folder that every member shares).
+  pass.readActors([&](std::string_view name) -> std::optional<std::string> {
+    std::string wanted(name);
+    std::replace(wanted.begin(), wanted.end(), '\\', '/');
+    for (const archive::ZipMember& member : zip.members()) {
+      const std::string_view path = member.name;
+      const std::size_t slash = path.find('/');
+      const bool named = equalsIgnoringAsciiCase(path, wanted) ||
+                         (slash != std::string_view::npos && equalsIgnoringAsciiCase(path.substr(slash + 1), wanted));
+      if (member.isFolder() || member.overlapsWith || !named) continue;
+      archive::MemberRead read = readMember(zip, member, titleLumpBound, textUtf8(member.name));
+      if (read.ok()) return std::move(read.bytes);
+      return std::nullopt;
+    }
+    return std::nullopt;
+  });
+
   writer.key("levels");
   writer.beginArray();
   reading.writeLevels(writer, views);
