@@ -737,6 +737,41 @@ TEST_P(HostileArchives, GiveTheirErrorOrWarningAndReadTheRest) {
 INSTANTIATE_TEST_SUITE_P(Table, HostileArchives, testing::ValuesIn(hostileArchives()),
                          [](const auto& info) { return std::string(info.param.what); });
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;  // its shadow memory is part of every peak
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Fifteen PK3s, each a deflated member WAD of 63 MiB, at -j 15: the members are held within
+// one budget of 256 MiB, a worker waiting for it, not all fifteen at once (about 1 GB).
+TEST_F(ModRecords, LargeMembersOfFilesProbedTogetherShareOneMemoryBudget) {
+  std::string noise(std::size_t{63} << 20, '\0');
+  std::uint32_t seed = 22;
+  for (std::size_t at = 0; at < noise.size(); at += 128) {
+    seed = seed * 1664525u + 1013904223u;
+    noise[at] = static_cast<char>(seed >> 24);
+  }
+  WadBuilder wad;
+  const std::string pk3 = ZipBuilder().deflated("maps/MAP01.wad", addMap(wad, "MAP01").lump("DATA", noise).build()).build();
+  std::vector<std::string> arguments = {"-j", "15"};
+  for (int i = 0; i < 15; ++i) {
+    arguments.push_back("big" + std::to_string(i) + ".pk3");
+    writeFile(folder / arguments.back(), pk3);
+  }
+  const ProgramResult result = runProbe(arguments, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  ASSERT_EQ(parsed.records.size(), 15u);
+  for (const auto& record : parsed.records) {
+    EXPECT_EQ(levelMembers(*record, "name").size(), 1u) << (*record)["path"].GetString();
+    EXPECT_EQ(strings((*record)["warnings"]), std::vector<std::string>{});
+  }
+  if (!underAddressSanitizer) {
+    EXPECT_LT(result.peakKilobytes, 320u * 1024) << "peak resident set in KiB";
+  }
+}
+
 // --- The things of other games and of a mod's own actors ---
 
 // A play entry's counter: single player at skill 4.

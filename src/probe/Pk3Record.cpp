@@ -14,6 +14,7 @@
 #include "archive/ZipArchive.h"
 #include "archive/ZipInMemory.h"
 #include "common/AsciiCase.h"
+#include "common/MemoryBudget.h"
 #include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "maps/LumpRecords.h"
@@ -71,11 +72,13 @@ archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::Zi
 struct WadInMemory {
   std::unique_ptr<platform::MemoryFile> bytes;
   WadFile wad;
+  MemoryBudget::Hold hold;  // the bytes count in the workers' budget as long as they are kept
 };
 
-std::unique_ptr<WadInMemory> openWadBytes(std::string bytes, const std::string& name) {
+std::unique_ptr<WadInMemory> openWadBytes(archive::MemberRead read, const std::string& name) {
   auto opened = std::make_unique<WadInMemory>();
-  opened->bytes = std::make_unique<platform::MemoryFile>(std::move(bytes));
+  opened->bytes = std::make_unique<platform::MemoryFile>(std::move(read.bytes));
+  opened->hold = std::move(read.hold);
   platform::MemoryFile& file = *opened->bytes;
   const auto problem = openWadFile(opened->wad, name,
                                    [&file](const std::string&) { return std::make_unique<maps::BorrowedFile>(file); });
@@ -171,6 +174,7 @@ class ArchiveReading {
   std::vector<std::string> embedded_;
   std::vector<std::unique_ptr<archive::ZipInMemory>> wrapped_;
   std::uint64_t wrappedBytes_ = 0;
+  std::vector<MemoryBudget::Hold> wrappedHolds_;  // the wrapped archives' bytes in the workers' budget
   std::map<const archive::ZipMember*, std::string> texts_;  // the text members read, by member
 };
 
@@ -255,7 +259,7 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
     return;
   }
   const std::uint64_t size = read.bytes.size();
-  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read.bytes), member.name);
+  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read), member.name);
   if (!wad) {
     pass_.addWarning("member " + quoted(shown) + " is not a WAD; it is not read");
     return;
@@ -327,6 +331,7 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
     pass_.addWarning(read.warning + "; it is not read");
     return;
   }
+  MemoryBudget::Hold hold = std::move(read.hold);
   auto opened = archive::ZipInMemory::open(std::move(read.bytes));
   if (const auto* message = std::get_if<std::string>(&opened)) {
     pass_.addWarning("member " + quoted(shown) + " is not a zip archive that can be read (" +
@@ -335,6 +340,7 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
   }
   embedded_.push_back(shown);
   wrapped_.push_back(std::make_unique<archive::ZipInMemory>(std::move(std::get<archive::ZipInMemory>(opened))));
+  wrappedHolds_.push_back(std::move(hold));
   const std::string stem(archive::splitMemberPath(laid.path).stem);
   gather(wrapped_.back()->archive(), stem, false, shown + ":", 1);
 }
@@ -414,7 +420,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
     return;
   }
   const std::string shown = quoted(source.entry);
-  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read.bytes), source.member->name);
+  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read), source.member->name);
   if (!wad) {
     pass_.addWarning("member " + shown + " is not a WAD; its map is not read");
     return;
@@ -452,7 +458,7 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
   std::unique_ptr<WadInMemory> wad = std::move(source.kept);
   if (!wad) {
     archive::MemberRead read = readMember(*source.zip, *source.member, memberWadBound, source.entry);
-    if (read.ok()) wad = openWadBytes(std::move(read.bytes), source.member->name);
+    if (read.ok()) wad = openWadBytes(std::move(read), source.member->name);
     if (!wad) {
       pass_.addWarning("member " + quoted(source.entry) + " could not be read again; its maps are not read");
       return;

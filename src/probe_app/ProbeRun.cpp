@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/MemoryBudget.h"
 #include "picture/PictureNames.h"
 #include "probe/DrawingWorkers.h"
 #include "probe/DrawnMaps.h"
@@ -167,6 +168,9 @@ std::string folderNote(const std::string& path) {
 }
 
 void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers) {
+  // The head's worker never waits for memory that the workers behind it hold while they wait
+  // for the head to finish.
+  const MemoryBudget::Exemption exemption([&job] { return job.output.isHead(); });
   for (const JobItem& item : job.items) {
     if (item.item.kind == InputItem::Kind::Note) {
       job.output.message(folderNote(item.item.path));
@@ -272,6 +276,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     if (started == released) break;
     Job& head = *places[released % window];
     head.output.becomeHead();
+    MemoryBudget::shared().wakeWaiters();
     if (probeHere) probeJob(head, settings, files, drawing);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
