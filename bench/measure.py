@@ -227,6 +227,7 @@ def main():
     figures += pk3_section(bench, args, out)
     figures += release_zips_section(bench, args, out)
     figures += pictures_section(bench, args, out)
+    figures += page_section(bench, args, out)
     out.append("Figures")
     out += ["  [%s] %s" % ("met" if ok else "MISSED", text) for ok, text in figures]
 
@@ -429,6 +430,31 @@ def pictures_section(bench, args, out):
     plain = min(timed["veldrun-probe IWAD"][0], timed["veldrun-probe -j 1 IWAD"][0])
     return [(drawn <= 3 * plain, "probe --svg on %s within 3x of the probe without it (the faster of the default"
              " jobs and -j 1): %.2fx" % (os.path.basename(args.iwad), drawn / plain))]
+
+
+def page_section(bench, args, out):
+    """veldrun-probe --format html on the IWAD against its JSON Lines, with the default jobs and with -j 1;
+    its figure."""
+    probe = args.probe if args.probe and os.access(args.probe, os.X_OK) else None
+    if not probe or not os.path.exists(args.iwad):
+        return []
+    commands = [("veldrun-probe IWAD", [probe, args.iwad]),
+                ("veldrun-probe --format html IWAD", [probe, "--format", "html", args.iwad]),
+                ("veldrun-probe -j 1 IWAD", [probe, "-j", "1", args.iwad]),
+                ("veldrun-probe -j 1 --format html IWAD", [probe, "-j", "1", "--format", "html", args.iwad])]
+    for name, command in commands:
+        failure = bench.check(command)
+        if failure:
+            return [(False, "%s fails: %s" % (name, failure))]
+    timed = bench.hyperfine(commands)
+    out.append("veldrun-probe --format html on %s (the default jobs, all hardware threads, unless told)"
+               % os.path.basename(args.iwad))
+    out += table(["command", "median, ms"], [[name, fmt_ms(timed[name][0])] for name, _ in commands])
+    out.append("")
+    page = timed["veldrun-probe --format html IWAD"][0]
+    plain = min(timed["veldrun-probe IWAD"][0], timed["veldrun-probe -j 1 IWAD"][0])
+    return [(page <= 3 * plain, "probe --format html on %s within 3x of its JSON Lines (the faster of the default"
+             " jobs and -j 1): %.2fx" % (os.path.basename(args.iwad), page / plain))]
 
 
 def table(header, rows):

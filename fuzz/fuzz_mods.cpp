@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mods/ActorDefinitions.h"
 #include "mods/Complvl.h"
 #include "mods/Dehacked.h"
 #include "mods/Gameinfo.h"
@@ -38,10 +39,19 @@ void checkTitles(const TitleFindings& found) {
   requireMapNames(found.maps);
 }
 
+void checkActors(const ActorFindings& found) {
+  requireOneLineWarnings(found.warnings);
+  for (const ActorDefinition& actor : found.actors)
+    if (actor.name.empty() || (actor.editorNumber && (*actor.editorNumber <= 0 || *actor.editorNumber > 32767)))
+      std::abort();
+  for (const EditorNumber& entry : found.editorNumbers)
+    if (entry.number <= 0 || entry.number > 32767) std::abort();
+}
+
 // The lumps a piece of the input becomes, chosen by its first byte.
 constexpr std::string_view pieceNames[] = {"DEHACKED", "COMPLVL", "UMAPINFO", "MAPINFO",  "ZMAPINFO", "GAMEINFO",
                                            "S_START",  "S_END",   "FF_START", "P1_START", "PP_END",   "DECORATE",
-                                           "SWITCHES", "TROOA1",  "ENDOOM",   "MAP01"};
+                                           "SWITCHES", "TROOA1",  "ENDOOM",   "MAP01",    "ZSCRIPT"};
 
 void surveyPieces(std::string_view input) {
   ModSurvey survey;
@@ -64,6 +74,9 @@ void surveyPieces(std::string_view input) {
       levels.emplace_back(text.substr(0, 8));
     }
   }
+  // Every include names the input itself: the readers must bound their own recursion.
+  const ActorFindings actors = survey.actors([&](std::string_view) { return std::string(input); });
+  checkActors(actors);
   const ModFacts facts = survey.facts(levels);
   requireOneLineWarnings(facts.warnings);
   if (facts.iwad.evidence.size() != 1) std::abort();
@@ -86,6 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (complvl.level.has_value() == !complvl.warnings.empty()) std::abort();
   requireOneLineWarnings(complvl.warnings);
   requireOneLineWarnings(readGameinfo(input).warnings);
+  ActorFindings actors;
+  const IncludeReader none = [](std::string_view) { return std::optional<std::string>(); };
+  readDecorate("DECORATE", input, none, actors);
+  readZscript("ZSCRIPT", input, none, actors);
+  readDoomEdNums("ZMAPINFO", input, actors);
+  checkActors(actors);
   surveyPieces(input);
   return 0;
 }

@@ -1,6 +1,6 @@
 // libFuzzer target: the TEXTMAP reader on fuzzed bytes, read twice, through a buffer of 1 to 16
 // bytes and through the real one: both reads must make the same calls, and the calls must keep
-// the reader's promises (blocks paired, keys lower-cased, one-line messages, a bounded count).
+// the reader's promises (blocks paired, keys lower-cased, one-line messages, at most one a byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,13 +35,22 @@ bool isIdentifier(std::string_view text, bool upperAllowed) {
   return true;
 }
 
-bool isKey(std::string_view key) { return isIdentifier(key, false); }
+// A key is an identifier, or an integer as editors write some keys of their own (`1 = true;`).
+bool isIntegerText(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == 'x' || c == '+' || c == '-')) return false;
+  return true;
+}
+
+bool isKey(std::string_view key) { return isIdentifier(key, false) || isIntegerText(key); }
 
 class CheckingRecorder final : public veldrun::udmf::Handler {
  public:
   veldrun::test::UdmfRecorder record;
   bool inBlock = false;
-  int errors = 0;
+  std::size_t errors = 0;
+  std::size_t lumpSize = 0;
 
   void globalAssignment(std::string_view key, const Value& value) override {
     require(!inBlock && isKey(key));
@@ -66,8 +75,8 @@ class CheckingRecorder final : public veldrun::udmf::Handler {
   void syntaxError(const std::string& message) override {
     require(message.starts_with("TEXTMAP line "));
     for (const char c : message) require(c >= 0x20 && c < 0x7F);
-    // Ten errors, the last message, and the one about a file that ends early.
-    require(++errors <= veldrun::udmf::maxSyntaxErrors + 2);
+    // No more than one error a byte, and the one about a file that ends early.
+    require(++errors <= lumpSize + 1);
     record.syntaxError(message);
   }
 
@@ -89,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   veldrun::platform::MemoryFile file(bytes);
 
   CheckingRecorder whole;
+  whole.lumpSize = static_cast<std::size_t>(lumpSize);
   veldrun::udmf::readTextmap(file, 0, lumpSize, whole);
   require(!whole.inBlock);
 

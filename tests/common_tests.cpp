@@ -2,10 +2,15 @@
 // names and the level state record.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "common/AsciiCase.h"
 #include "common/Cp437.h"
+#include "common/MemoryBudget.h"
 #include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "common/RunEnd.h"
@@ -138,6 +143,35 @@ TEST(FatalError, CarriesTheFormattedMessageAndStatusOne) {
     EXPECT_EQ(end.exitStatus, 1);
     EXPECT_EQ(end.errorMessage, "unknown thing -1 in file X.WAD");
   }
+}
+
+// A take that does not fit waits for bytes given back; a thread holding some takes more at
+// once (it would wait for itself), as does one whose exemption holds.
+TEST(MemoryBudget, WaitsForBytesGivenBackButNeverForItself) {
+  using namespace std::chrono_literals;
+  MemoryBudget budget(100);
+  MemoryBudget::Hold first = budget.take(70);
+  MemoryBudget::Hold nested = budget.take(70);  // this thread holds some: no wait
+  EXPECT_EQ(budget.held(), 140u);
+
+  std::future<std::uint64_t> waiting = std::async(std::launch::async, [&] { return budget.take(40).bytes(); });
+  EXPECT_EQ(waiting.wait_for(50ms), std::future_status::timeout);
+  first.release();
+  EXPECT_EQ(budget.held(), 70u);
+  EXPECT_EQ(waiting.wait_for(0ms), std::future_status::timeout);  // 70 + 40 still do not fit
+  std::atomic<bool> exempt = false;
+  std::future<std::uint64_t> exempted = std::async(std::launch::async, [&] {
+    const MemoryBudget::Exemption exemption([&] { return exempt.load(); });
+    return budget.take(1000).bytes();  // more than the budget: all of it
+  });
+  EXPECT_EQ(exempted.wait_for(50ms), std::future_status::timeout);
+  exempt = true;
+  budget.wakeWaiters();
+  EXPECT_EQ(exempted.get(), 100u);
+  EXPECT_EQ(waiting.wait_for(0ms), std::future_status::timeout);
+  nested.release();
+  EXPECT_EQ(waiting.get(), 40u);
+  EXPECT_EQ(budget.held(), 0u);
 }
 
 }  // namespace

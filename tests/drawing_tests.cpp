@@ -419,6 +419,30 @@ TEST(ProbePictures, APictureNotWrittenWholeLeavesNoPartOfItself) {
   EXPECT_EQ(names, (std::vector<std::string>{"MAP01.svg", "MAP02.svg"}));
 }
 
+// A run whose standard output fails ends at once, while other files' pictures are still being
+// drawn: none of them is left half-written, under its name or a temporary one.
+TEST(ProbePictures, ARunEndedByItsOutputLeavesNoPartOfAPicture) {
+  test::TemporaryFolder scratch;
+  test::ProgramRun run;
+  run.executable = "/bin/sh";
+  run.arguments = {"-c", "exec \"$@\" > /dev/full", "sh", test::probeExecutable(), "-j", "4", "--svg", "out"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "rooms" + std::to_string(i) + ".wad";
+    test::writeFile(scratch / name, smallAndLargeRooms());
+    run.arguments.push_back(name);
+  }
+  run.workingFolder = scratch.path();
+  const test::ProgramResult result = test::runProgram(run);
+  EXPECT_EQ(result.error, "veldrun-probe: error: cannot write standard output: no space left on device\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  for (const auto& entry : fs::recursive_directory_iterator(scratch / "out")) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(entry.path().extension(), ".svg");
+    EXPECT_TRUE(test::readFile(entry.path()).ends_with("</svg>\n"));
+  }
+}
+
 // veldrun-probe --format html: a row per map with its facts and picture, the failed file as
 // an error row, the same page for any number of workers.
 TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
@@ -426,6 +450,9 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
   test::TemporaryFolder scratch;
   test::writeFile(scratch / "room.wad", roomWad());
   test::writeFile(scratch / "text.wad", "not a WAD at all");
+  test::WadBuilder sounds;
+  sounds.lump("DSPISTOL", "sound");
+  test::writeFile(scratch / "sounds.wad", sounds.build());
   test::ProgramRun run;
   run.executable = test::probeExecutable();
   run.arguments = {"--format",
@@ -434,7 +461,8 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
                    "1",
                    (scratch / "room.wad").string(),
                    (scratch / "text.wad").string(),
-                   (scratch / "room.wad").string()};
+                   (scratch / "room.wad").string(),
+                   (scratch / "sounds.wad").string()};
   const auto one = test::runProgram(run);
   run.arguments[3] = "4";
   const auto four = test::runProgram(run);
@@ -445,33 +473,41 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
   const auto check = test::xmllint({"--html", "--noout", page.string()});
   EXPECT_EQ(check.error, "");
 
-  EXPECT_EQ(xpath(page, "count(//tbody/tr)", true), "3");
+  // The rows shown; each file's line is a hidden row that the page's script moves above the table.
+  const auto row = [](int n) { return "//tbody/tr[not(@hidden)][" + std::to_string(n) + "]"; };
+  EXPECT_EQ(xpath(page, "count(//tbody/tr[not(@hidden)])", true), "4");
   EXPECT_EQ(xpath(page, "count(//tbody/tr[@class='error'])", true), "1");
-  // The room: an imp at every skill, 60 hit points; the sector with special 9; special 11
-  // exits; one deathmatch start.
-  const std::string first = "//tbody/tr[1]/td";
+  // The room: an imp at every skill, 60 hit points, a kill; the sector with special 9; special
+  // 11 exits; one deathmatch start. The file's name, with its whole path as the cell's title.
+  const std::string first = row(1) + "/td";
   const std::vector<std::string> cells = {
-      "",
-      (scratch / "room.wad").string(),
-      "MAP01",
-      "",
-      "doom",
-      "vanilla",
-      "1",
-      "1",
-      "60",
-      "60",
-      "1",
-      "yes",
-      "no nodes: only ports that build nodes (GZDoom, Woof) load it; fewer than 4 deathmatch starts"};
+      "",      "room.wad",
+      "MAP01", "",
+      "doom",  "vanilla",
+      "1",     "1",
+      "60",    "60",
+      "1",     "1",
+      "0",     "1",
+      "yes",   "no nodes: only ports that build nodes (GZDoom, Woof) load it; fewer than 4 deathmatch starts"};
   for (std::size_t i = 0; i < cells.size(); ++i)
     EXPECT_EQ(xpath(page, "string(" + first + "[" + std::to_string(i + 1) + "])", true), cells[i]) << "cell " << i + 1;
-  EXPECT_EQ(xpath(page, "count(//tbody/tr[1]//img[string-length(@data-svg) > 100])", true), "1");
+  EXPECT_EQ(xpath(page, "string(" + first + "[2]/@title)", true), (scratch / "room.wad").string());
+  EXPECT_EQ(xpath(page, "count(" + row(1) + "//img[string-length(@data-svg) > 100])", true), "1");
   EXPECT_EQ(
-      xpath(page, "string(//tbody/tr[2]/td[13])", true),
+      xpath(page, "string(" + row(2) + "/td[16])", true),
       "not-a-wad: '" + (scratch / "text.wad").string() + "' is not a WAD: it does not begin with IWAD, PWAD or DWAD");
-  EXPECT_EQ(xpath(page, "count(//tbody/tr[2]//img)", true), "0");
-  EXPECT_EQ(xpath(page, "string(//tbody/tr[3]/td[3])", true), "MAP01");
+  EXPECT_EQ(xpath(page, "count(" + row(2) + "//img)", true), "0");
+  EXPECT_EQ(xpath(page, "string(" + row(3) + "/td[3])", true), "MAP01");
+  // A file without maps is a row of its own: its type, compat and warnings.
+  EXPECT_EQ(xpath(page, "string(" + row(4) + "/@class)", true), "file");
+  EXPECT_EQ(xpath(page, "concat(" + row(4) + "/td[2], ' ', " + row(4) + "/td[5], ' ', " + row(4) + "/td[6])", true),
+            "sounds.wad PWAD vanilla");
+  const std::string lines = "//tbody/tr[@class='summary']";
+  EXPECT_EQ(xpath(page, "count(" + lines + ")", true), "4");
+  EXPECT_EQ(xpath(page, "string(" + lines + "[1])", true), "room.wad: 1 map, 1 kill, 1 secret (kills at skill 4)");
+  EXPECT_EQ(xpath(page, "string(" + lines + "[1]/@title)", true), (scratch / "room.wad").string());
+  EXPECT_EQ(xpath(page, "string(" + lines + "[2])", true), "text.wad: error, not-a-wad");
+  EXPECT_EQ(xpath(page, "string(" + lines + "[4])", true), "sounds.wad: 0 maps, 0 secrets");
 }
 
 // A PK3's maps: a picture and a row each, from the members directly under maps/, under the
@@ -582,19 +618,19 @@ TEST(ProbePictures, APk3sMapsGetPicturesAndRowsNamedByTheirMembers) {
   const fs::path html = scratch / "page.html";
   test::writeFile(html, both.output);
   EXPECT_EQ(test::xmllint({"--html", "--noout", html.string()}).error, "");
-  EXPECT_EQ(xpath(html, "count(//tbody/tr)", true), "7");
+  EXPECT_EQ(xpath(html, "count(//tbody/tr[not(@hidden)])", true), "7");
   const std::string first = "//tbody/tr[1]/td";
-  EXPECT_EQ(xpath(html, "string(" + first + "[2])", true), archive.string());
+  EXPECT_EQ(xpath(html, "string(" + first + "[2]/@title)", true), archive.string());
   EXPECT_EQ(xpath(html, "string(" + first + "[3])", true), "MAP01");
   EXPECT_EQ(xpath(html, "string(" + first + "[4])", true), "The Square");
   EXPECT_EQ(xpath(html, "string(" + first + "[7])", true), "1");   // the imp at skill 3
   EXPECT_EQ(xpath(html, "string(" + first + "[9])", true), "60");  // its hit points
-  EXPECT_EQ(xpath(html, "string(" + first + "[13])", true),
+  EXPECT_EQ(xpath(html, "string(" + first + "[16])", true),
             "no nodes: only ports that build nodes (GZDoom, Woof) load it; no exit");
   EXPECT_EQ(test::unpackedPicture(xpath(html, "string(//tbody/tr[1]//img/@data-svg)", true)),
             test::readFile(scratch / "both/my_mod.pk3/MAP01.svg"));
   EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "E1M1");
-  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[13])", true).find("is named MAP07 inside, not E1M1"),
+  EXPECT_NE(xpath(html, "string(//tbody/tr[2]/td[16])", true).find("is named MAP07 inside, not E1M1"),
             std::string::npos);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "maps/ActorKinds.h"
+#include "maps/GameCatalogues.h"
 #include "maps/BehaviorScan.h"
 #include "maps/GameThings.h"
 #include "maps/HeldSpan.h"
@@ -1540,6 +1542,200 @@ TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
     EXPECT_EQ(f.warnings, c.warnings) << c.what;
     expectPlay(f, Single, 1, c.monsters ? Counts{{Monsters, 1}, {MonsterHp, 20}, {Kills, 1}} : Counts{});
   }
+}
+
+// ---- the games' thing tables and a mod's actors ------------------------------------------
+
+TEST(GameCatalogues, TablesAreInAscendingOrderOfTypeEachTypeOnce) {
+  for (const auto& table : {hereticThings(), hexenThings()}) {
+    ASSERT_FALSE(table.empty());
+    for (std::size_t i = 1; i < table.size(); ++i) EXPECT_LT(table[i - 1].type, table[i].type) << table[i].type;
+    for (const CatalogueThing& row : table) {
+      // Only monsters and bosses have spawn health, and only they count as kills.
+      const bool fighter = row.counter == PlayCounter::Monsters || row.counter == PlayCounter::Bosses;
+      EXPECT_EQ(fighter, row.hitPoints > 0) << row.type;
+      EXPECT_EQ(fighter, row.countKill) << row.type;
+    }
+  }
+  EXPECT_EQ(hereticThings().front().type, 5);
+  EXPECT_EQ(hereticThings().back().type, 2035);
+  EXPECT_EQ(hexenThings().front().type, 5);
+  EXPECT_EQ(hexenThings().back().type, 10503);
+}
+
+TEST(GameCatalogues, EachGameKnowsItsOwnNumbers) {
+  struct Case {
+    ThingGame game;
+    std::int32_t type;
+    PlayCounter counter;
+    std::uint32_t hitPoints;
+    bool countKill, countItem, zdoomThing;
+  };
+  const Case cases[] = {
+      {ThingGame::Heretic, 7, PlayCounter::Bosses, 2000, true, false, false},     // D'Sparil, DOOM's spider
+      {ThingGame::Heretic, 16, PlayCounter::Ammo, 0, false, false, false},        // mace spheres, DOOM's cyberdemon
+      {ThingGame::Heretic, 66, PlayCounter::Monsters, 40, true, false, false},    // gargoyle
+      {ThingGame::Heretic, 8, PlayCounter::Ammo, 0, false, true, false},          // bag of holding counts
+      {ThingGame::Heretic, 1250, PlayCounter::Engine, 0, false, false, false},    // an ambient sound
+      {ThingGame::Heretic, 9001, PlayCounter::Engine, 0, false, false, true},     // ZDoom's map spot
+      {ThingGame::Heretic, 3001, PlayCounter::Unknown, 0, false, false, false},   // DOOM's imp
+      {ThingGame::Hexen, 10030, PlayCounter::Monsters, 175, true, false, false},  // ettin
+      {ThingGame::Hexen, 254, PlayCounter::Bosses, 640, true, false, false},      // death wyvern
+      {ThingGame::Hexen, 9, PlayCounter::Misc, 0, false, false, false},           // a rock, not the maulotaur
+      {ThingGame::Hexen, 9001, PlayCounter::Engine, 0, false, false, false},      // Hexen's own map spot
+      {ThingGame::Hexen, 9101, PlayCounter::Engine, 0, false, false, false},      // player 6 start
+      {ThingGame::Hexen, 83, PlayCounter::Bonus, 0, false, false, false},         // wings: no item tally
+      {ThingGame::Doom, 3006, PlayCounter::Monsters, 100, false, false, false},   // the lost soul
+      {ThingGame::Doom, 72, PlayCounter::Misc, 0, true, false, false},            // Commander Keen
+      {ThingGame::Doom, 9057, PlayCounter::Monsters, 60, true, false, true},      // stealth imp
+      {ThingGame::Doom, 2014, PlayCounter::Bonus, 0, false, true, false},         // health bonus
+      {ThingGame::Doom, 2025, PlayCounter::Bonus, 0, false, false, false},        // radiation suit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const ThingKind kind = classifyGameThing(c.game, c.type);
+    EXPECT_EQ(kind.counter, c.counter);
+    EXPECT_EQ(kind.hitPoints, c.hitPoints);
+    EXPECT_EQ(kind.countsKill, c.countKill);
+    EXPECT_EQ(kind.countsItem, c.countItem);
+    EXPECT_EQ(kind.zdoomThing, c.zdoomThing);
+  }
+  for (const ThingGame game : {ThingGame::Doom, ThingGame::Heretic, ThingGame::Hexen}) {
+    EXPECT_EQ(classifyGameThing(game, 3).role, ThingKind::Role::PlayerStart);
+    EXPECT_EQ(classifyGameThing(game, 11).role, ThingKind::Role::DeathmatchStart);
+  }
+}
+
+TEST(GameCatalogues, WhichGamesDefineANumber) {
+  struct Case {
+    std::int32_t type;
+    bool doom, heretic, hexen;
+  };
+  // Heretic's numbers are nearly all DOOM's too; Hexen's 3000-3002 are its polyobject spots.
+  const Case cases[] = {{5, true, true, true},      {66, true, true, true},    {2035, true, true, false},
+                        {3001, true, false, true},  {3004, true, false, false}, {90, false, true, true},
+                        {10030, false, false, true}, {1205, false, true, false}, {1405, false, false, true},
+                        {20000, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(gameDefinesThing(ThingGame::Doom, c.type), c.doom);
+    EXPECT_EQ(gameDefinesThing(ThingGame::Heretic, c.type), c.heretic);
+    EXPECT_EQ(gameDefinesThing(ThingGame::Hexen, c.type), c.hexen);
+  }
+}
+
+mods::ActorDefinition actor(std::string name, std::string parent, std::optional<std::int32_t> number = std::nullopt) {
+  mods::ActorDefinition definition;
+  definition.name = std::move(name);
+  definition.parent = std::move(parent);
+  definition.editorNumber = number;
+  return definition;
+}
+
+TEST(ActorKinds, ParentChainsFlagsAndReplacementsDecideTheKinds) {
+  mods::ActorFindings findings;
+  auto& a = findings.actors;
+  a.push_back(actor("Grunt", "", 20010));
+  a.back().health = 40;
+  a.back().monster = true;
+  a.push_back(actor("Sergeant", "Grunt", 20011));
+  a.push_back(actor("Commander", "Sergeant", 20012));
+  a.back().boss = true;
+  a.push_back(actor("FireImp", "DoomImp"));
+  a.back().replaces = "DoomImp";
+  a.back().health = 90;
+  a.push_back(actor("SpiritOrb", "Inventory", 20020));
+  a.back().countItem = true;
+  a.push_back(actor("Pet", "Grunt", 20021));
+  a.back().countKill = false;
+  a.back().friendly = true;
+  a.push_back(actor("ImpOrCaco", "RandomSpawner", 20022));
+  a.back().firstDropItem = "Cacodemon";
+  a.push_back(actor("Marker", "", 20023));
+  a.push_back(actor("Loop1", "Loop2", 20024));
+  a.push_back(actor("Loop2", "Loop1"));
+  a.push_back(actor("MiniCyber", "Grunt"));
+  a.back().replaces = "Cyberdemon";
+  a.push_back(actor("ShellPile", "Ammo"));
+  a.back().replaces = "ShotgunGuy";
+  a.push_back(actor("Column30", "", 30));  // DOOM's own number given to a marker of the mod
+  a.push_back(actor("RainSpawner128", "Actor"));
+  a.back().language = mods::ActorLanguage::Zscript;
+  findings.editorNumbers = {{10011, "RainSpawner128"}, {20023, ""}, {20030, "Shotgun"}};
+
+  const auto kinds = actorThingKinds(findings, ThingGame::Doom);
+  using L = mods::ActorLanguage;
+  struct Case {
+    std::int32_t number;
+    PlayCounter counter;
+    std::uint32_t hitPoints;
+    bool countKill, countItem, friendly;
+    std::optional<mods::ActorLanguage> definedBy;
+  };
+  const Case cases[] = {
+      {20010, PlayCounter::Monsters, 40, true, false, false, L::Decorate},
+      {20011, PlayCounter::Monsters, 40, true, false, false, L::Decorate},   // inherited
+      {20012, PlayCounter::Bosses, 40, true, false, false, L::Decorate},     // +BOSS
+      {3001, PlayCounter::Monsters, 90, true, false, false, std::nullopt},  // the imp's number, other health
+      {20020, PlayCounter::Bonus, 0, false, true, false, L::Decorate},
+      {20021, PlayCounter::Monsters, 40, false, false, true, L::Decorate},
+      {20022, PlayCounter::Monsters, 400, true, false, false, L::Decorate},  // as its first DropItem
+      {20024, PlayCounter::Unknown, 0, false, false, false, L::Decorate},    // a chain that loops
+      {16, PlayCounter::Bosses, 40, true, false, false, std::nullopt},      // keeps the boss's counter
+      {9, PlayCounter::Ammo, 0, false, false, false, std::nullopt},         // an item for a monster
+      {30, PlayCounter::Misc, 0, false, false, false, std::nullopt},
+      {10011, PlayCounter::Misc, 0, false, false, false, L::Zscript},
+      {20030, PlayCounter::Weapons, 0, false, false, false, std::nullopt},  // a number for DOOM's shotgun
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const auto found = kinds.find(c.number);
+    ASSERT_NE(found, kinds.end());
+    EXPECT_EQ(found->second.counter, c.counter);
+    EXPECT_EQ(found->second.hitPoints, c.hitPoints);
+    EXPECT_EQ(found->second.countsKill, c.countKill);
+    EXPECT_EQ(found->second.countsItem, c.countItem);
+    EXPECT_EQ(found->second.friendly, c.friendly);
+    EXPECT_EQ(found->second.definedBy, c.definedBy);
+  }
+  EXPECT_EQ(kinds.count(20023), 0u);  // DoomEdNums took the number away again
+  // An actor that sets no Health and inherits none has the engine's 1000.
+  mods::ActorFindings plain;
+  plain.actors.push_back(actor("Blob", "", 20050));
+  plain.actors.back().monster = true;
+  EXPECT_EQ(actorThingKinds(plain, ThingGame::Doom).at(20050).hitPoints, 1000u);
+  // DOOM's classes have no numbers in the other games.
+  EXPECT_EQ(actorThingKinds(findings, ThingGame::Heretic).count(3001), 0u);
+}
+
+TEST(ActorKinds, AMapIsCountedWithItsFilesRulesAndItsEvidenceNamesTheLump) {
+  mods::ActorFindings findings;
+  findings.actors.push_back(actor("Grunt", "", 20010));
+  findings.actors.back().health = 40;
+  findings.actors.back().monster = true;
+  const ThingRules rules(ThingGame::Doom, actorThingKinds(findings, ThingGame::Doom));
+  MapLumps lumps;
+  lumps.things = test::thingsLump({{1, 7}, {20010, 7}, {20010, 7}, {3001, 7}});
+  platform::MemoryFile file(wadWithMap("MAP04", lumps));
+  const auto maps = test::findMaps(file);
+  ASSERT_EQ(maps.size(), 1u);
+  FileContext context;
+  context.rules = &rules;
+  const MapFacts facts = analyseMap(file, maps.front(), context);
+  const SkillPlay& uv = facts.play[static_cast<std::size_t>(PlayMode::Single)][3];
+  EXPECT_EQ(uv[static_cast<std::size_t>(PlayCounter::Monsters)], 3u);
+  EXPECT_EQ(uv[static_cast<std::size_t>(PlayCounter::MonsterHp)], 140u);
+  EXPECT_EQ(uv[static_cast<std::size_t>(PlayCounter::Unknown)], 0u);
+  EXPECT_EQ(facts.compat.evidence, std::vector<std::string>{"DECORATE thing 20010 in MAP04"});
+  EXPECT_TRUE(facts.things.has_value());  // a DOOM map keeps veldrun's columns
+
+  // The same map in a Heretic file: Heretic's table, and none of DOOM's columns.
+  const ThingRules hereticRules(ThingGame::Heretic, {});
+  context.rules = &hereticRules;
+  const MapFacts heretic = analyseMap(file, maps.front(), context);
+  const SkillPlay& hereticUv = heretic.play[static_cast<std::size_t>(PlayMode::Single)][3];
+  EXPECT_EQ(hereticUv[static_cast<std::size_t>(PlayCounter::Unknown)], 3u);
+  EXPECT_FALSE(heretic.things.has_value());
 }
 
 }  // namespace

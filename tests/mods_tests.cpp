@@ -432,6 +432,7 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
     std::vector<std::string> levels;
     std::optional<Game> guess;
     const char* evidence;
+    OneGameThings things{};
   };
   const std::vector<Case> cases = {
       {"Freedoom2.wad", {}, Game::Doom2, "GAMEINFO IWAD Freedoom2.wad"},
@@ -439,7 +440,15 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
       {"iwads/tnt.wad", {}, Game::Doom2, "GAMEINFO IWAD iwads/tnt.wad"},
       {"C:\\games\\DoomU.wad", {}, Game::Doom, "GAMEINFO IWAD C:\\games\\DoomU.wad"},
       {"freedm.wad", {}, Game::Doom2, "GAMEINFO IWAD freedm.wad"},
-      {"heretic.wad", {"E1M1"}, std::nullopt, "GAMEINFO IWAD heretic.wad"},
+      {"heretic.wad", {"E1M1"}, Game::Heretic, "GAMEINFO IWAD heretic.wad"},
+      {"Blasphemer.WAD", {}, Game::Heretic, "GAMEINFO IWAD Blasphemer.WAD"},
+      {"iwads/hexdd.wad", {"MAP01"}, Game::Hexen, "GAMEINFO IWAD iwads/hexdd.wad"},
+      // GAMEINFO wins over the things; without it, more than half of the one-game things decide.
+      {"doom2.wad", {}, Game::Doom2, "GAMEINFO IWAD doom2.wad", {0, 400, 0}},
+      {std::nullopt, {"E1M1"}, Game::Heretic, "things only heretic defines: 412 of 450", {30, 412, 8}},
+      {std::nullopt, {"MAP01"}, Game::Hexen, "things only hexen defines: 3 of 5", {1, 1, 3}},
+      {std::nullopt, {"E1M1"}, Game::Doom, "levels ExMy only", {2, 2, 0}},  // half is not more than half
+      {std::nullopt, {"MAP01"}, Game::Doom2, "levels MAPxx only", {5, 2, 2}},
       {"doom2", {}, std::nullopt, "GAMEINFO IWAD doom2"},
       {std::nullopt, {"E1M1", "e2m3", "START"}, Game::Doom, "levels ExMy only"},
       {std::nullopt, {"MAP01", "map33"}, Game::Doom2, "levels MAPxx only"},
@@ -449,7 +458,7 @@ TEST(IwadGuess, GameinfoDecidesElseTheLevelNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.evidence);
-    const IwadGuess g = guessIwad(c.iwad, c.levels);
+    const IwadGuess g = guessIwad(c.iwad, c.levels, c.things);
     EXPECT_EQ(g.guess, c.guess);
     EXPECT_EQ(g.evidence, std::vector<std::string>{c.evidence});
   }
@@ -548,15 +557,15 @@ TEST(ModSurvey, NamesLumpsOfNoteAndTheFilesOwnCompatEvidence) {
   const ModFacts facts = survey.facts(levels);
   EXPECT_EQ(facts.lumpsOfNote,
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "GAMEINFO", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
-  // COMPLVL declares, GAMEINFO is an extra: neither is evidence.
+  // COMPLVL declares, GAMEINFO is an extra, and DECORATE is evidence only where a map spawns a
+  // thing it alone defines: none of them is evidence here.
   const std::vector<CompatEvidence> expected = {
-      {CompatLevel::Zdoom, "DECORATE lump"},
       {CompatLevel::Boom, "SWITCHES lump"},
       {CompatLevel::Mbf21, "DEHACKED Doom version 2021"},
   };
   EXPECT_EQ(facts.compat, expected);
-  EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Zdoom);
-  EXPECT_EQ(facts.extras, std::vector<std::string>{"GAMEINFO lump"});
+  EXPECT_EQ(highestCompatLevel(facts.compat), CompatLevel::Mbf21);
+  EXPECT_EQ(facts.extras, (std::vector<std::string>{"DECORATE lump", "GAMEINFO lump"}));
   EXPECT_EQ(facts.declared, CompatLevel::Mbf);
   EXPECT_EQ(facts.iwad.guess, Game::Doom2);  // GAMEINFO over the ExMy level
   EXPECT_EQ(facts.dehackedVersion, 2021);
@@ -596,8 +605,8 @@ TEST(ModSurvey, ReadsArchiveRootMembersAsLumps) {
   const ModFacts facts = survey.facts({});
   EXPECT_EQ(facts.lumpsOfNote, (std::vector<std::string>{"ZMAPINFO", "DECORATE"}));
   EXPECT_EQ(facts.namespaces, NamespaceCounts{.sprites = 1});
-  EXPECT_EQ(facts.compat, (std::vector<CompatEvidence>{{CompatLevel::Zdoom, "DECORATE lump"}}));
-  EXPECT_EQ(facts.extras, std::vector<std::string>{"ZMAPINFO lump"});
+  EXPECT_EQ(facts.compat, std::vector<CompatEvidence>{});
+  EXPECT_EQ(facts.extras, (std::vector<std::string>{"ZMAPINFO lump", "DECORATE lump"}));
 }
 
 // The Freedoom WADs as Debian ships them (0.12.1): their DEHACKED and ZMAPINFO lumps
@@ -818,3 +827,230 @@ TEST(ReadmeText, MapNumbersAndRangesAreSpelledOut) {
 }
 
 }  // namespace
+
+// --- Actor definitions ---
+
+namespace veldrun::mods {
+namespace {
+
+// A mod's DECORATE as people write them: a monster of its own number, an imp with other
+// health, a chain of three, an item that counts, a block left open before the next actor.
+constexpr std::string_view modDecorate = R"(// monsters
+#include "DECMONST"
+ACTOR FireImp : DoomImp replaces DoomImp
+{
+  Health 90
+  States
+  {
+  Missile:
+    TROO EF 8 A_FaceTarget
+    TROO G 6 { A_SpawnProjectile("DoomImpBall"); }
+    Goto See
+  }
+}
+
+actor Grunt 20010 { Health 40  Monster  +FLOORCLIP  -SOLID States { Spawn: POSS A 10 A_Look Loop } }
+actor Sergeant : Grunt 20011 { Health 70 }
+actor Commander : Sergeant 20012 { +BOSS Speed 12 }
+actor SpiritOrb : Inventory 20020 { +COUNTITEM Inventory.Amount 1 Tag "Monster" }
+actor Broken : Grunt 20030 { Health 5 States { Spawn: POSS A -1
+actor AfterTheBreak : Grunt 20031 { Health 55 -COUNTKILL +FRIENDLY }
+)";
+
+const ActorDefinition* findActor(const ActorFindings& findings, std::string_view name) {
+  for (const ActorDefinition& actor : findings.actors)
+    if (actor.name == name) return &actor;
+  return nullptr;
+}
+
+TEST(ActorDefinitions, DecorateHeadersPropertiesAndFlagsWithTheRestSkipped) {
+  ActorFindings findings;
+  std::vector<std::string> includes;
+  readDecorate("DECORATE", modDecorate,
+               [&](std::string_view name) -> std::optional<std::string> {
+                 includes.emplace_back(name);
+                 return "actor Hound : Demon 20040 { Health 200 DropItem \"Clip\" }";
+               },
+               findings);
+  EXPECT_EQ(includes, std::vector<std::string>{"DECMONST"});
+  std::vector<std::string> names;
+  for (const ActorDefinition& actor : findings.actors) names.push_back(actor.name);
+  // The include in its place; Broken never closes before the next actor and defines nothing.
+  EXPECT_EQ(names, (std::vector<std::string>{"Hound", "FireImp", "Grunt", "Sergeant", "Commander", "SpiritOrb",
+                                             "AfterTheBreak"}));
+  struct Case {
+    const char* name;
+    const char* parent;
+    const char* replaces;
+    std::optional<std::int32_t> number;
+    std::optional<std::int64_t> health;
+    bool monster;
+    ActorFlag countKill, countItem, boss, friendly;
+  };
+  const Case cases[] = {
+      {"Hound", "Demon", "", 20040, 200, false, {}, {}, {}, {}},
+      {"FireImp", "DoomImp", "DoomImp", std::nullopt, 90, false, {}, {}, {}, {}},
+      {"Grunt", "", "", 20010, 40, true, {}, {}, {}, {}},
+      {"Sergeant", "Grunt", "", 20011, 70, false, {}, {}, {}, {}},
+      {"Commander", "Sergeant", "", 20012, std::nullopt, false, {}, {}, true, {}},
+      {"SpiritOrb", "Inventory", "", 20020, std::nullopt, false, {}, true, {}, {}},
+      {"AfterTheBreak", "Grunt", "", 20031, 55, false, false, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ActorDefinition* actor = findActor(findings, c.name);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->language, ActorLanguage::Decorate);
+    EXPECT_EQ(actor->parent, c.parent);
+    EXPECT_EQ(actor->replaces, c.replaces);
+    EXPECT_EQ(actor->editorNumber, c.number);
+    EXPECT_EQ(actor->health, c.health);
+    EXPECT_EQ(actor->monster, c.monster);
+    EXPECT_EQ(actor->countKill, c.countKill);
+    EXPECT_EQ(actor->countItem, c.countItem);
+    EXPECT_EQ(actor->boss, c.boss);
+    EXPECT_EQ(actor->friendly, c.friendly);
+  }
+  EXPECT_EQ(findActor(findings, "Hound")->firstDropItem, "Clip");
+  ASSERT_EQ(findings.warnings.size(), 1u);
+  EXPECT_EQ(findings.warnings[0], "DECORATE line 19: block of 'Broken' not closed before line 20");
+}
+
+TEST(ActorDefinitions, ZscriptClassesTakeTheirPropertiesFromTheDefaultBlockOnly) {
+  constexpr std::string_view zscript = R"(version "4.5"
+#include "zscript/monsters.zs"
+mixin class Glowing { default { Health 1; } }
+class RainSpawner128 : Actor
+{
+  int interval;
+  default { +NOBLOCKMAP; +NOSECTOR; Radius 128; }
+  override void Tick()
+  {
+    class<Actor> drop = "RainDrop";
+    if (interval-- <= 0) { Spawn(drop, pos); interval = 4; }
+    Super.Tick();
+  }
+  States { Spawn: TNT1 A -1; Stop; }
+}
+extend class RainSpawner128 { default { Health 7; } }
+class Ghoul : Zombieman replaces Zombieman
+{
+  Default
+  {
+    Health 45;
+    +BOSS
+    -COUNTKILL
+  }
+}
+)";
+  ActorFindings findings;
+  std::vector<std::string> includes;
+  readZscript("ZSCRIPT", zscript,
+              [&](std::string_view name) -> std::optional<std::string> {
+                includes.emplace_back(name);
+                return std::nullopt;
+              },
+              findings);
+  EXPECT_EQ(includes, std::vector<std::string>{"zscript/monsters.zs"});
+  ASSERT_EQ(findings.actors.size(), 2u);
+  const ActorDefinition& rain = findings.actors[0];
+  EXPECT_EQ(rain.name, "RainSpawner128");
+  EXPECT_EQ(rain.parent, "Actor");
+  EXPECT_EQ(rain.language, ActorLanguage::Zscript);
+  EXPECT_EQ(rain.health, std::nullopt);  // the mixin's and the extension's are not its own
+  const ActorDefinition& ghoul = findings.actors[1];
+  EXPECT_EQ(ghoul.name, "Ghoul");
+  EXPECT_EQ(ghoul.parent, "Zombieman");
+  EXPECT_EQ(ghoul.replaces, "Zombieman");
+  EXPECT_EQ(ghoul.health, 45);
+  EXPECT_EQ(ghoul.boss, true);
+  EXPECT_EQ(ghoul.countKill, false);
+  EXPECT_EQ(findings.warnings, std::vector<std::string>{"ZSCRIPT line 2: #include 'zscript/monsters.zs' names nothing in the file"});
+}
+
+TEST(ActorDefinitions, DoomEdNumsOfMapinfoWithTheirArgumentsAndRemovals) {
+  constexpr std::string_view zmapinfo = R"(gameinfo { playerclasses = "DoomPlayer" }
+map MAP04 "Rain" { next = "MAP05" }
+DoomEdNums
+{
+  10011 = RainSpawner128
+  10012 = "Lantern", 3, 4
+  3004 = None
+  junk
+  99999 = TooBig
+}
+)";
+  ActorFindings findings;
+  readDoomEdNums("ZMAPINFO", zmapinfo, findings);
+  ASSERT_EQ(findings.editorNumbers.size(), 3u);
+  EXPECT_EQ(findings.editorNumbers[0].number, 10011);
+  EXPECT_EQ(findings.editorNumbers[0].actor, "RainSpawner128");
+  EXPECT_EQ(findings.editorNumbers[1].number, 10012);
+  EXPECT_EQ(findings.editorNumbers[1].actor, "Lantern");
+  EXPECT_EQ(findings.editorNumbers[2].number, 3004);
+  EXPECT_EQ(findings.editorNumbers[2].actor, "");
+  EXPECT_EQ(findings.warnings, (std::vector<std::string>{"ZMAPINFO line 8: DoomEdNums entry 'junk' skipped",
+                                                         "ZMAPINFO line 9: DoomEdNums number 99999 is no editor number"}));
+}
+
+TEST(ActorDefinitions, IncludesStopAtTheirDepthAndAtTheirCount) {
+  // A lump that includes itself twice on every level: followed 8 deep, then refused, and
+  // never more than the bound of reads in all.
+  int reads = 0;
+  ActorFindings findings;
+  const IncludeReader itself = [&](std::string_view) -> std::optional<std::string> {
+    ++reads;
+    return std::string("#include \"SELF\"\n#include \"SELF\"\nactor Deep {}\n");
+  };
+  readDecorate("DECORATE", "#include \"SELF\"", itself, findings);
+  EXPECT_GT(reads, includeDepthLimit);
+  EXPECT_LE(reads, 256);
+  EXPECT_EQ(findings.actors.size(), static_cast<std::size_t>(reads));
+  EXPECT_FALSE(findings.warnings.empty());
+  for (const std::string& warning : findings.warnings) EXPECT_NE(warning.find("#include 'SELF'"), std::string::npos);
+}
+
+TEST(ActorDefinitions, OddTextIsWarnedAndTheRestRead) {
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {"actor { }\nactor Good 1 {}", {"DECORATE line 1: actor without a name skipped"}},
+      {"actor Bad : Imp 12 nonsense { }\nactor Good 1 {}", {"DECORATE line 1: actor 'Bad': unexpected 'nonsense' in its header; skipped"}},
+      {"actor Good 1 {}\n/* never closed", {"DECORATE line 2: comment /* not closed before the end"}},
+      {"actor Good 1 {}\nactor Open 2 { Health 5", {"DECORATE line 2: block of 'Open' not closed before the end"}},
+      {"#include\nactor Good 1 {}", {"DECORATE line 1: #include without a quoted name"}},
+  };
+  for (const auto& [text, warnings] : cases) {
+    SCOPED_TRACE(text);
+    ActorFindings findings;
+    readDecorate("DECORATE", text, nullptr, findings);
+    EXPECT_NE(findActor(findings, "Good"), nullptr);
+    EXPECT_EQ(findActor(findings, "Open"), nullptr);
+    EXPECT_EQ(findings.warnings, warnings);
+  }
+}
+
+TEST(ModSurvey, ReadsTheActorLumpsOnceTheFileIsKnownWithTheirIncludes) {
+  ModSurvey survey;
+  EXPECT_TRUE(ModSurvey::readsText("decorate"));
+  EXPECT_TRUE(ModSurvey::readsText("ZSCRIPT"));
+  survey.addLump("DECORATE", "#include \"MOREACTS\"\nactor Lamp 20001 {}");
+  survey.addLump("ZMAPINFO", "DoomEdNums { 20002 = Torch }");
+  survey.addLump("ZSCRIPT", "class Torch : Actor { default { Health 3; } }");
+  const ActorFindings findings = survey.actors([](std::string_view name) -> std::optional<std::string> {
+    if (name == "MOREACTS") return "actor Candle 20003 {}";
+    return std::nullopt;
+  });
+  std::vector<std::string> names;
+  for (const ActorDefinition& actor : findings.actors) names.push_back(actor.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Candle", "Lamp", "Torch"}));
+  ASSERT_EQ(findings.editorNumbers.size(), 1u);
+  EXPECT_EQ(findings.editorNumbers[0].actor, "Torch");
+  EXPECT_TRUE(findings.warnings.empty());
+  // The DoomEdNums reader reads the title lumps again, but tells their odd text only once.
+  ModSurvey open;
+  open.addLump("MAPINFO", "map MAP01 \"A\"\n/* never closed");
+  EXPECT_EQ(open.facts({}).warnings, std::vector<std::string>{"MAPINFO line 2: comment /* not closed before the end"});
+  EXPECT_TRUE(open.actors(nullptr).warnings.empty());
+}
+
+}  // namespace
+}  // namespace veldrun::mods

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -469,9 +468,24 @@ TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
   std::ostringstream page;
   picture::ReportPageWriter writer(page);
   writer.begin("Survey of <maps> & \"more\"");
-  writer.row({"a&b.wad", "MAP01", "Entry & <way>", "doom", "vanilla", 9, 12, 540, 720, 2, true, {}, {}},
-             [&](std::ostream& out) { out << roomPicture; });
+  picture::ReportRow entryway{"in/a&b.wad", "MAP01", "Entry & <way>", "doom", "vanilla", 9, 12, 540, 720, 2, true,
+                              {},           {}};
+  entryway.killsSkill3 = 7;
+  entryway.killsSkill4 = 9;
+  entryway.itemsSkill4 = 20;
+  entryway.fileName = "a&b.wad";
+  writer.row(entryway, [&](std::ostream& out) { out << roomPicture; });
   writer.row({"a&b.wad", std::nullopt, std::nullopt, "doom", "boom", 100, 130, 6000, 8000, 0, false, warnings, {}});
+  writer.fileSummary({"in/a&b.wad", "a&b.wad", 2, 9, 2, {}});
+  // A file without maps: a row of its own, with its type in the format's column.
+  picture::ReportRow withoutMaps;
+  withoutMaps.file = "in/sounds.wad";
+  withoutMaps.fileName = "sounds.wad";
+  withoutMaps.format = "PWAD";
+  withoutMaps.compat = "boom";
+  withoutMaps.wholeFile = true;
+  writer.row(withoutMaps);
+  writer.fileSummary({"in/sounds.wad", "sounds.wad", 0, {}, 0, {}});
   picture::ReportRow broken;
   broken.file = "bad\x01</td>.wad";
   broken.error = "not-a-wad: bad.wad is not a WAD file";
@@ -484,21 +498,36 @@ TEST(ReportPage, OneRowPerMapInTheBodyAndNothingFromOutside) {
   EXPECT_EQ(check.exitStatus, 0);
   EXPECT_EQ(check.error, "");
   EXPECT_EQ(xpath(html, "count(//table/thead/tr)", true), "1");
-  EXPECT_EQ(xpath(html, "count(//thead/tr/th)", true), "13");
-  EXPECT_EQ(xpath(html, "count(//thead/tr/th[@data-sort='num'])", true), "5");
-  EXPECT_EQ(xpath(html, "count(//table/tbody/tr)", true), "3");
-  EXPECT_EQ(xpath(html, "count(//tbody/tr[1]/td)", true), "13");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[1]/td[2])", true), "a&b.wad");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[1]/td[4])", true), "Entry & <way>");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[1]/td[7])", true), "9");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[1]/td[10])", true), "720");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[1]/td[12])", true), "yes");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[3])", true), "");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[12])", true), "no");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[2]/td[13])", true), "no exit; fewer than 4 deathmatch starts");
+  EXPECT_EQ(xpath(html, "count(//thead/tr/th)", true), "16");
+  EXPECT_EQ(xpath(html, "count(//thead/tr/th[@data-sort='num'])", true), "8");
+  EXPECT_EQ(xpath(html, "count(//table/tbody/tr[not(@hidden)])", true), "4");
+  EXPECT_EQ(xpath(html, "count(//tbody/tr[not(@hidden)][1]/td)", true), "16");
+  // The file's name, with the whole path as the cell's title.
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][1]/td[2])", true), "a&b.wad");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][1]/td[2]/@title)", true), "in/a&b.wad");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][1]/td[4])", true), "Entry & <way>");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][1]/td[7])", true), "9");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][1]/td[10])", true), "720");
+  EXPECT_EQ(xpath(html,
+                  "concat(//tbody/tr[not(@hidden)][1]/td[11], ' ', //tbody/tr[not(@hidden)][1]/td[12], ' ', "
+                  "//tbody/tr[not(@hidden)][1]/td[13])",
+                  true),
+            "7 9 20");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][1]/td[15])", true), "yes");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][2]/td[2]/@title)", true), "");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][2]/td[3])", true), "");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][2]/td[15])", true), "no");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][2]/td[16])", true), "no exit; fewer than 4 deathmatch starts");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[@class='file']/td[2])", true), "sounds.wad");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[@class='file']/td[5])", true), "PWAD");
   EXPECT_EQ(xpath(html, "count(//tbody/tr[@class='error'])", true), "1");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[3]/td[2])", true), "bad</td>.wad");
-  EXPECT_EQ(xpath(html, "string(//tbody/tr[3]/td[13])", true), "not-a-wad: bad.wad is not a WAD file");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][4]/td[2])", true), "bad</td>.wad");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[not(@hidden)][4]/td[16])", true), "not-a-wad: bad.wad is not a WAD file");
+  // Each file's line, among the rows as it came, for the script to put above the table.
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[@class='summary'][1])", true),
+            "a&b.wad: 2 maps, 9 kills, 2 secrets (kills at skill 4)");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[@class='summary'][1]/@title)", true), "in/a&b.wad");
+  EXPECT_EQ(xpath(html, "string(//tbody/tr[@class='summary'][2])", true), "sounds.wad: 0 maps, 0 secrets");
   EXPECT_EQ(xpath(html, "string(//title)", true), "Survey of <maps> & \"more\"");
 
   // Self-contained: no script, style sheet or picture from a file or the network.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/Digests.h"
 #include "platform/Folders.h"
@@ -236,6 +237,44 @@ TEST(ReadableFile, UnreadableFileDoesNotOpen) {
     return openForReading((folder / "locked.wad").string()) ? 1 : 0;
   });
   EXPECT_EQ(status, 0) << "1: the unreadable file opened; 2: the readable one did not; 125: no change of user";
+}
+
+// What stands at a path that is no file to read, told at once with the system's reason: a FIFO
+// is not waited on, a link loop is no missing file, a link to nothing is.
+TEST(ReadableFile, PathsThatAreNoFileTellWhatTheyAreAndWhy) {
+  TemporaryFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe.wad").c_str(), 0644), 0);
+  std::filesystem::create_symlink("loop.wad", folder / "loop.wad");
+  std::filesystem::create_symlink("nowhere.wad", folder / "dangling.wad");
+  writeFile(folder / "file.wad", "PWAD");
+  const struct {
+    const char* name;
+    PathKind kind;
+    const char* reason;
+  } cases[] = {
+      {"pipe.wad", PathKind::Other, "not a regular file"},
+      {"loop.wad", PathKind::Unreachable, "too many levels of symbolic links"},
+      {"dangling.wad", PathKind::Missing, "no such file or directory"},
+      {"file.wad/x.wad", PathKind::Missing, "not a directory"},
+  };
+  for (const auto& c : cases) {
+    const OpenedPath opened = openWithStatus((folder / c.name).string());
+    EXPECT_FALSE(opened.file) << c.name;
+    EXPECT_EQ(opened.status.kind, c.kind) << c.name;
+    EXPECT_EQ(opened.status.reason, c.reason) << c.name;
+  }
+  // In a listing, the links that lead nowhere are still there, and the FIFO is no file.
+  const auto entries = listFolder(folder.path().string());
+  ASSERT_TRUE(entries);
+  std::map<std::string, PathKind> kinds;
+  for (const FolderEntry& entry : *entries) kinds[entry.name] = entry.kind;
+  EXPECT_EQ(kinds, (std::map<std::string, PathKind>{{"dangling.wad", PathKind::Missing},
+                                                    {"file.wad", PathKind::File},
+                                                    {"loop.wad", PathKind::Missing},
+                                                    {"pipe.wad", PathKind::Other}}));
+  std::string reason;
+  EXPECT_FALSE(listFolder((folder / "file.wad").string(), &reason));
+  EXPECT_EQ(reason, "not a directory");
 }
 
 struct LocaleCase {

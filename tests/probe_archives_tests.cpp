@@ -265,19 +265,27 @@ TEST_F(ReleaseArchives, WadWithADehBesideItWhoseStringsSetTitles) {
   fs::copy_file(wad, folder / "pk/map01.wad");
   const fs::path patch = file("pk/MAP01.DEH", "Patch File for DeHackEd v3.0\n[STRINGS]\nHUSTR_1 = Beside\n");
   file("pk/map01.txt", templateText("Blank", "DOOM2", "MAP01"));
-  file("pk/other.deh", "[STRINGS]\nHUSTR_1 = Not its companion\n");
+  file("pk/notes.deh", "[STRINGS]\nHUSTR_1 = Not its companion\n");
+  // Both patches beside a WAD: the .deh, then the .bex, which wins where both set a string.
+  fs::copy_file(wad, folder / "pk/other.wad");
+  file("pk/other.deh", "[STRINGS]\nHUSTR_1 = From the DEH\n");
+  file("pk/Other.Bex", "[STRINGS]\nHUSTR_1 = From the BEX\n");
   pythonZip("packed.zip", {{"maps1/map01.wad", wad}, {"maps1/map01.deh", patch}});
   const auto records = probe({"-r", "pk", "packed.zip"});
-  ASSERT_EQ(records.size(), 2u);  // the companions are no records of their own
+  ASSERT_EQ(records.size(), 3u);  // the companions are no records of their own
   const rapidjson::Value& beside = *records[0];
   EXPECT_EQ(titlesOf(beside), (std::map<std::string, std::string>{{"MAP01", "Beside|DEHACKED"}}));
   EXPECT_EQ(strings(beside["companions"]), (std::vector<std::string>{"pk/MAP01.DEH", "pk/map01.txt"}));
   EXPECT_EQ(strings(beside["lumps_of_note"]), std::vector<std::string>{"DEHACKED"});
   EXPECT_STREQ(beside["readme"]["source"].GetString(), "pk/map01.txt");
+  const rapidjson::Value& both = *records[1];
+  EXPECT_EQ(titlesOf(both), (std::map<std::string, std::string>{{"MAP01", "From the BEX|DEHACKED"}}));
+  EXPECT_EQ(strings(both["companions"]), (std::vector<std::string>{"pk/other.deh", "pk/Other.Bex"}));
+  EXPECT_TRUE(both["readme"].IsNull());
   // In an archive, a WAD in a folder not named as the archive is loaded by no port, nor its
   // patch; in the folder that is (IsFileInFolder), both are.
-  EXPECT_EQ((*records[1])["levels"].Size(), 0u);
-  EXPECT_EQ((*records[1])["companions"].Size(), 0u);
+  EXPECT_EQ((*records[2])["levels"].Size(), 0u);
+  EXPECT_EQ((*records[2])["companions"].Size(), 0u);
   pythonZip("maps1.zip", {{"maps1/map01.wad", wad}, {"maps1/map01.deh", patch}});
   const rapidjson::Document inFolder = probeOne("maps1.zip");
   EXPECT_EQ(titlesOf(inFolder), (std::map<std::string, std::string>{{"MAP01", "Beside|DEHACKED"}}));
@@ -358,6 +366,32 @@ TEST_F(ReleaseArchives, BrokenOrOversizedWrappedArchivesAreWarningsAndTheRestIsR
     const bool readsGood = std::string(c.what) != "over_the_budget";
     EXPECT_EQ(levelMembers(record, "name"), readsGood ? std::vector<std::string>{"MAP01"} : std::vector<std::string>{});
   }
+}
+
+// An embedded WAD is loaded whole, as GZDoom loads it: a Hexen map's BEHAVIOR finds the ACS
+// library it loads between the WAD's own A_START and A_END.
+TEST_F(ReleaseArchives, AnEmbeddedWadsMapsLoadTheWadsOwnAcsLibraries) {
+  const auto word = [](std::uint32_t value) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  // The map's BEHAVIOR only loads EXITLIB (its LOAD chunk); the library calls Exit_Normal.
+  const std::string behavior = "ACSE" + word(12) + word(0) + "LOAD" + word(8) + std::string("EXITLIB\0", 8);
+  const std::string library = "ACSE" + word(16) + word(4) + word(243);
+  const std::string wad = WadBuilder()
+                              .lump("MAP01")
+                              .lump("THINGS", hexenThingsLump({{1, 7 | 256}}))
+                              .lump("LINEDEFS", hexenLinedefsLump({{0, 1, 0, 80}}))
+                              .lump("BEHAVIOR", behavior)
+                              .lump("A_START")
+                              .lump("EXITLIB", library)
+                              .lump("A_END")
+                              .build();
+  file("hexen.pk3", ZipBuilder().deflated("hexmaps.wad", wad).build());
+  const rapidjson::Document record = probeOne("hexen.pk3");
+  ASSERT_EQ(record["levels"].Size(), 1u);
+  EXPECT_EQ(strings(record["levels"][0]["exit_evidence"]), std::vector<std::string>{"script special 243"});
 }
 
 }  // namespace

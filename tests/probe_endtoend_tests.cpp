@@ -1235,12 +1235,13 @@ TEST_F(ProbeEndToEnd, RealMapsOfTheCorpusClimbTheLadderAsTheirPortsNeed) {
        {"zdoom-gl"},
        std::nullopt,
        {}},
+      // Its DECORATE and ZSCRIPT actors spawn in no map of this file: extras, no evidence.
       {"dron12261games+WAD-Blocked-Out/Blocked-Out_Assets.wad",
        "zdoom",
-       {"ZSCRIPT lump", "DECORATE lump", "TEXTURES lump", "SWITCHES lump"},
+       {"TEXTURES lump", "SWITCHES lump"},
        {},
        "boom",
-       {"COMPLVL says boom, but ZSCRIPT needs zdoom"}},
+       {"COMPLVL says boom, but TEXTURES needs zdoom"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

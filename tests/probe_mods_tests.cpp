@@ -391,36 +391,36 @@ TEST_F(ModRecords, NamespacesLumpsOfNoteIwadAndCompatOfAWad) {
             (std::vector<std::string>{"DEHACKED", "COMPLVL", "DECORATE", "SWITCHES", "PLAYPAL", "ENDOOM"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom");
   EXPECT_EQ(strings(record["iwad"]["evidence"]), std::vector<std::string>{"levels ExMy only"});
-  // DECORATE makes it zdoom; the evidence in directory order. The last COMPLVL declares
-  // mbf21 with bytes around it, and the file needs more.
+  // The evidence in directory order; a DECORATE whose actors no map spawns is an extra. The
+  // last COMPLVL declares mbf21 with bytes around it, which the file needs.
   const auto& compat = record["compat"];
   std::vector<std::string> members;
   for (const auto& member : compat.GetObject()) members.emplace_back(member.name.GetString());
   EXPECT_EQ(members, (std::vector<std::string>{"level", "evidence", "extras", "declared", "complevel"}));
-  EXPECT_STREQ(compat["level"].GetString(), "zdoom");
-  EXPECT_EQ(strings(compat["evidence"]),
-            (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021", "DECORATE lump"}));
-  EXPECT_EQ(strings(compat["extras"]), std::vector<std::string>{});
+  EXPECT_STREQ(compat["level"].GetString(), "mbf21");
+  EXPECT_EQ(strings(compat["evidence"]), (std::vector<std::string>{"SWITCHES lump", "DEHACKED Doom version 2021"}));
+  EXPECT_EQ(strings(compat["extras"]), std::vector<std::string>{"DECORATE lump"});
   EXPECT_STREQ(compat["declared"].GetString(), "mbf21");
   EXPECT_EQ(compat["complevel"].GetInt(), 21);  // the declaration's
   EXPECT_EQ(strings(record["warnings"]),
-            (std::vector<std::string>{"COMPLVL has bytes around its value: dsda-doom ignores it",
-                                      "COMPLVL says mbf21, but DECORATE needs zdoom"}));
+            std::vector<std::string>{"COMPLVL has bytes around its value: dsda-doom ignores it"});
 }
 
 TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder) {
   // MAP01's one linedef has Boom's special 242 (its evidence "linedef special 242 in MAP01"),
-  // between a SWITCHES (boom) and a DECORATE (zdoom) lump.
+  // and it spawns a lamp that only the DECORATE after it defines, after a SWITCHES (boom).
   const std::string boomLine =
       little16(0) + little16(1) + little16(0) + little16(242) + little16(0) + little16(0xFFFF) + little16(0xFFFF);
   WadBuilder wad;
-  wad.lump("SWITCHES", "x").lump("MAP01").lump("THINGS", thingsLump({{1, 7}})).lump("LINEDEFS", boomLine);
-  wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0')).lump("DECORATE", "a");
+  wad.lump("SWITCHES", "x").lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {20001, 7}})).lump("LINEDEFS", boomLine);
+  wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
+  wad.lump("DECORATE", "actor TallLamp 20001 { Radius 16 }");
   const rapidjson::Document record = probeOne("order.wad", wad.build());
-  EXPECT_STREQ(record["levels"][0]["compat"]["level"].GetString(), "boom");
+  EXPECT_STREQ(record["levels"][0]["compat"]["level"].GetString(), "zdoom");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
   EXPECT_EQ(strings(record["compat"]["evidence"]),
-            (std::vector<std::string>{"SWITCHES lump", "linedef special 242 in MAP01", "DECORATE lump"}));
+            (std::vector<std::string>{"SWITCHES lump", "DECORATE thing 20001 in MAP01", "linedef special 242 in MAP01"}));
+  EXPECT_EQ(record["levels"][0]["play"]["single"][3]["misc"].GetUint64(), 1u);
 }
 
 struct ComplvlCase {
@@ -468,7 +468,8 @@ TEST_F(ModRecords, GameinfoIwadDecidesTheGuess) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"IWAD = \"doom2.wad\"", {"doom2", "GAMEINFO IWAD doom2.wad"}},
       {"// the game\niwad = \"Freedoom1.WAD\"\n", {"doom", "GAMEINFO IWAD Freedoom1.WAD"}},
-      {"IWAD = \"heretic.wad\"", {"(null)", "GAMEINFO IWAD heretic.wad"}},
+      {"IWAD = \"heretic.wad\"", {"heretic", "GAMEINFO IWAD heretic.wad"}},
+      {"IWAD = \"heretic2.wad\"", {"(null)", "GAMEINFO IWAD heretic2.wad"}},
   };
   std::vector<std::string> texts;
   for (const auto& c : cases) texts.push_back(c.first);
@@ -575,10 +576,12 @@ TEST_F(Pk3Records, PythonZipfileStoredAndDeflatedMapsTitlesAndFolders) {
   EXPECT_EQ(strings(record["lumps_of_note"]),
             (std::vector<std::string>{"DEHACKED", "UMAPINFO", "ZMAPINFO", "DECORATE"}));
   EXPECT_STREQ(record["iwad"]["guess"].GetString(), "doom2");
-  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  // In GZDoom's load order: the members sorted by their full names.
-  EXPECT_EQ(strings(record["compat"]["evidence"]), (std::vector<std::string>{"DECORATE lump"}));
-  EXPECT_EQ(strings(record["compat"]["extras"]), (std::vector<std::string>{"UMAPINFO lump", "ZMAPINFO lump"}));
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "vanilla");
+  // In GZDoom's load order: the members sorted by their full names; a DECORATE whose actors
+  // no map spawns is an extra.
+  EXPECT_EQ(strings(record["compat"]["evidence"]), std::vector<std::string>{});
+  EXPECT_EQ(strings(record["compat"]["extras"]),
+            (std::vector<std::string>{"DECORATE lump", "UMAPINFO lump", "ZMAPINFO lump"}));
   EXPECT_EQ(strings(record["warnings"]),
             std::vector<std::string>{"member 'maps/sub/MAP04.wad' is in a subfolder: not loaded"});
 
@@ -733,6 +736,187 @@ TEST_P(HostileArchives, GiveTheirErrorOrWarningAndReadTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileArchives, testing::ValuesIn(hostileArchives()),
                          [](const auto& info) { return std::string(info.param.what); });
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;  // its shadow memory is part of every peak
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+// Fifteen PK3s, each a deflated member WAD of 63 MiB, at -j 15: the members are held within
+// one budget of 256 MiB, a worker waiting for it, not all fifteen at once (about 1 GB).
+TEST_F(ModRecords, LargeMembersOfFilesProbedTogetherShareOneMemoryBudget) {
+  std::string noise(std::size_t{63} << 20, '\0');
+  std::uint32_t seed = 22;
+  for (std::size_t at = 0; at < noise.size(); at += 128) {
+    seed = seed * 1664525u + 1013904223u;
+    noise[at] = static_cast<char>(seed >> 24);
+  }
+  WadBuilder wad;
+  const std::string pk3 = ZipBuilder().deflated("maps/MAP01.wad", addMap(wad, "MAP01").lump("DATA", noise).build()).build();
+  std::vector<std::string> arguments = {"-j", "15"};
+  for (int i = 0; i < 15; ++i) {
+    arguments.push_back("big" + std::to_string(i) + ".pk3");
+    writeFile(folder / arguments.back(), pk3);
+  }
+  const ProgramResult result = runProbe(arguments, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  ASSERT_EQ(parsed.records.size(), 15u);
+  for (const auto& record : parsed.records) {
+    EXPECT_EQ(levelMembers(*record, "name").size(), 1u) << (*record)["path"].GetString();
+    EXPECT_EQ(strings((*record)["warnings"]), std::vector<std::string>{});
+  }
+  if (!underAddressSanitizer) {
+    EXPECT_LT(result.peakKilobytes, 320u * 1024) << "peak resident set in KiB";
+  }
+}
+
+// --- The things of other games and of a mod's own actors ---
+
+// A play entry's counter: single player at skill 4.
+std::uint64_t singleUv(const rapidjson::Value& level, const char* counter) {
+  return level["play"]["single"][3][counter].GetUint64();
+}
+
+TEST_F(ModRecords, AModsActorsCountInItsMapsWithTheirHealthAndEvidence) {
+  WadBuilder wad;
+  wad.lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {20010, 7}, {20010, 7}, {3001, 7}, {20020, 7}, {20031, 7},
+                                               {20040, 7}, {20099, 7}}));
+  wad.lump("LINEDEFS", little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) +
+                           little16(0xFFFF));
+  wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
+  wad.lump("DECORATE",
+           "#include \"DECMONST\"\n"
+           "ACTOR FireImp : DoomImp replaces DoomImp { Health 90 }\n"
+           "actor SpiritOrb : Inventory 20020 { +COUNTITEM }\n"
+           "actor Broken : Grunt 20030 { States { Spawn: POSS A -1\n"
+           "actor Sergeant : Grunt 20031 { Health 55 -COUNTKILL }\n");
+  wad.lump("DECMONST", "actor Grunt 20010 { Health 40 Monster States { Spawn: POSS A 10 A_Look Loop } }");
+  wad.lump("ZSCRIPT", "version \"4.5\"\nclass Ghoul : Zombieman { default { Health 45; } }");
+  wad.lump("ZMAPINFO", "DoomEdNums { 20040 = Ghoul }");
+  const rapidjson::Document record = probeOne("actors.wad", wad.build());
+  const rapidjson::Value& map = record["levels"][0];
+  EXPECT_EQ(singleUv(map, "monsters"), 5u);
+  EXPECT_EQ(singleUv(map, "monster_hp"), 40u + 40u + 90u + 55u + 45u);
+  EXPECT_EQ(singleUv(map, "bonus"), 1u);
+  EXPECT_EQ(singleUv(map, "unknown"), 1u);  // 20099: nobody defines it
+  // Monster gives count-kill, the imp and the zombieman hand theirs down, -COUNTKILL takes it.
+  EXPECT_EQ(singleUv(map, "kills"), 4u);
+  EXPECT_EQ(singleUv(map, "items"), 1u);
+  EXPECT_EQ(strings(map["compat"]["evidence"]),
+            (std::vector<std::string>{"DECORATE thing 20010 in MAP01", "DECORATE thing 20020 in MAP01",
+                                      "DECORATE thing 20031 in MAP01", "ZSCRIPT thing 20040 in MAP01"}));
+  EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
+  // Their things spawn, so DECORATE and ZSCRIPT are evidence, not extras.
+  EXPECT_EQ(strings(record["compat"]["extras"]), std::vector<std::string>{"ZMAPINFO lump"});
+  // The block left open is a warning; the actor after it is read.
+  EXPECT_EQ(strings(record["warnings"]),
+            std::vector<std::string>{"DECORATE line 4: block of 'Broken' not closed before line 5"});
+}
+
+// A Hexen-format map of the things given, with one exit line, after its header.
+WadBuilder& addHexenMap(WadBuilder& wad, const std::string& name, const std::vector<HexenThing>& things) {
+  const std::string line = little16(0) + little16(1) + little16(0) + std::string(1, '\x4B') + std::string(5, '\0') +
+                           little16(0xFFFF) + little16(0xFFFF);
+  return wad.lump(name)
+      .lump("THINGS", hexenThingsLump(things))
+      .lump("LINEDEFS", line)
+      .lump("SIDEDEFS")
+      .lump("VERTEXES", std::string(8, '\0'))
+      .lump("SECTORS", std::string(26, '\0'))
+      .lump("BEHAVIOR", std::string(16, '\0'));
+}
+
+TEST_F(ModRecords, HereticAndHexenFilesAreCountedWithTheirGamesTables) {
+  // No GAMEINFO: Heretic's ambient sounds are the only things of one game alone.
+  WadBuilder heretic;
+  heretic.lump("E1M1").lump("THINGS", thingsLump({{1, 7}, {1200, 7}, {1201, 7}, {1209, 7}, {66, 7}, {66, 7}, {7, 7}}));
+  heretic.lump("LINEDEFS", little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) +
+                               little16(0xFFFF));
+  heretic.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
+  // GAMEINFO names Hexen's IWAD; Hexen's map spot is its own, no ZDoom thing.
+  WadBuilder hexen;
+  const std::uint16_t everywhere = 7 | 256 | 512 | 1024;
+  addHexenMap(hexen, "MAP01", {{1, everywhere}, {10030, everywhere}, {8030, everywhere}, {9001, everywhere}});
+  hexen.lump("GAMEINFO", "IWAD = \"hexen.wad\"");
+  const auto records = probe({{"heretic.wad", heretic.build()}, {"hexen.wad", hexen.build()}});
+  ASSERT_EQ(records.size(), 2u);
+
+  const rapidjson::Value& h = *records[0];
+  EXPECT_STREQ(h["iwad"]["guess"].GetString(), "heretic");
+  EXPECT_EQ(strings(h["iwad"]["evidence"]), std::vector<std::string>{"things only heretic defines: 3 of 3"});
+  const rapidjson::Value& e1m1 = h["levels"][0];
+  EXPECT_TRUE(e1m1["things"].IsNull());  // DOOM's columns: a spider mastermind and two revenants
+  EXPECT_EQ(singleUv(e1m1, "bosses"), 1u);
+  EXPECT_EQ(singleUv(e1m1, "monsters"), 2u);
+  EXPECT_EQ(singleUv(e1m1, "monster_hp"), 2000u + 40u + 40u);
+  EXPECT_EQ(singleUv(e1m1, "engine"), 3u);
+  EXPECT_EQ(singleUv(e1m1, "keys"), 0u);
+  EXPECT_EQ(singleUv(e1m1, "kills"), 3u);
+
+  const rapidjson::Value& x = *records[1];
+  EXPECT_STREQ(x["iwad"]["guess"].GetString(), "hexen");
+  const rapidjson::Value& map01 = x["levels"][0];
+  EXPECT_TRUE(map01["things"].IsNull());
+  EXPECT_EQ(singleUv(map01, "monsters"), 1u);
+  EXPECT_EQ(singleUv(map01, "monster_hp"), 175u);
+  EXPECT_EQ(singleUv(map01, "keys"), 1u);
+  EXPECT_EQ(singleUv(map01, "engine"), 1u);
+  EXPECT_EQ(singleUv(map01, "unknown"), 0u);
+  EXPECT_EQ(singleUv(map01, "kills"), 1u);
+  EXPECT_EQ(singleUv(map01, "items"), 0u);  // Hexen counts no items
+  EXPECT_EQ(strings(map01["compat"]["evidence"]), std::vector<std::string>{"Hexen format in MAP01"});
+}
+
+TEST_F(ModRecords, APk3sActorLumpsAtTheRootWithIncludesByPath) {
+  WadBuilder map;
+  map.lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {10011, 7}, {10011, 7}, {20010, 7}}));
+  map.lump("LINEDEFS", little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) +
+                           little16(0xFFFF));
+  map.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
+  const std::string pk3 =
+      test::ZipBuilder()
+          .deflated("maps/MAP01.wad", map.build())
+          .stored("decorate.txt", "#include \"actors/monsters.txt\"\n")
+          .deflated("actors/monsters.txt", "actor Grunt 20010 { Health 40 Monster }")
+          .stored("zscript.zs", "class RainSpawner128 : Actor { default { +NOBLOCKMAP; } }")
+          .stored("ZMAPINFO.txt", "DoomEdNums\n{\n  10011 = RainSpawner128\n}\n")
+          .build();
+  const rapidjson::Document record = probeOne("rain.pk3", pk3);
+  const rapidjson::Value& level = record["levels"][0];
+  EXPECT_EQ(singleUv(level, "misc"), 2u);
+  EXPECT_EQ(singleUv(level, "monsters"), 1u);
+  EXPECT_EQ(singleUv(level, "monster_hp"), 40u);
+  EXPECT_EQ(singleUv(level, "kills"), 1u);
+  EXPECT_EQ(singleUv(level, "unknown"), 0u);
+  EXPECT_EQ(strings(level["compat"]["evidence"]),
+            (std::vector<std::string>{"ZSCRIPT thing 10011 in MAP01", "DECORATE thing 20010 in MAP01"}));
+  EXPECT_EQ(strings(record["warnings"]), std::vector<std::string>{});
+}
+
+// The real projects of other people that hold DECORATE and ZSCRIPT: read without a warning.
+TEST_F(ModRecords, TheActorLumpsOfARealProjectAreReadWithoutAWarning) {
+  const fs::path wad = fs::path(VELDRUN_SOURCE_FOLDER) / ".." / "shared" / "corpus" / "dron12261games+WAD-Blocked-Out" /
+                       "Blocked-Out_Assets.wad";
+  if (!fs::exists(wad)) GTEST_SKIP() << wad << " is not there";
+  const ProgramResult result = runProbe({wad.string()}, folder.path());
+  EXPECT_EQ(result.exitStatus, 0) << result.error;
+  const ParsedRecords parsed = parseJsonLines(result.output);
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const rapidjson::Value& record = *parsed.records[0];
+  EXPECT_TRUE(contains(strings(record["lumps_of_note"]), "DECORATE"));
+  EXPECT_TRUE(contains(strings(record["lumps_of_note"]), "ZSCRIPT"));
+  for (const std::string& warning : strings(record["warnings"])) {
+    EXPECT_EQ(warning.find("DECORATE"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("ZSCRIPT"), std::string::npos) << warning;
+  }
+  // It holds no map: its actors are no evidence, whatever it defines.
+  for (const std::string& evidence : strings(record["compat"]["evidence"])) {
+    EXPECT_EQ(evidence.find("DECORATE"), std::string::npos) << evidence;
+    EXPECT_EQ(evidence.find("ZSCRIPT"), std::string::npos) << evidence;
+  }
+}
 
 // Two members whose data overlap among honest ones: both are named and left unread, the rest is read.
 TEST_F(ModRecords, OverlappingMembersAreNotReadAndTheOthersAre) {

@@ -613,9 +613,13 @@ TEST_F(FileResources, ThePageHasAMissingColumnWithTheOption) {
     EXPECT_EQ(header.find(">Missing</th><th data-sort=\"text\">Warnings</th>") != std::string::npos, withIwad)
         << header;
     const std::size_t cells = count(header, "<th");
+    // The table's rows; the files' summary lines above it are hidden rows of their own.
     std::size_t rows = 0;
-    for (std::size_t at = page.find("<tr", headerEnd); at != std::string::npos; at = page.find("<tr", at + 1), ++rows)
+    for (std::size_t at = page.find("<tr", headerEnd); at != std::string::npos; at = page.find("<tr", at + 1)) {
+      if (std::string_view(page).substr(at).starts_with("<tr class=\"summary\"")) continue;
+      ++rows;
       EXPECT_EQ(count(page.substr(at, page.find("</tr>", at) - at), "<td"), cells) << page.substr(at, 400);
+    }
     EXPECT_EQ(rows, 2u);
     EXPECT_EQ(page.find("<td>textures: GONE; flats: NOFLAT</td>") != std::string::npos, withIwad);
   }

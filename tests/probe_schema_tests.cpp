@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"grid_name_twice", "/level_grid", R"(["MAP01", "MAP01"])", "uniqueItems"},
         BrokenCase{"lump_of_note_unknown", "/lumps_of_note", R"(["README"])", "enum"},
         BrokenCase{"namespace_missing", "/namespaces/hires", std::nullopt, "required"},
-        BrokenCase{"iwad_guess_unknown", "/iwad/guess", R"("heretic")", "enum"},
+        BrokenCase{"iwad_guess_unknown", "/iwad/guess", R"("strife")", "enum"},
         BrokenCase{"error_kind_unknown", "/error", R"({"kind": "missing", "message": "x"})", "enum"},
         BrokenCase{"error_without_a_message", "/error", R"({"kind": "not-found"})", "required"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/MemoryBudget.h"
 #include "platform/Platform.h"
 
 namespace veldrun::archive {
@@ -32,10 +33,12 @@ struct ZipMember {
 };
 
 // A member read whole: its bytes, or a one-line warning that names the member and says why
-// it was not read. A warning never makes the other members unreadable.
+// it was not read. A warning never makes the other members unreadable. The bytes count in the
+// process's memory budget as long as the hold is kept.
 struct MemberRead {
   std::string bytes;
   std::string warning;
+  MemoryBudget::Hold hold = {};
   bool ok() const { return warning.empty(); }
 };
 
@@ -64,7 +67,8 @@ class ZipArchive {
 
   // Reads one member into memory, refusing any whose size is above bound bytes; inflating
   // streams through a fixed buffer and stops where the output would pass the declared size.
-  // The CRC-32 is checked.
+  // The CRC-32 is checked. Its size is taken from the shared memory budget first: the read
+  // waits while other threads hold the budget.
   MemberRead read(const ZipMember& member, std::uint64_t bound) const;
 
  private:

@@ -79,6 +79,7 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
   const auto warn = [&](const std::string& why) {
     result.bytes.clear();
     result.bytes.shrink_to_fit();
+    result.hold.release();
     result.warning = "member " + printableName(member.name) + ": " + why;
     return std::move(result);
   };
@@ -106,6 +107,8 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
     return warn("its " + std::to_string(member.compressedSize) + " bytes of data at offset " +
                 std::to_string(dataStart) + " run past the end of the archive");
 
+  // Held at once: the member's bytes, never more than their declared size.
+  result.hold = MemoryBudget::shared().take(member.uncompressedSize);
   RangeReader input(*file_, dataStart, dataStart + member.compressedSize);
   if (member.method == storedMethod) {
     if (member.compressedSize != member.uncompressedSize)
@@ -114,6 +117,7 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
     result.bytes.resize(static_cast<std::size_t>(member.uncompressedSize));
     if (!input.take(result.bytes.data(), result.bytes.size())) return warn("its data cannot be read");
   } else {
+    result.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));  // not doubled as it grows
     const std::string problem = inflateInto(input, member.uncompressedSize, result.bytes);
     if (!problem.empty()) return warn(problem);
     if (result.bytes.size() != member.uncompressedSize)

@@ -8,9 +8,10 @@ namespace veldrun::maps {
 namespace {
 
 // The p-codes that call a line special: 4 to 8 take the special as an operand and one to
-// five arguments from the stack, 9 to 13 take the special and their arguments as operands;
-// ZDoom's 168 to 172 are the direct forms with one-byte arguments.
-constexpr std::uint32_t firstStackCall = 4, lastStackCall = 8, firstDirectCall = 9, lastDirectCall = 13;
+// five arguments from the stack, 9 to 13 take the special and their arguments as operands
+// (so 4 to 13 are searched as one range); ZDoom's 168 to 172 are the direct forms with
+// one-byte arguments.
+constexpr std::uint32_t firstStackCall = 4, lastDirectCall = 13;
 constexpr std::uint32_t firstByteDirectCall = 168, lastByteDirectCall = 172;
 
 bool endsMap(std::uint32_t special) { return special == 74 || special == 75 || special == 243 || special == 244; }

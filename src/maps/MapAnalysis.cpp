@@ -186,7 +186,7 @@ void readBehavior(platform::ReadableFile& file, const FoundMap& map, const FileC
 }  // namespace
 
 MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& context) {
-  MapTally tally(map, context.things);
+  MapTally tally(map, context.things, context.rules);
   tally.setBossActions(context.bossActions);
   readBehavior(file, map, context, tally);
   if (map.format == MapFormat::Udmf && map.textmap) {

@@ -10,6 +10,7 @@
 #include "maps/HeldSpan.h"
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
+#include "maps/ThingRules.h"
 #include "maps/MapRules.h"
 #include "platform/Platform.h"
 
@@ -20,6 +21,7 @@ class GameThings;
 // What the file tells the analysis of a map beyond the map's own lumps.
 struct FileContext {
   const GameThings* things = nullptr;  // the thing table after the file's DEHACKED, when that changes it
+  const ThingRules* rules = nullptr;   // the file's game and its actors, when not DOOM's alone
   // The map's UMAPINFO bossaction entries, when it has any (`bossaction = clear` leaves
   // an empty list): they replace the built-in boss deaths.
   std::optional<std::vector<BossAction>> bossActions;

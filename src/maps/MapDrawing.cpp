@@ -112,6 +112,7 @@ class UdmfDrawingHandler final : public udmf::Handler {
     block_.clear();
   }
   void syntaxError(const std::string&) override {}
+  bool listsSyntaxErrors() const override { return false; }
 
  private:
   MapShape& shape_;

@@ -32,8 +32,12 @@ std::string mapDisplayName(const FoundMap& map) {
   return cp437ToUtf8(map.name);
 }
 
-MapTally::MapTally(const FoundMap& map, const GameThings* things)
-    : things_(things), format_(map.format), displayName_(mapDisplayName(map)), rules_(rulesForFormat(map.format)) {
+MapTally::MapTally(const FoundMap& map, const GameThings* things, const ThingRules* rules)
+    : things_(things),
+      fileRules_(rules),
+      format_(map.format),
+      displayName_(mapDisplayName(map)),
+      rules_(rulesForFormat(map.format)) {
   facts_.format = map.format;
   facts_.glNodes = map.glNodes;
   if (map.header) mapName_ = map.name;
@@ -71,9 +75,12 @@ void MapTally::evidence(CompatLevel level, const std::string& what) {
   facts_.compat.evidence.push_back(what + " in " + displayName_);
 }
 
-void MapTally::thingEvidence(std::int32_t type, bool zdoomThing) {
+void MapTally::thingEvidence(std::int32_t type, const ThingKind& kind) {
   if (type == doomBuilderCamera) return;  // an editor's marker: every port ignores it
-  if (zdoomThing && !zdoomThingsOwn_) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
+  if (kind.zdoomThing && !zdoomThingsOwn_) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
+  // A number only the mod's actors give needs a port that reads them.
+  if (kind.definedBy)
+    evidence(CompatLevel::Zdoom, std::string(mods::actorLanguageName(*kind.definedBy)) + " thing " + std::to_string(type));
   if (!rules_.boomFamily) return;
   if (type == 5001 || type == 5002) evidence(CompatLevel::Boom, "thing " + std::to_string(type));
   if (type == 888) evidence(CompatLevel::Mbf, "thing 888");
@@ -93,10 +100,17 @@ const ThingKind& MapTally::kindOf(std::int32_t type) {
   return cached.kind;
 }
 
-const ThingKind& MapTally::patchedKindOf(std::int32_t type) {
+const ThingKind& MapTally::fileKindOf(std::int32_t type) {
   const auto found = patchedKinds_.find(type);
   if (found != patchedKinds_.end()) return found->second;
-  return patchedKinds_.emplace(type, classifyThing(type, *things_)).first->second;
+  ThingKind kind;
+  if (const ThingKind* actor = fileRules_ ? fileRules_->actorKind(type) : nullptr)
+    kind = *actor;
+  else if (fileRules_ && fileRules_->game() != ThingGame::Doom)
+    kind = classifyGameThing(fileRules_->game(), type);
+  else
+    kind = things_ ? classifyThing(type, *things_) : classifyThing(type);
+  return patchedKinds_.emplace(type, kind).first->second;
 }
 
 void MapTally::exitEvidence(std::string what) {
@@ -105,18 +119,21 @@ void MapTally::exitEvidence(std::string what) {
 }
 
 void MapTally::tallyThing(const SpawnedThing& thing, std::int64_t special) {
-  const ThingKind& kind = things_ ? patchedKindOf(thing.type) : kindOf(thing.type);
+  const bool plain = !things_ && (!fileRules_ || fileRules_->plainDoom());
+  const ThingKind& kind = plain ? kindOf(thing.type) : fileKindOf(thing.type);
   play_.add(thing, kind);
   // A thing that spawns in no skill or no mode is never looked up by any engine.
   if (!spawnsSomewhere(thing)) return;
-  thingEvidence(thing.type, kind.zdoomThing);
+  thingEvidence(thing.type, kind);
   if (kind.bossDeath || special != 0) endingThing(thing, special);
 }
 
 // Called only for a thing that spawns.
 void MapTally::endingThing(const SpawnedThing& thing, std::int64_t special) {
-  if (isBossDeathType(thing.type)) spawnedBosses_.insert(thing.type);
-  if (thing.type == 88) ++spawnedBrains_;
+  // DOOM's boss deaths: Heretic's and Hexen's numbers are other things.
+  const bool doomGame = !fileRules_ || fileRules_->game() == ThingGame::Doom;
+  if (doomGame && isBossDeathType(thing.type)) spawnedBosses_.insert(thing.type);
+  if (doomGame && thing.type == 88) ++spawnedBrains_;
   // Hexen's things run their special when they die or are picked up.
   if (special != 0 && rules_.specials == MapRules::Specials::Hexen && linedefExits(rules_, special))
     exitEvidence("thing special " + std::to_string(special));
@@ -178,7 +195,8 @@ MapFacts MapTally::finish() {
   facts.play = play_.play();
   facts.starts = play_.starts();
   const Starts& starts = facts.starts;
-  if (format_ == MapFormat::Doom) {
+  // veldrun's columns are DOOM's: a map of another game has none.
+  if (format_ == MapFormat::Doom && (!fileRules_ || fileRules_->game() == ThingGame::Doom)) {
     facts.things = columns_.finish();
     facts.modes = facts.things->playModes;  // exactly veldrun's
   } else {

@@ -13,13 +13,16 @@
 #include "maps/GameThings.h"
 #include "maps/MapFacts.h"
 #include "maps/MapRules.h"
+#include "maps/ThingRules.h"
 
 namespace veldrun::maps {
 
 class MapTally {
  public:
-  // things: the thing table after the file's DEHACKED, when it changes the games' own.
-  explicit MapTally(const FoundMap& map, const GameThings* things = nullptr);
+  // things: the thing table after the file's DEHACKED, when it changes the games' own;
+  // rules: the file's game and its actors, when they are not DOOM's alone. Both must outlive
+  // the tally.
+  explicit MapTally(const FoundMap& map, const GameThings* things = nullptr, const ThingRules* rules = nullptr);
 
   // The map's UMAPINFO bossaction entries, when it has any.
   void setBossActions(std::optional<std::vector<BossAction>> actions) { bossActions_ = std::move(actions); }
@@ -81,14 +84,16 @@ class MapTally {
   void evidence(CompatLevel level, const std::string& what);
   // classifyThing through a small cache: a map holds few types, each many times.
   static const ThingKind& kindOf(std::int32_t type);
-  const ThingKind& patchedKindOf(std::int32_t type);
+  // The kind as the file's DEHACKED, game and actors make it, cached for the map.
+  const ThingKind& fileKindOf(std::int32_t type);
   void tallyThing(const SpawnedThing& thing, std::int64_t special = 0);
   void exitEvidence(std::string what);
   // A thing whose death or pickup may end the map: a boss, or a thing with a special.
   void endingThing(const SpawnedThing& thing, std::int64_t special);
-  void thingEvidence(std::int32_t type, bool zdoomThing);
+  void thingEvidence(std::int32_t type, const ThingKind& kind);
 
   const GameThings* things_;
+  const ThingRules* fileRules_;
   std::map<std::int32_t, ThingKind> patchedKinds_;  // a cache of patchedKindOf
   MapFormat format_;
   std::string displayName_;

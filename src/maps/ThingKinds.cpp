@@ -105,6 +105,8 @@ bool countsItem(std::int32_t type) {
 
 }  // namespace
 
+bool isZdoomMarker(std::int32_t type) { return inRanges(zdoomMarkers, type); }
+
 ThingKind classifyThing(std::int32_t type) {
   ThingKind kind;
   if (type >= 1 && type <= 4) {

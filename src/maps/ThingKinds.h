@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "mods/ActorDefinitions.h"
 
 namespace veldrun::maps {
 
@@ -49,8 +52,14 @@ struct ThingKind {
   bool friendly = false;         // a friend whatever the map says (a DEHACKED flag)
   bool notInDeathmatch = false;  // never spawned in deathmatch: the keys, unless DEHACKED says otherwise
   bool bossDeath = false;        // its death may end the map: the boss brain, the boss action's callers
+  // The lump that alone gives the type its number, when a mod's actor defines it.
+  std::optional<mods::ActorLanguage> definedBy;
 };
 
+// The kind of a type in DOOM and DOOM II, with ZDoom's and Boom's additions.
 ThingKind classifyThing(std::int32_t type);
+
+// Whether the type lies in one of ZDoom's ranges of engine markers (118, 1400-1411, 9001-9036, ...).
+bool isZdoomMarker(std::int32_t type);
 
 }  // namespace veldrun::maps

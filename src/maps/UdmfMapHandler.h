@@ -18,6 +18,7 @@ class UdmfMapHandler final : public udmf::Handler {
   void blockAssignment(std::string_view key, const udmf::Value& value) override;
   void endBlock() override;
   void syntaxError(const std::string& message) override;
+  bool listsSyntaxErrors() const override;
   // After the reading: how many syntax errors went unlisted, as one warning.
   void finish();
 

@@ -60,11 +60,11 @@ std::optional<std::size_t> findLumpOfNote(std::uint64_t packed) {
 }
 
 std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, CompatLevel>, 5> telling = {{
+  // DECORATE and ZSCRIPT are evidence only where a map spawns a thing that they alone define
+  // (the map's "DECORATE thing N"); otherwise the file's extras.
+  static constexpr std::array<std::pair<std::string_view, CompatLevel>, 3> telling = {{
       {"SWITCHES", CompatLevel::Boom},
       {"ANIMATED", CompatLevel::Boom},
-      {"DECORATE", CompatLevel::Zdoom},
-      {"ZSCRIPT", CompatLevel::Zdoom},
       {"TEXTURES", CompatLevel::Zdoom},
   }};
   for (const auto& [lump, level] : telling)
@@ -73,9 +73,10 @@ std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {
 }
 
 std::optional<std::string> lumpExtra(std::string_view name) {
-  static constexpr std::array<std::string_view, 11> extras = {"ZMAPINFO", "MAPINFO",  "EMAPINFO", "UMAPINFO",
-                                                              "GAMEINFO", "LANGUAGE", "SNDINFO",  "GLDEFS",
-                                                              "SBARINFO", "MUSINFO",  "ANIMDEFS"};
+  // DECORATE and ZSCRIPT stay extras only while no map spawns a thing they alone define.
+  static constexpr std::array<std::string_view, 13> extras = {
+      "ZMAPINFO", "MAPINFO", "EMAPINFO", "UMAPINFO", "GAMEINFO", "LANGUAGE", "SNDINFO",
+      "GLDEFS",   "SBARINFO", "MUSINFO", "ANIMDEFS", "DECORATE", "ZSCRIPT"};
   for (const std::string_view lump : extras)
     if (equalsIgnoringAsciiCase(name, lump)) return std::string(lump) + " lump";
   return std::nullopt;

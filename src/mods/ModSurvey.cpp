@@ -16,8 +16,8 @@
 namespace veldrun::mods {
 
 bool ModSurvey::readsText(std::string_view name) {
-  static constexpr std::array<std::string_view, 7> read = {"DEHACKED", "COMPLVL",  "UMAPINFO", "MAPINFO",
-                                                           "ZMAPINFO", "GAMEINFO", "LANGUAGE"};
+  static constexpr std::array<std::string_view, 9> read = {"DEHACKED", "COMPLVL",  "UMAPINFO", "MAPINFO", "ZMAPINFO",
+                                                           "GAMEINFO", "LANGUAGE", "DECORATE", "ZSCRIPT"};
   // Each is a lump of note: asked of every lump, the one lookup rejects the rest.
   const auto note = findLumpOfNote(name);
   return note && std::find(read.begin(), read.end(), lumpsOfNote[*note]) != read.end();
@@ -62,6 +62,7 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     const TitleFindings found = include_ ? readMapinfoTitles(text, include_) : readMapinfoTitles(text);
     mergeLaterTitles(lump == "ZMAPINFO" ? titles_.zmapinfo : titles_.mapinfo, found.maps);
     addWarnings(lump, found.warnings);
+    readDoomEdNums(lump, text, editorNumbers_);
   } else if (lump == "DEHACKED") {
     DehackedFindings found = readDehacked(text);
     mergeLaterTitles(titles_.dehacked, found.titles);
@@ -79,6 +80,10 @@ std::optional<std::size_t> ModSurvey::addLump(std::string_view name, std::string
     const ComplvlFindings found = readComplvl(text);
     declared_ = found.level;
     addWarnings(lump, found.warnings);
+  } else if (lump == "DECORATE" || lump == "ZSCRIPT") {
+    // Read once the whole file is known: an #include may name a lump further on.
+    actorLumps_.push_back(
+        {lump == "DECORATE" ? ActorLanguage::Decorate : ActorLanguage::Zscript, lump, std::string(text)});
   } else if (lump == "LANGUAGE") {
     addWarnings(lump, readLanguage(text, titles_.language));
   } else if (lump == "GAMEINFO") {
@@ -109,7 +114,7 @@ ModFacts ModSurvey::facts(std::span<const std::string> levelNames) const {
   facts.namespaces = namespaces_.counts();
   for (std::size_t i = 0; i < lumpsOfNote.size(); ++i)
     if (held_.test(i)) facts.lumpsOfNote.emplace_back(lumpsOfNote[i]);
-  facts.iwad = guessIwad(gameinfoIwad_, levelNames);
+  facts.iwad = guessIwad(gameinfoIwad_, levelNames, oneGameThings_);
   facts.compat = evidence_;
   facts.extras = extras_;
   facts.declared = declared_;
@@ -117,6 +122,23 @@ ModFacts ModSurvey::facts(std::span<const std::string> levelNames) const {
   facts.dehackedVersion = dehackedVersion_;
   facts.warnings = warnings_;
   return facts;
+}
+
+}  // namespace veldrun::mods
+
+namespace veldrun::mods {
+
+ActorFindings ModSurvey::actors(const IncludeReader& include) const {
+  ActorFindings findings;
+  for (const ActorLump& lump : actorLumps_) {
+    if (lump.language == ActorLanguage::Decorate)
+      readDecorate(lump.name, lump.text, include, findings);
+    else
+      readZscript(lump.name, lump.text, include, findings);
+  }
+  findings.editorNumbers = editorNumbers_.editorNumbers;
+  findings.warnings.insert(findings.warnings.end(), editorNumbers_.warnings.begin(), editorNumbers_.warnings.end());
+  return findings;
 }
 
 }  // namespace veldrun::mods

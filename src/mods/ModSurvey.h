@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mods/ActorDefinitions.h"
 #include "mods/CompatLevel.h"
 #include "mods/DehackedThings.h"
 #include "mods/IwadGuess.h"
@@ -42,7 +43,7 @@ struct ModFacts {
 class ModSurvey {
  public:
   // Whether the survey wants the lump's text: DEHACKED, COMPLVL, UMAPINFO, MAPINFO,
-  // ZMAPINFO, GAMEINFO, LANGUAGE (any letter case).
+  // ZMAPINFO, GAMEINFO, LANGUAGE, DECORATE, ZSCRIPT (any letter case).
   static bool readsText(std::string_view name);
 
   // Whether a directory entry's name (packed as common/PackedName.h packs it) is neither a
@@ -77,6 +78,17 @@ class ModSurvey {
   // The facts, with the file's level names (in any order) for the IWAD guess.
   ModFacts facts(std::span<const std::string> levelNames) const;
 
+  // The spawning things of the maps that only one game defines, for the IWAD guess when no
+  // GAMEINFO names the IWAD.
+  void setOneGameThings(const OneGameThings& things) { oneGameThings_ = things; }
+  bool gameinfoNamesIwad() const { return gameinfoIwad_.has_value(); }
+  // The game guessed from GAMEINFO or the things alone, before the levels are known.
+  std::optional<Game> gameBeforeLevels() const { return guessIwad(gameinfoIwad_, {}, oneGameThings_).guess; }
+
+  // The actors of the DECORATE and ZSCRIPT lumps, in directory order, with their includes
+  // read through include, and the DoomEdNums of MAPINFO and ZMAPINFO.
+  ActorFindings actors(const IncludeReader& include) const;
+
  private:
   void addEvidence(CompatEvidence evidence);
   void addWarnings(std::string_view lump, const std::vector<std::string>& warnings);
@@ -87,6 +99,13 @@ class ModSurvey {
   IncludeReader include_;
   std::optional<std::string> gameinfoIwad_;
   std::optional<std::int64_t> dehackedVersion_;
+  OneGameThings oneGameThings_;
+  struct ActorLump {
+    ActorLanguage language;
+    std::string name, text;
+  };
+  std::vector<ActorLump> actorLumps_;
+  ActorFindings editorNumbers_;  // the DoomEdNums read so far
   std::vector<DehackedThing> dehackedThings_;
   BossActionsByMap bossActions_;
   std::vector<CompatEvidence> evidence_;

@@ -14,10 +14,15 @@ struct PackedPictureBuffer::Compressor {
   ~Compressor() { deflateEnd(&stream); }
 };
 
+constexpr int fastestLevel = Z_BEST_SPEED;
+
 PackedPictureBuffer::PackedPictureBuffer(std::ostream& target)
     : target_(target), compressor_(std::make_unique<Compressor>()) {
   // 15 window bits, plus 16 for the gzip wrapper that the browsers' DecompressionStream reads.
-  if (deflateInit2(&compressor_->stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  // The fastest level: compressing is most of what the page costs, and a map's lines are text
+  // that repeats so much that level 1 already takes the pictures to about a quarter (Freedoom
+  // 2: 4.8 MB of SVG, a page of 1.36 MB; zlib's default makes it 1.01 MB in nearly three times the time).
+  if (deflateInit2(&compressor_->stream, fastestLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("zlib cannot start a gzip stream");
   setp(input_.data(), input_.data() + input_.size());
 }

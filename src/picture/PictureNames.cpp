@@ -44,7 +44,7 @@ std::string safeFileName(std::string_view name) {
 }
 
 std::string UniqueNames::take(std::string_view name) {
-  std::string safe = safeFileName(name);
+  std::string safe = safeFileName(name);  // not const: returned, it is moved
   if (taken_.insert(lowerCased(safe)).second) return safe;
   // Every suffix up to the last one given is taken: the search goes on from there.
   unsigned& suffix = lastSuffix_.try_emplace(lowerCased(safe), 1).first->second;

@@ -17,7 +17,7 @@ struct Column {
   const char* hint;
 };
 
-constexpr std::array<Column, 13> columns = {{
+constexpr std::array<Column, 16> columns = {{
     {"Picture", "", "click a picture to see it large"},
     {"File", "text", ""},
     {"Map", "text", ""},
@@ -28,6 +28,9 @@ constexpr std::array<Column, 13> columns = {{
     {"Monsters S4", "num", "monsters at skill 4 in single player"},
     {"HP S3", "num", "the monsters' spawn health at skill 3 in single player"},
     {"HP S4", "num", "the monsters' spawn health at skill 4 in single player"},
+    {"Kills S3", "num", "what the intermission counts as kills at skill 3 in single player"},
+    {"Kills S4", "num", "what the intermission counts as kills at skill 4 in single player"},
+    {"Items S4", "num", "what the intermission counts as items at skill 4 in single player"},
     {"Secrets", "num", "secret sectors"},
     {"Exit", "text", ""},
     {"Warnings", "text", ""},
@@ -36,6 +39,16 @@ constexpr std::array<Column, 13> columns = {{
 void textCell(std::ostream& out, std::optional<std::string_view> text) {
   out << "<td>";
   if (text) writeXmlText(out, *text);
+  out << "</td>";
+}
+
+// The file's name, with its whole path as the cell's title when they differ.
+void fileCell(std::ostream& out, std::string_view path, std::string_view name) {
+  if (name.empty() || name == path) return textCell(out, path);
+  out << "<td title=\"";
+  writeXmlText(out, path);
+  out << "\">";
+  writeXmlText(out, name);
   out << "</td>";
 }
 
@@ -58,6 +71,7 @@ void ReportPageWriter::begin(std::string_view caption, bool missingColumn) {
   writeXmlText(out_, caption);
   out_ << "</h1>\n<p class=\"bar\"><input id=\"filter\" type=\"search\" placeholder=\"Filter\" "
           "aria-label=\"Show only the rows that hold this text\"><span id=\"shown\"></span></p>\n"
+          "<ul id=\"files\"></ul>\n"
           "<table id=\"maps\">\n<thead><tr>";
   for (const auto& column : columns) {
     if (missingColumn && std::string_view(column.label) == "Warnings")
@@ -70,9 +84,8 @@ void ReportPageWriter::begin(std::string_view caption, bool missingColumn) {
   out_ << "</tr></thead>\n<tbody>\n";
 }
 
-void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture,
-                           std::optional<std::string_view> missing) {
-  out_ << (row.error ? "<tr class=\"error\">" : "<tr>") << "<td>";
+void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture) {
+  out_ << (row.error ? "<tr class=\"error\">" : row.wholeFile ? "<tr class=\"file\">" : "<tr>") << "<td>";
   if (picture) {
     out_ << "<img class=\"pic\" alt=\"";
     writeXmlText(out_, row.map.value_or("unnamed"));
@@ -84,7 +97,7 @@ void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture,
     out_ << "\">";
   }
   out_ << "</td>";
-  textCell(out_, row.file);
+  fileCell(out_, row.file, row.fileName);
   textCell(out_, row.map);
   textCell(out_, row.title);
   textCell(out_, row.format);
@@ -93,9 +106,12 @@ void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture,
   numberCell(out_, row.monstersSkill4);
   numberCell(out_, row.monsterHpSkill3);
   numberCell(out_, row.monsterHpSkill4);
+  numberCell(out_, row.killsSkill3);
+  numberCell(out_, row.killsSkill4);
+  numberCell(out_, row.itemsSkill4);
   numberCell(out_, row.secrets);
   textCell(out_, row.exit ? std::optional<std::string_view>(*row.exit ? "yes" : "no") : std::nullopt);
-  if (missing) textCell(out_, missing);
+  if (row.missing) textCell(out_, row.missing);
   out_ << "<td class=\"w\">";
   bool first = true;
   const auto item = [&](std::string_view text) {
@@ -105,6 +121,29 @@ void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture,
   };
   if (row.error) item(*row.error);
   for (const auto& warning : row.warnings) item(warning);
+  out_ << "</td></tr>\n";
+}
+
+void ReportPageWriter::fileSummary(const FileSummary& summary) {
+  // A hidden row among the others, which the script moves to the list: a table body holds rows only.
+  out_ << "<tr class=\"summary\" hidden";
+  if (!summary.fileName.empty() && summary.fileName != summary.file) {
+    out_ << " title=\"";
+    writeXmlText(out_, summary.file);
+    out_ << '"';
+  }
+  out_ << "><td><b>";
+  writeXmlText(out_, summary.fileName.empty() ? summary.file : summary.fileName);
+  out_ << "</b>: ";
+  if (summary.error) {
+    out_ << "error, ";
+    writeXmlText(out_, *summary.error);
+  } else {
+    out_ << summary.maps << (summary.maps == 1 ? " map" : " maps");
+    if (summary.killsSkill4) out_ << ", " << *summary.killsSkill4 << (*summary.killsSkill4 == 1 ? " kill" : " kills");
+    out_ << ", " << summary.secrets << (summary.secrets == 1 ? " secret" : " secrets");
+    if (summary.killsSkill4) out_ << " (kills at skill 4)";
+  }
   out_ << "</td></tr>\n";
 }
 

@@ -24,6 +24,24 @@ struct ReportRow {
   std::optional<bool> exit;  // absent when not known
   std::span<const std::string> warnings;
   std::optional<std::string_view> error;  // the failure as one line: the row is marked as an error
+  std::optional<std::uint64_t> killsSkill3 = {}, killsSkill4 = {}, itemsSkill4 = {};  // single player
+  // The file's name without its folder, shown with the whole path as the cell's title; the
+  // path itself when empty.
+  std::string_view fileName = {};
+  // The row of a file without maps: format holds the file's type, compat its own level.
+  bool wholeFile = false;
+  // On a page with the Missing column (--iwad): the row's cell, empty when nothing is missing.
+  std::optional<std::string_view> missing = {};
+};
+
+// One probed file in the list above the table: what its maps add up to.
+struct FileSummary {
+  std::string_view file;  // the path as given or found
+  std::string_view fileName;
+  std::uint64_t maps = 0;
+  std::optional<std::uint64_t> killsSkill4;  // single player; absent when no map's kills are known
+  std::uint64_t secrets = 0;
+  std::optional<std::string_view> error;  // the error's kind, for a file that failed
 };
 
 // Writes the map's picture (an SVG document) into the stream it is given.
@@ -42,9 +60,10 @@ class ReportPageWriter {
   // missingColumn: with --iwad, the Missing column before Warnings.
   void begin(std::string_view caption, bool missingColumn = false);
   // One row; an empty picture source writes no picture.
-  // missing: on a page with the Missing column, the row's cell of it (empty when nothing is missing).
-  void row(const ReportRow& row, const PictureSource& picture = {},
-           std::optional<std::string_view> missing = std::nullopt);
+  void row(const ReportRow& row, const PictureSource& picture = {});
+  // The file's line in the list above the table. Written among the rows as a hidden row, as the
+  // files come, and put in its place by the page's script: the page is never held back for it.
+  void fileSummary(const FileSummary& summary);
   // The end of the table, the large-picture viewer and the script.
   void end();
 

@@ -11,7 +11,7 @@ h1{font-size:1.3em;margin:0 0 .5em}
 #shown{margin-left:1em;color:#555}
 #maps,#maps thead,#maps tbody{display:block}
 #maps thead{position:sticky;top:0;z-index:1}
-#maps tr{display:grid;grid-template-columns:106px 11em 5.5em 12em 5em 5.5em repeat(5,6.2em) 3.5em 14em}
+#maps tr{display:grid;grid-template-columns:106px 11em 5.5em 12em 5em 5.5em repeat(8,6.2em) 3.5em 14em}
 #maps tbody tr{content-visibility:auto;contain-intrinsic-size:auto 78px}
 #maps tr[hidden]{display:none}
 th,td{border:solid #ccc;border-width:0 1px 1px 0;padding:2px 6px;text-align:left}
@@ -23,6 +23,9 @@ th[aria-sort=ascending]::after{content:" \25B2"}
 th[aria-sort=descending]::after{content:" \25BC"}
 td.n{text-align:right;font-variant-numeric:tabular-nums}
 tr.error td{background:#fde2e2}
+tr.file td{background:#f3f3f3}
+#files{margin:0 0 .5em;padding-left:1.2em;color:#333}
+#files:empty{display:none}
 tr.error td.w{color:#8b0000;font-weight:bold}
 img.pic{display:block;width:96px;height:72px;object-fit:contain;cursor:zoom-in;background:#fff}
 #viewer{position:fixed;inset:0;z-index:2;background:rgba(0,0,0,.75);cursor:zoom-out}
@@ -41,7 +44,18 @@ const std::string_view reportPageScript = R"js(
   const shown = document.getElementById("shown");
   const viewer = document.getElementById("viewer");
   const large = viewer.querySelector("img");
-  const total = body.rows.length;
+  // Each file's line, written among the rows as the files came, goes to the list above.
+  const files = document.getElementById("files");
+  for (const row of body.querySelectorAll("tr.summary")) {
+    const line = document.createElement("li");
+    if (row.title) line.title = row.title;
+    line.append(...row.cells[0].childNodes);
+    files.appendChild(line);
+    row.remove();
+  }
+  // A file without maps has a row of its own; the count is of maps (and failed files).
+  const isMap = (row) => !row.classList.contains("file");
+  const total = Array.from(body.rows).filter(isMap).length;
   let sortedBy = -1;
   let descending = false;
 
@@ -91,7 +105,7 @@ const std::string_view reportPageScript = R"js(
         texts.set(row, text);
       }
       row.hidden = wanted !== "" && !text.includes(wanted);
-      if (!row.hidden) ++visible;
+      if (!row.hidden && isMap(row)) ++visible;
     }
     showCount(visible);
   });

@@ -48,6 +48,10 @@ struct OpenedFolder {
   std::string failure;                   // the system's reason when there is no folder
 };
 
+// Removes the temporary file of every file not finished, for a run that ends at once (its
+// standard output failed): no part of them is left behind. Nothing is made or finished after it.
+void removeUnfinishedFiles();
+
 // The folder name (one path component) in root, each made when missing: root as the user gave
 // it, links and all; name only as a folder of its own, never through a link or, on Windows,
 // another reparse point.

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <random>
 
 namespace veldrun::platform {
@@ -19,6 +21,41 @@ std::string temporaryName(const std::string& name) {
   std::string suffix;
   for (int i = 0; i < 8; ++i, value /= 36) suffix += digits[value % 36];
   return "." + name + "." + suffix + ".tmp";
+}
+
+namespace {
+
+struct Unfinished {
+  std::mutex mutex;
+  std::map<std::uint64_t, std::function<void()>> files;
+  std::uint64_t next = 0;
+};
+
+Unfinished& unfinished() {
+  static Unfinished* const all = new Unfinished;  // never destroyed: a thread may still use it at the exit
+  return *all;
+}
+
+}  // namespace
+
+std::uint64_t UnfinishedFiles::add(std::function<void()> remove) {
+  Unfinished& all = unfinished();
+  std::lock_guard lock(all.mutex);
+  all.files.emplace(all.next, std::move(remove));
+  return all.next++;
+}
+
+void UnfinishedFiles::take(std::uint64_t number) {
+  Unfinished& all = unfinished();
+  std::lock_guard lock(all.mutex);
+  all.files.erase(number);
+}
+
+void UnfinishedFiles::removeAll() {
+  Unfinished& all = unfinished();
+  all.mutex.lock();  // held for good: the run ends, and no file is added or finished meanwhile
+  for (const auto& [number, remove] : all.files) remove();
+  all.files.clear();
 }
 
 }  // namespace veldrun::platform

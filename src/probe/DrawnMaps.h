@@ -2,6 +2,7 @@
 // into its row of the report page (--format html), or into both at once.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,9 +30,9 @@ struct MapToDraw {
 class DrawnMaps final : public MapViews {
  public:
   // path: the probed file's, as found; pictureFolder: its folder of pictures; rows: where
-  // the page's rows go. Either may be absent. workers: where the pictures of a file without
-  // rows are drawn while the record goes on; without them, or with rows (which are written in
-  // the record's order), each is drawn in its view.
+  // the page's rows go. Either may be absent. workers: where the pictures and rows are drawn
+  // while the record goes on (the rows still written in the record's order); without them,
+  // each is drawn in its view.
   DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
             DrawingWorkers* workers = nullptr);
   DrawnMaps(const DrawnMaps&) = delete;
@@ -53,7 +54,15 @@ class DrawnMaps final : public MapViews {
     OpenedPicture picture;
     MapToDraw map;
   };
+  // A row of the page drawn on a worker, written once it and the rows before it are done.
+  struct RowInFlight {
+    DrawingWorkers::Batch batch;
+    std::string text;
+  };
   void postHeld();
+  void postRow(platform::ReadableFile& file, const ViewedMap& viewed, MapToDraw map,
+               std::optional<OpenedPicture> picture);
+  void writeFirstRow();
 
   std::string path_;
   std::optional<MapPictureFiles> pictures_;
@@ -62,6 +71,7 @@ class DrawnMaps final : public MapViews {
   DrawingWorkers* workers_;
   DrawingWorkers::Batch batch_;
   std::unique_ptr<HeldPicture> held_;
+  std::deque<std::unique_ptr<RowInFlight>> rowsInFlight_;
 };
 
 }  // namespace veldrun::probe

@@ -203,6 +203,9 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   ModPass pass;
   const std::optional<UnreadLump> unread = gatherWadModFacts(wad, fileSize, pass);
   addCompanions(path, wad, files, pass);
+  // The game and the actors decide what the maps' things are, before the first is counted.
+  if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(countOneGameThings(wad, file, fileSize));
+  pass.readActors(wadIncludeReader(wad, fileSize));
   if (writer.wantsErrorKindAhead()) {
     if (const auto kind = predictedError(wad, fileSize))
       writer.errorKindAhead(errorKindName(*kind));

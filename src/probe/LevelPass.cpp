@@ -1,11 +1,16 @@
 // The one walk of the directory that both the file's marks and its maps come from.
 #include "probe/LevelPass.h"
 
+#include <cstring>
 #include <functional>
+#include <string>
 
+#include "maps/GameCatalogues.h"
 #include "maps/MapAnalysis.h"
 #include "maps/TextureUses.h"
 #include "probe/LevelChecksum.h"
+#include "maps/MapRecords.h"
+#include "maps/PlayTally.h"
 #include "probe/LevelObject.h"
 #include "survey/DirectoryWalk.h"
 
@@ -114,6 +119,51 @@ PassForecast forecastLevelsPass(WadFile& wad, std::uint64_t fileSize) {
     return !forecast.outOfRange;
   });
   return forecast;
+}
+
+namespace {
+
+// A THINGS lump larger than this (over 400,000 Doom things) is not read for the guess.
+constexpr std::uint64_t thingsLumpBound = 4u << 20;
+
+void countThing(mods::OneGameThings& things, const maps::SpawnedThing& thing) {
+  if (thing.skills == 0 || thing.modes == 0) return;  // never spawned: no engine looks it up
+  const bool doom = maps::gameDefinesThing(maps::ThingGame::Doom, thing.type);
+  const bool heretic = maps::gameDefinesThing(maps::ThingGame::Heretic, thing.type);
+  const bool hexen = maps::gameDefinesThing(maps::ThingGame::Hexen, thing.type);
+  if (doom + heretic + hexen != 1) return;
+  ++(doom ? things.doom : heretic ? things.heretic : things.hexen);
+}
+
+}  // namespace
+
+mods::OneGameThings countOneGameThings(WadFile& wad, platform::ReadableFile& file, std::uint64_t fileSize) {
+  mods::OneGameThings things;
+  std::string bytes;
+  walkDirectoryMaps(wad, false, [&](const maps::FoundMap& map) {
+    if (map.format == maps::MapFormat::Udmf || !map.things) return true;
+    const DirectoryEntry& entry = map.things->entry;
+    if (!lumpFits(entry, fileSize) || entry.size > thingsLumpBound) return true;
+    bytes.resize(entry.size);
+    if (file.readUpTo(entry.filePos, bytes.data(), bytes.size()) != bytes.size()) return true;
+    const bool hexen = map.format == maps::MapFormat::Hexen;
+    const std::size_t size = hexen ? maps::hexenThingSize : maps::doomThingSize;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+      if (hexen) {
+        unsigned char record[maps::hexenThingSize];
+        std::memcpy(record, bytes.data() + at, sizeof record);
+        const maps::MapThing decoded = maps::decodeHexenThing(record);
+        countThing(things, maps::spawnFromHexenFlags(decoded.type, decoded.flags));
+      } else {
+        unsigned char record[maps::doomThingSize];
+        std::memcpy(record, bytes.data() + at, sizeof record);
+        const maps::MapThing decoded = maps::decodeDoomThing(record);
+        countThing(things, maps::spawnFromDoomFlags(decoded.type, decoded.flags));
+      }
+    }
+    return true;
+  });
+  return things;
 }
 
 }  // namespace veldrun::probe

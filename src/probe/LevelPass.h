@@ -50,4 +50,10 @@ struct PassForecast {
 };
 PassForecast forecastLevelsPass(WadFile& wad, std::uint64_t fileSize);
 
+// The spawning things of the Doom- and Hexen-format maps whose editor number only one of
+// DOOM, Heretic and Hexen defines, for the IWAD guess. A THINGS lump that does not lie in
+// the file, or holds more than a bound, is left out (the levels pass reports it). UDMF maps
+// are left out: their TEXTMAP would be read twice.
+mods::OneGameThings countOneGameThings(WadFile& wad, platform::ReadableFile& file, std::uint64_t fileSize);
+
 }  // namespace veldrun::probe

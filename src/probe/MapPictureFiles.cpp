@@ -26,7 +26,7 @@ NewFileBuffer::int_type NewFileBuffer::overflow(int_type c) {
 
 int NewFileBuffer::sync() {
   file_.write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-  setp(block_, block_ + sizeof block_);
+  setp(block_.data(), block_.data() + block_.size());
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The pictures of --svg DIR: each map of a probed file in its own file, DIR/<file>/<map>.svg.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -27,11 +28,7 @@ std::string pathFileName(std::string_view path);
 // drawing's.
 class NewFileBuffer final : public std::streambuf {
  public:
-  // The block is filled before it is written: it needs no zeros first.
-  explicit NewFileBuffer(platform::NewFile& file)  // NOLINT(cppcoreguidelines-pro-type-member-init)
-      : file_(file) {
-    setp(block_, block_ + sizeof block_);
-  }
+  explicit NewFileBuffer(platform::NewFile& file) : file_(file) { setp(block_.data(), block_.data() + block_.size()); }
 
  protected:
   int_type overflow(int_type c) override;
@@ -39,7 +36,7 @@ class NewFileBuffer final : public std::streambuf {
 
  private:
   platform::NewFile& file_;
-  char block_[64 * 1024];
+  std::array<char, std::size_t{64} * 1024> block_{};
 };
 
 // A picture named, and then opened to be drawn.

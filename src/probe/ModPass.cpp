@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/AsciiCase.h"
+#include "maps/ActorKinds.h"
 #include "mods/Complvl.h"
 #include "mods/LumpsOfNote.h"
 #include "probe/FileCompat.h"
@@ -25,6 +26,17 @@ void ModPass::addLump(std::uint64_t index, std::string_view name, const std::opt
 void ModPass::addArchiveMember(std::uint64_t index, std::string_view path,
                                const std::optional<std::string_view>& text) {
   noteIndex(index, text ? survey_.addArchiveMember(path, *text) : survey_.addArchiveMember(path));
+}
+
+void ModPass::readActors(const mods::IncludeReader& include) {
+  const mods::ActorFindings actors = survey_.actors(include);
+  for (const std::string& warning : actors.warnings) warnings_.push_back(warning);
+  maps::ThingGame game = maps::ThingGame::Doom;
+  if (const auto guess = survey_.gameBeforeLevels()) {
+    if (*guess == mods::Game::Heretic) game = maps::ThingGame::Heretic;
+    if (*guess == mods::Game::Hexen) game = maps::ThingGame::Hexen;
+  }
+  thingRules_ = maps::ThingRules(game, maps::actorThingKinds(actors, game));
 }
 
 void ModPass::offerReleaseText(const std::string& source, std::string_view text) {
@@ -54,6 +66,7 @@ maps::FileContext ModPass::mapContext(std::string_view mapName) {
   }
   maps::FileContext context;
   context.things = things_ ? &*things_ : nullptr;
+  context.rules = thingRules_.plainDoom() ? nullptr : &thingRules_;
   const auto& bossActions = survey_.bossActions();
   if (const auto found = bossActions.find(asciiUpperCased(mapName)); found != bossActions.end()) {
     std::vector<maps::BossAction> actions;
@@ -149,6 +162,13 @@ ModPass::CompatFindings ModPass::fileCompat(const mods::ModFacts& facts) const {
       compat.evidence.push_back(std::move(item.text));
   compat.level = std::max(levelsCompat_, mods::highestCompatLevel(facts.compat));
   compat.extras = facts.extras;
+  // DECORATE and ZSCRIPT are evidence once a map spawns a thing they alone define.
+  std::erase_if(compat.extras, [&](const std::string& extra) {
+    const std::string thing = extra.substr(0, extra.find(' ')) + " thing ";
+    return (thing == "DECORATE thing " || thing == "ZSCRIPT thing ") &&
+           std::any_of(compat.evidence.begin(), compat.evidence.end(),
+                       [&](const std::string& seen) { return seen.starts_with(thing); });
+  });
   compat.declared = facts.declared;
   compat.complevel = mods::portComplevel(facts.declared.value_or(compat.level), facts.iwad.guess, facts.gameinfoIwad);
   // A Boom-family port loads a limit-removing map at any complevel: only the rules it plays

@@ -17,6 +17,7 @@
 #include "maps/GameThings.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapFacts.h"
+#include "maps/ThingRules.h"
 #include "mods/ModSurvey.h"
 #include "probe/FileCompat.h"
 #include "probe/RecordWriter.h"
@@ -68,6 +69,14 @@ class ModPass {
   // The level's title by precedence; the name compares without regard to case.
   std::optional<mods::ChosenTitle> title(std::string_view levelName) const { return survey_.title(levelName); }
 
+  // Once the mod pass is over and before the levels: the things only one game defines (when
+  // no GAMEINFO names the IWAD), then the actors, whose #include reads through include.
+  bool gameinfoNamesIwad() const { return survey_.gameinfoNamesIwad(); }
+  void setOneGameThings(const mods::OneGameThings& things) { survey_.setOneGameThings(things); }
+  void readActors(const mods::IncludeReader& include);
+  // The file's game and actors, as readActors left them, for counting its maps.
+  const maps::ThingRules& thingRules() const { return thingRules_; }
+
   // A level as the levels pass wrote it, in directory order: its name (for the IWAD guess),
   // where it begins, and its compatibility level with its evidence.
   void addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat);
@@ -104,6 +113,7 @@ class ModPass {
   mods::ModFacts facts() const;
 
   mods::ModSurvey survey_;
+  maps::ThingRules thingRules_;
   std::map<std::string, DirectoryEntry, std::less<>> acsLibraries_;
   bool thingsMade_ = false;
   std::optional<maps::GameThings> things_;  // only when a DEHACKED changes the table

@@ -14,6 +14,7 @@
 #include "archive/ZipArchive.h"
 #include "archive/ZipInMemory.h"
 #include "common/AsciiCase.h"
+#include "common/MemoryBudget.h"
 #include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "maps/LumpRecords.h"
@@ -72,11 +73,13 @@ archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::Zi
 struct WadInMemory {
   std::unique_ptr<platform::MemoryFile> bytes;
   WadFile wad;
+  MemoryBudget::Hold hold;  // the bytes count in the workers' budget as long as they are kept
 };
 
-std::unique_ptr<WadInMemory> openWadBytes(std::string bytes, const std::string& name) {
+std::unique_ptr<WadInMemory> openWadBytes(archive::MemberRead read, const std::string& name) {
   auto opened = std::make_unique<WadInMemory>();
-  opened->bytes = std::make_unique<platform::MemoryFile>(std::move(bytes));
+  opened->bytes = std::make_unique<platform::MemoryFile>(std::move(read.bytes));
+  opened->hold = std::move(read.hold);
   platform::MemoryFile& file = *opened->bytes;
   const auto problem = openWadFile(opened->wad, name,
                                    [&file](const std::string&) { return std::make_unique<maps::BorrowedFile>(file); });
@@ -109,6 +112,25 @@ MemberMaps findMemberMaps(WadFile& wad, bool firstOnly) {
   const std::optional<maps::FoundMap> open = detector.finish();
   take(open ? &*open : nullptr);
   return found;
+}
+
+// The lumps between A_START and A_END of a WAD, by their upper-cased names, the last of a
+// name winning.
+std::map<std::string, DirectoryEntry> acsLibraries(WadFile& wad) {
+  std::map<std::string, DirectoryEntry> libraries;
+  bool inside = false;
+  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
+    DirectoryEntry entry{};
+    if (!readDirectoryEntry(wad, i, entry)) break;
+    const std::string_view name(entry.name, packedNameLength(packedLumpName(entry.name)));
+    if (equalsIgnoringAsciiCase(name, "A_START"))
+      inside = true;
+    else if (equalsIgnoringAsciiCase(name, "A_END"))
+      inside = false;
+    else if (inside)
+      libraries.insert_or_assign(asciiUpperCased(name), entry);
+  }
+  return libraries;
 }
 
 // Where a level comes from: a map WAD under maps/ (its first map), or an embedded WAD (all).
@@ -153,6 +175,7 @@ class ArchiveReading {
   std::vector<std::string> embedded_;
   std::vector<std::unique_ptr<archive::ZipInMemory>> wrapped_;
   std::uint64_t wrappedBytes_ = 0;
+  std::vector<MemoryBudget::Hold> wrappedHolds_;  // the wrapped archives' bytes in the workers' budget
   std::map<const archive::ZipMember*, std::string> texts_;  // the text members read, by member
 };
 
@@ -237,7 +260,7 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
     return;
   }
   const std::uint64_t size = read.bytes.size();
-  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read.bytes), member.name);
+  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read), member.name);
   if (!wad) {
     pass_.addWarning("member " + quoted(shown) + " is not a WAD; it is not read");
     return;
@@ -309,6 +332,7 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
     pass_.addWarning(read.warning + "; it is not read");
     return;
   }
+  MemoryBudget::Hold hold = std::move(read.hold);
   auto opened = archive::ZipInMemory::open(std::move(read.bytes));
   if (const auto* message = std::get_if<std::string>(&opened)) {
     pass_.addWarning("member " + quoted(shown) + " is not a zip archive that can be read (" +
@@ -317,6 +341,7 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
   }
   embedded_.push_back(shown);
   wrapped_.push_back(std::make_unique<archive::ZipInMemory>(std::move(std::get<archive::ZipInMemory>(opened))));
+  wrappedHolds_.push_back(std::move(hold));
   const std::string stem(archive::splitMemberPath(laid.path).stem);
   gather(wrapped_.back()->archive(), stem, false, shown + ":", 1);
 }
@@ -344,9 +369,13 @@ void ArchiveReading::setIncludeReader(const archive::ZipArchive& zip, const arch
 
 void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view stem, bool releaseZip,
                             const std::string& prefix, int depth) {
-  for (const std::string& warning : zip.warnings())
-    pass_.addWarning(
-        controlsAsQuestionMarks(textUtf8(prefix.empty() ? warning : std::string(prefix).append(" ").append(warning))));
+  // The directory's warnings of an archive inside the zip name that archive first.
+  for (const std::string& warning : zip.warnings()) {
+    std::string text;
+    if (!prefix.empty()) text.append("in ").append(quoted(prefix.substr(0, prefix.size() - 1))).append(": ");
+    text.append(controlsAsQuestionMarks(textUtf8(warning)));
+    pass_.addWarning(std::move(text));
+  }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
   setIncludeReader(zip, layout, prefix);
   // The archive's map WADs are written in the order of its central directory.
@@ -392,7 +421,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
     return;
   }
   const std::string shown = quoted(source.entry);
-  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read.bytes), source.member->name);
+  std::unique_ptr<WadInMemory> wad = openWadBytes(std::move(read), source.member->name);
   if (!wad) {
     pass_.addWarning("member " + shown + " is not a WAD; its map is not read");
     return;
@@ -431,15 +460,26 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
   std::unique_ptr<WadInMemory> wad = std::move(source.kept);
   if (!wad) {
     archive::MemberRead read = readMember(*source.zip, *source.member, memberWadBound, source.entry);
-    if (read.ok()) wad = openWadBytes(std::move(read.bytes), source.member->name);
+    if (read.ok()) wad = openWadBytes(std::move(read), source.member->name);
     if (!wad) {
       pass_.addWarning("member " + quoted(source.entry) + " could not be read again; its maps are not read");
       return;
     }
   }
   const MemberMaps found = findMemberMaps(wad->wad, false);
+  const std::map<std::string, DirectoryEntry> libraries = acsLibraries(wad->wad);
   for (const maps::FoundMap& map : found.maps) {
-    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, map.name));
+    maps::FileContext mapContext = pass_.mapContext(map.name);
+    // The ACS libraries a map's BEHAVIOR loads are the WAD's own, between A_START and A_END.
+    mapContext.library = [&](std::string_view name) -> std::optional<std::string> {
+      const auto library = libraries.find(asciiUpperCased(name));
+      const std::string& bytes = wad->bytes->bytes();
+      if (library == libraries.end()) return std::nullopt;
+      const DirectoryEntry& entry = library->second;
+      if (entry.filePos > bytes.size() || entry.size > bytes.size() - entry.filePos) return std::nullopt;
+      return bytes.substr(entry.filePos, entry.size);
+    };
+    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext);
     LevelContext context;
     context.archiveEntry = source.entry;
     if (map.header) context.title = pass_.title(map.name);
@@ -529,6 +569,24 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   ArchiveReading reading(pass);
   const ArchiveName name = archiveName(path);
   reading.gather(zip, name.stem, name.releaseZip, "", 0);
+
+  // An actor lump's #include names a member by its path from the archive's root (after a
+  // top folder that every member shares).
+  pass.readActors([&](std::string_view name) -> std::optional<std::string> {
+    std::string wanted(name);
+    std::replace(wanted.begin(), wanted.end(), '\\', '/');
+    for (const archive::ZipMember& member : zip.members()) {
+      const std::string_view path = member.name;
+      const std::size_t slash = path.find('/');
+      const bool named = equalsIgnoringAsciiCase(path, wanted) ||
+                         (slash != std::string_view::npos && equalsIgnoringAsciiCase(path.substr(slash + 1), wanted));
+      if (member.isFolder() || member.overlapsWith || !named) continue;
+      archive::MemberRead read = readMember(zip, member, titleLumpBound, textUtf8(member.name));
+      if (read.ok()) return std::move(read.bytes);
+      return std::nullopt;
+    }
+    return std::nullopt;
+  });
 
   writer.key("levels");
   writer.beginArray();

@@ -1,9 +1,12 @@
-// The rows of --format html: each map of a file with its picture, and the file's error as a row.
+// The rows of --format html: each map of a file with its picture, a file without maps as a row
+// of its own, the file's error as a row, and each file's line in the list above the table.
 #include "probe/ReportRows.h"
 
-#include <sstream>
-#include <vector>
+#include <rapidjson/document.h>
 
+#include <sstream>
+
+#include "probe/MapPictureFiles.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -22,6 +25,21 @@ std::string pageText(const std::function<void(picture::ReportPageWriter&)>& writ
 
 void writeThrough(OutputSink& sink, const std::function<void(picture::ReportPageWriter&)>& write) {
   sink.write(pageText(write));
+}
+
+std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
+  return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return nullptr;
+  const auto found = object.FindMember(name);
+  return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+std::string_view stringOf(const rapidjson::Value* value) {
+  return value && value->IsString() ? std::string_view(value->GetString(), value->GetStringLength())
+                                    : std::string_view();
 }
 
 }  // namespace
@@ -48,48 +66,117 @@ std::string missingNames(const std::optional<MapResources>& resources) {
   return text;
 }
 
-void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture, bool missingColumn) {
+MapRow mapRowOf(const std::string& path, const ViewedMap& viewed, bool missingColumn) {
   const maps::MapFacts& facts = viewed.facts;
   const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
     return facts.play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
   };
-  const std::string shownPath = pathUtf8(path);
-  const std::string name = shownMapName(viewed);
-  const std::optional<std::string> title = shownMapTitle(viewed);
-  // The warnings of the level object, in its order.
-  std::vector<std::string> warnings;
-  for (const std::string& warning : facts.warnings) warnings.push_back(textUtf8(warning));
-  if (facts.readFailure) warnings.push_back(readFailureWarning(*facts.readFailure));
-  for (const std::string& warning : viewed.context.warnings) warnings.push_back(textUtf8(warning));
-  picture::ReportRow row;
-  row.file = shownPath;
-  if (viewed.nameBytes) row.map = name;
-  row.title = title;
+  MapRow row;
+  row.file = pathUtf8(path);
+  row.fileName = pathFileName(row.file);
+  if (viewed.nameBytes) row.map = shownMapName(viewed);
+  row.title = shownMapTitle(viewed);
   row.format = maps::mapFormatName(facts.format);
   row.compat = compatLevelName(facts.compat.level);
   row.monstersSkill3 = single(3, maps::PlayCounter::Monsters);
   row.monstersSkill4 = single(4, maps::PlayCounter::Monsters);
   row.monsterHpSkill3 = single(3, maps::PlayCounter::MonsterHp);
   row.monsterHpSkill4 = single(4, maps::PlayCounter::MonsterHp);
+  row.killsSkill3 = single(3, maps::PlayCounter::Kills);
+  row.killsSkill4 = single(4, maps::PlayCounter::Kills);
+  row.itemsSkill4 = single(4, maps::PlayCounter::Items);
   row.secrets = facts.secrets;
   row.exit = facts.exit;
-  row.warnings = warnings;
-  const std::string missing = missingNames(viewed.context.resources);
+  // The warnings of the level object, in its order.
+  for (const std::string& warning : facts.warnings) row.warnings.push_back(textUtf8(warning));
+  if (facts.readFailure) row.warnings.push_back(readFailureWarning(*facts.readFailure));
+  for (const std::string& warning : viewed.context.warnings) row.warnings.push_back(textUtf8(warning));
+  if (missingColumn) row.missing = missingNames(viewed.context.resources);
+  return row;
+}
+
+std::string mapRowText(const MapRow& row, const picture::PictureSource& picture) {
+  picture::ReportRow shown;
+  shown.file = row.file;
+  shown.fileName = row.fileName;
+  shown.map = viewOf(row.map);
+  shown.title = viewOf(row.title);
+  shown.format = row.format;
+  shown.compat = row.compat;
+  shown.monstersSkill3 = row.monstersSkill3;
+  shown.monstersSkill4 = row.monstersSkill4;
+  shown.monsterHpSkill3 = row.monsterHpSkill3;
+  shown.monsterHpSkill4 = row.monsterHpSkill4;
+  shown.killsSkill3 = row.killsSkill3;
+  shown.killsSkill4 = row.killsSkill4;
+  shown.itemsSkill4 = row.itemsSkill4;
+  shown.secrets = row.secrets;
+  shown.exit = row.exit;
+  shown.warnings = row.warnings;
+  shown.missing = viewOf(row.missing);
+  return pageText([&](picture::ReportPageWriter& page) { page.row(shown, picture); });
+}
+
+void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
+                 const picture::PictureSource& picture, bool missingColumn) {
+  sink.write(mapRowText(mapRowOf(path, viewed, missingColumn), picture));
+}
+
+void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record, bool missingColumn) {
+  rapidjson::Document parsed;
+  parsed.Parse(record.data(), record.size());
+  if (parsed.HasParseError() || !parsed.IsObject()) return;
+  const std::string file = pathUtf8(path);
+  const std::string fileName = pathFileName(file);
+  picture::FileSummary summary;
+  summary.file = file;
+  summary.fileName = fileName;
+  if (const rapidjson::Value* error = member(parsed, "error")) summary.error = stringOf(member(*error, "kind"));
+  const rapidjson::Value* levels = member(parsed, "levels");
+  if (levels && levels->IsArray()) {
+    for (const rapidjson::Value& level : levels->GetArray()) {
+      ++summary.maps;
+      const rapidjson::Value* secrets = member(level, "secrets");
+      if (secrets && secrets->IsUint64()) summary.secrets += secrets->GetUint64();
+      const rapidjson::Value* play = member(level, "play");
+      const rapidjson::Value* single = play ? member(*play, "single") : nullptr;
+      if (!single || !single->IsArray() || single->Size() < 4) continue;
+      const rapidjson::Value* kills = member((*single)[3], "kills");
+      if (kills && kills->IsUint64()) summary.killsSkill4 = summary.killsSkill4.value_or(0) + kills->GetUint64();
+    }
+  }
+  std::vector<std::string> warnings;
+  if (const rapidjson::Value* listed = member(parsed, "warnings"); listed && listed->IsArray())
+    for (const rapidjson::Value& warning : listed->GetArray()) warnings.emplace_back(stringOf(&warning));
+  const std::string type(stringOf(member(parsed, "type")));
+  const rapidjson::Value* compat = member(parsed, "compat");
+  const std::string level(stringOf(compat ? member(*compat, "level") : nullptr));
   writeThrough(sink, [&](picture::ReportPageWriter& page) {
-    page.row(row, picture, missingColumn ? std::optional<std::string_view>(missing) : std::nullopt);
+    page.fileSummary(summary);
+    // A file without maps is not lost from the table; a failed one has its error row.
+    if (summary.maps > 0 || summary.error) return;
+    picture::ReportRow row;
+    row.file = file;
+    row.fileName = fileName;
+    row.format = type;
+    row.compat = level;
+    row.warnings = warnings;
+    row.wholeFile = true;
+    if (missingColumn) row.missing = "";
+    page.row(row);
   });
 }
 
 void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn) {
   const std::string shownPath = pathUtf8(path);
+  const std::string fileName = pathFileName(shownPath);
   const std::string text = std::string(errorKindName(error.kind)) + ": " + error.message;
   picture::ReportRow row;
   row.file = shownPath;
+  row.fileName = fileName;
   row.error = text;
-  writeThrough(sink, [&](picture::ReportPageWriter& page) {
-    page.row(row, {}, missingColumn ? std::optional<std::string_view>("") : std::nullopt);
-  });
+  if (missingColumn) row.missing = "";
+  writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row); });
 }
 
 }  // namespace veldrun::probe

@@ -1,7 +1,12 @@
-// The rows of --format html: each map of a file with its picture, and the file's error as a row.
+// The rows of --format html: each map of a file with its picture, a file without maps as a row
+// of its own, the file's error as a row, and each file's line in the list above the table.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "picture/ReportPage.h"
 #include "probe/FileRecord.h"
@@ -14,11 +19,33 @@ namespace veldrun::probe {
 std::string reportPageOpening(bool missingColumn = false);
 std::string reportPageClosing();
 
-// Writes the map's row: its facts as its level object has them, and its picture, which the
-// source draws into the stream it is given. path: the probed file's, as found.
+// A map's row with its own copies of its texts, so that it can be written once its view has
+// returned (its picture drawn on another thread).
+struct MapRow {
+  std::string file, fileName;
+  std::optional<std::string> map, title;
+  std::string format, compat;
+  std::optional<std::uint64_t> monstersSkill3, monstersSkill4, monsterHpSkill3, monsterHpSkill4;
+  std::optional<std::uint64_t> killsSkill3, killsSkill4, itemsSkill4;
+  std::optional<std::uint64_t> secrets;
+  std::optional<bool> exit;
+  std::vector<std::string> warnings;
+  std::optional<std::string> missing;  // on a page with the Missing column (--iwad)
+};
+
+// The map's row: its facts as its level object has them. path: the probed file's, as found.
 // missingColumn: the run checks resources (--iwad), and the page has a Missing column.
+MapRow mapRowOf(const std::string& path, const ViewedMap& viewed, bool missingColumn = false);
+// The row's text with its picture, which the source draws into the stream it is given.
+std::string mapRowText(const MapRow& row, const picture::PictureSource& picture);
+
+// Writes the map's row at once.
 void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
                  const picture::PictureSource& picture, bool missingColumn = false);
+
+// Writes the file's line for the list above the table, and, for a file without maps, its row
+// (its type, compat and warnings), from the file's record as JSON Lines writes it.
+void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record, bool missingColumn = false);
 
 // Writes the row of a record's error.
 void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn = false);

@@ -86,4 +86,21 @@ std::optional<UnreadLump> gatherWadModFacts(WadFile& wad, std::uint64_t fileSize
   return lumps.unread_;
 }
 
+mods::IncludeReader wadIncludeReader(WadFile& wad, std::uint64_t fileSize) {
+  return [&wad, fileSize](std::string_view name) -> std::optional<std::string> {
+    std::optional<DirectoryEntry> last;
+    for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
+      DirectoryEntry entry{};
+      if (!readDirectoryEntry(wad, i, entry)) break;
+      const std::uint64_t packed = packedLumpName(entry.name);
+      if (equalsIgnoringAsciiCase(std::string_view(entry.name, packedNameLength(packed)), name)) last = entry;
+    }
+    if (!last || last->size > titleLumpBound || last->filePos > fileSize || last->size > fileSize - last->filePos)
+      return std::nullopt;
+    std::string text(last->size, '\0');
+    if (!wad.stream->readExact(last->filePos, text.data(), text.size())) return std::nullopt;
+    return text;
+  };
+}
+
 }  // namespace veldrun::probe

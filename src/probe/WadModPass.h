@@ -22,4 +22,8 @@ struct UnreadLump {
 // warning and not read. Returns the first text lump that could not be read, if any.
 std::optional<UnreadLump> gatherWadModFacts(WadFile& wad, std::uint64_t fileSize, ModPass& pass);
 
+// An actor lump's #include in a WAD: the last lump of that name (any letter case), read
+// whole when it lies in the file and is no larger than a text lump's bound.
+mods::IncludeReader wadIncludeReader(WadFile& wad, std::uint64_t fileSize);
+
 }  // namespace veldrun::probe

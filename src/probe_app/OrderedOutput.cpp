@@ -41,6 +41,7 @@ void OrderedOutput::reset() {
   constexpr std::size_t keptForReuse = std::size_t{16} * 1024;
   std::lock_guard lock(mutex_);
   head_ = false;
+  headNow_ = false;
   done_ = false;
   if (kept_.capacity() > keptForReuse) std::string().swap(kept_);
   keptMessages_.clear();
@@ -59,6 +60,7 @@ void OrderedOutput::becomeHead() {
   kept_.clear();
   keptMessages_.clear();
   head_ = true;
+  headNow_ = true;
   changed_.notify_all();
 }
 

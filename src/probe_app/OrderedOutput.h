@@ -45,6 +45,8 @@ class OrderedOutput final : public OutputSink {
   void reset();
   // From the run: this job is now the head; what it kept goes out, the rest follows as written.
   void becomeHead();
+  // From any thread, without a lock: whether this job's output is written as it comes.
+  bool isHead() const { return headNow_.load(); }
   // From the run: waits until the job is done, at most until the deadline; true when done.
   bool waitUntilDone(std::chrono::steady_clock::time_point deadline);
 
@@ -56,6 +58,7 @@ class OrderedOutput final : public OutputSink {
   std::string kept_;
   std::vector<std::pair<std::size_t, std::string>> keptMessages_;  // each after that many kept bytes
   bool head_ = false;
+  std::atomic<bool> headNow_ = false;  // head_, for those who may not take the lock
   bool done_ = false;
 };
 

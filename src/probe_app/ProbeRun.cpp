@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/MemoryBudget.h"
 #include "picture/PictureNames.h"
 #include "probe/DrawingWorkers.h"
 #include "probe/DrawnMaps.h"
@@ -135,8 +136,14 @@ std::string programMessage(std::string_view text) { return "veldrun-probe: " + s
 // One item: its record, then its report rows and its pictures; returns its error messages.
 std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files,
                       DrawingWorkers* drawingWorkers, IwadCatalogue* iwads) {
-  const std::unique_ptr<RecordWriter> writer = makeRecordWriter(settings.format, output, job.firstRecord);
   const bool html = settings.format == OutputFormat::Html;
+  // The page shows each file's own facts from its record: kept here as JSON Lines, read back.
+  struct KeptRecord final : OutputSink {
+    void write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+  } record;
+  const std::unique_ptr<RecordWriter> writer = html ? makeRecordWriter(OutputFormat::JsonLines, record, true)
+                                                    : makeRecordWriter(settings.format, output, job.firstRecord);
   // The pictures and the page's rows are drawn from the record's own reading of each map.
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
@@ -151,6 +158,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
+  if (html) writeFileRows(output, job.item.path, record.text, settings.iwad.has_value());
   if (html && error) writeErrorRow(output, job.item.path, *error, settings.iwad.has_value());
   if (drawn)
     for (const std::string& message : drawn->messages())
@@ -165,6 +173,9 @@ std::string folderNote(const std::string& path) {
 
 void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers,
               IwadCatalogue* iwads) {
+  // The head's worker never waits for memory that the workers behind it hold while they wait
+  // for the head to finish.
+  const MemoryBudget::Exemption exemption([&job] { return job.output.isHead(); });
   for (const JobItem& item : job.items) {
     if (item.item.kind == InputItem::Kind::Note) {
       job.output.message(folderNote(item.item.path));
@@ -227,11 +238,10 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   std::vector<std::unique_ptr<Job>> places;
   for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
   JobQueue queue(places);
-  // A file's pictures are drawn beside its worker by as many threads again, less one: a big
-  // WAD's maps are drawn at once, and many small files leave them idle. The page's pictures
-  // are drawn in its rows, in order.
+  // A file's pictures and page rows are drawn beside its worker by as many threads again, less
+  // one: a big WAD's maps are drawn at once, and many small files leave them idle.
   std::optional<DrawingWorkers> drawingWorkers;
-  if (settings.svgFolder && settings.format != OutputFormat::Html && settings.jobs > 1)
+  if ((settings.svgFolder || settings.format == OutputFormat::Html) && settings.jobs > 1)
     drawingWorkers.emplace(settings.jobs - 1);
   DrawingWorkers* drawing = drawingWorkers ? &*drawingWorkers : nullptr;
   // A worker is started with each job pushed, up to N: a run of one file starts one.
@@ -285,6 +295,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     if (started == released) break;
     Job& head = *places[released % window];
     head.output.becomeHead();
+    MemoryBudget::shared().wakeWaiters();
     if (probeHere) probeJob(head, settings, files, drawing, iwads);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();

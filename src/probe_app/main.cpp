@@ -4,6 +4,7 @@
 #include <thread>
 #include <variant>
 
+#include "platform/OutputFolders.h"
 #include "platform/Platform.h"
 #include "platform/ProcessMemory.h"
 #include "platform/StandardStreams.h"
@@ -18,6 +19,7 @@ namespace {
 [[noreturn]] void endOnOutputFailure(const veldrun::platform::OutputFailure& failure) {
   if (!failure.brokenPipe)
     veldrun::platform::writeErrorText("veldrun-probe: error: cannot write standard output: " + failure.reason + "\n");
+  veldrun::platform::removeUnfinishedFiles();
   std::_Exit(1);
 }
 

@@ -35,10 +35,18 @@ bool signContinues(std::string_view number, char last) {
 }
 
 // The word for a byte that cannot start a token: the character when it is printable ASCII.
-std::string unexpectedByte(int byte) {
+// Written into the lexer's own text, without a string of its own: a lump may hold millions.
+void describeUnexpectedByte(int byte, std::string& out) {
   static constexpr char hex[] = "0123456789ABCDEF";
-  if (byte > 0x20 && byte < 0x7F) return std::string("unexpected character '") + static_cast<char>(byte) + "'";
-  return std::string("unexpected byte 0x") + hex[(byte >> 4) & 15] + hex[byte & 15];
+  if (byte > 0x20 && byte < 0x7F) {
+    out.assign("unexpected character '");
+    out += static_cast<char>(byte);
+    out += '\'';
+    return;
+  }
+  out.assign("unexpected byte 0x");
+  out += hex[(byte >> 4) & 15];
+  out += hex[byte & 15];
 }
 
 }  // namespace
@@ -150,7 +158,9 @@ void TextmapLexer::scan(Token& token) {
   if (is(c, Digit)) return number(token);
   if (is(c, Identifier)) return identifier(token);
   ++source_.next;
-  return error(token, unexpectedByte(c));
+  token.kind = TokenKind::Error;
+  describeUnexpectedByte(c, text_);
+  view_ = text_;
 }
 
 void TextmapLexer::identifier(Token& token) {

@@ -32,7 +32,7 @@ class Parser {
     advance();
     while (!atEnd()) {
       if (!isKey()) {
-        unexpected("expected a key or a block type");
+        unexpected([&] { return std::string("expected a key or a block type"); });
         skip(false);
         continue;
       }
@@ -45,7 +45,7 @@ class Parser {
         advance();
         block(line);
       } else {
-        unexpected("expected '=' or '{' after " + quoted(key_));
+        unexpected([&] { return "expected '=' or '{' after " + quoted(key_); });
         skip(false);
       }
     }
@@ -75,7 +75,7 @@ class Parser {
     handler_.beginBlock(blockType_);
     for (;;) {
       if (token_.kind == TokenKind::End) {
-        fail(line, "the " + quoted(blockType_) + " block opened here has no closing '}'");
+        fail(line, [&] { return "the " + quoted(blockType_) + " block opened here has no closing '}'"; });
         break;
       }
       if (token_.kind == TokenKind::ReadFailed) break;
@@ -84,7 +84,7 @@ class Parser {
         break;
       }
       if (!isKey()) {
-        unexpected("expected a key or '}' in the " + quoted(blockType_) + " block");
+        unexpected([&] { return "expected a key or '}' in the " + quoted(blockType_) + " block"; });
         skip(true);
         continue;
       }
@@ -95,9 +95,10 @@ class Parser {
         continue;
       }
       if (token_.kind == TokenKind::OpenBrace)
-        fail(token_.line, "a block cannot hold another block (" + quoted(key_) + " in " + quoted(blockType_) + ")");
+        fail(token_.line,
+             [&] { return "a block cannot hold another block (" + quoted(key_) + " in " + quoted(blockType_) + ")"; });
       else
-        unexpected("expected '=' after " + quoted(key_));
+        unexpected([&] { return "expected '=' after " + quoted(key_); });
       skip(true);
     }
     handler_.endBlock();
@@ -128,14 +129,14 @@ class Parser {
         value.text = valueText_;
         break;
       default:
-        unexpected("expected a value after " + quoted(key_) + " =");
+        unexpected([&] { return "expected a value after " + quoted(key_) + " ="; });
         skip(inBlock);
         return;
     }
     // The lexer's text lasts only to the next token: value.text is the parser's copy.
     advance();
     if (token_.kind != TokenKind::Semicolon) {
-      unexpected("expected ';' after the value of " + quoted(key_));
+      unexpected([&] { return "expected ';' after the value of " + quoted(key_); });
       skip(inBlock);
       return;
     }
@@ -173,14 +174,16 @@ class Parser {
     }
   }
 
-  // The current token is not what the grammar wants here.
-  void unexpected(const std::string& expectation) {
+  // The current token is not what the grammar wants here. The expectation is put into words
+  // only when the handler lists the error: a hostile lump may hold millions.
+  template <typename Words>
+  void unexpected(const Words& expectation) {
     if (token_.kind == TokenKind::ReadFailed) return;  // reported once, at the end
     if (token_.kind == TokenKind::Error) {
-      fail(token_.line, lexer_.text());
+      fail(token_.line, [&] { return std::string(lexer_.text()); });
       return;
     }
-    fail(token_.line, expectation + ", found " + described());
+    fail(token_.line, [&] { return expectation() + ", found " + described(); });
   }
 
   std::string described() const {
@@ -197,8 +200,13 @@ class Parser {
     }
   }
 
-  void fail(std::uint64_t line, std::string_view message) {
-    handler_.syntaxError("TEXTMAP line " + std::to_string(line) + ": " + std::string(message));
+  template <typename Words>
+  void fail(std::uint64_t line, const Words& message) {
+    if (!handler_.listsSyntaxErrors()) {
+      handler_.syntaxError({});
+      return;
+    }
+    handler_.syntaxError("TEXTMAP line " + std::to_string(line) + ": " + message());
   }
 
   TextmapSource& source_;

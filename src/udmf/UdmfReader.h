@@ -29,7 +29,10 @@ class Handler {
   virtual void beginBlock(std::string_view type) = 0;                           // lower-cased ("thing", "linedef", ...)
   virtual void blockAssignment(std::string_view key, const Value& value) = 0;   // lower-cased key
   virtual void endBlock() = 0;
-  virtual void syntaxError(const std::string& message) = 0;  // one line of English with the line number
+  // One line of English with the line number; empty once listsSyntaxErrors() said no.
+  virtual void syntaxError(const std::string& message) = 0;
+  // Whether the next syntax error is worded: a handler that lists no more spares the words.
+  virtual bool listsSyntaxErrors() const { return true; }
 
  protected:
   Handler() = default;

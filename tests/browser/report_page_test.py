@@ -113,7 +113,13 @@ def test_fixture_page(driver, page):
     driver.get("file://" + page)
     check(len(console_messages(driver)) == 0, "nothing in the console after loading")
     heads = [cell.text for cell in driver.find_elements(By.CSS_SELECTOR, "#maps thead tr th")]
-    check(len(heads) == 13, f"13 columns in the header row: {heads}")
+    check(len(heads) == 16, f"16 columns in the header row: {heads}")
+    files = [line.text for line in driver.find_elements(By.CSS_SELECTOR, "#files li")]
+    check(files == ["alpha.wad: 2 maps, 18 kills, 7 secrets (kills at skill 4)", "broken.wad: error, not-a-wad",
+                    "delta.wad: 2 maps, 18 kills, 4 secrets (kills at skill 4)"], f"a line per file: {files}")
+    above = driver.execute_script("return document.getElementById('files').getBoundingClientRect().bottom"
+                                  " <= document.getElementById('maps').getBoundingClientRect().top;")
+    check(above, "the files' lines stand above the table")
     check(len(driver.find_elements(By.CSS_SELECTOR, "#maps tbody tr")) == 8, "8 rows in the body")
     check(driver.find_element(By.ID, "shown").text == "8 maps", "the count says 8 maps")
     errors = driver.find_elements(By.CSS_SELECTOR, "#maps tbody tr.error")

@@ -26,24 +26,31 @@ void writeFixture(ReportPageWriter& page) {
   const std::vector<std::string> headless = {"things lump without a map header", "no exit"};
   page.begin("veldrun-probe: the browser test's maps");
   ReportRow row;
-  row = {"alpha.wad", "MAP01", "MAP01: Entryway", "doom", "vanilla", 9, 12, 540, 720, 2, true, {}, {}};
+  row = {"alpha.wad", "MAP01", "MAP01: Entryway", "doom", "vanilla", 9, 12, 540, 720, 2, true, {}, {}, 7, 9, 20};
   page.row(row, pictureOf(veldrun::test::sampleRoom(), "MAP01"));
-  row = {"alpha.wad", "MAP02", "MAP02: Underhalls", "doom", "boom", 100, 130, 6000, 8000, 5, true, {}, {}};
+  row = {"alpha.wad", "MAP02", "MAP02: Underhalls", "doom", "boom", 100, 130, 6000, 8000, 5, true, {}, {}, 7, 9, 20};
   page.row(row, pictureOf(generatedMap(2), "MAP02"));
-  row = {"beta.wad", "E1M1", std::nullopt, "hexen", "zdoom", 10, 10, 600, 600, 0, false, noExit, {}};
+  page.fileSummary({"wads/alpha.wad", "alpha.wad", 2, 18, 7, {}});
+  row = {"beta.wad", "E1M1", std::nullopt, "hexen", "zdoom", 10, 10, 600, 600,
+         0,          false,  noExit,       {},      7,       9,  20, {},  false};
   page.row(row, pictureOf(generatedMap(3), "E1M1"));
-  row = {"beta.wad", "E1M2", "<b>Bold</b> & \"quoted\"", "udmf", "udmf", 2, 3, 40, 60, 1, std::nullopt, {}, {}};
+  row = {"beta.wad", "E1M2", "<b>Bold</b> & \"quoted\"", "udmf", "udmf", 2, 3, 40, 60, 1, std::nullopt, {}, {}, 7,
+         9,          20};
   page.row(row, pictureOf(generatedMap(4), "E1M2"));
-  row = {"gamma.wad", std::nullopt, std::nullopt, "doom", "vanilla", 25, 25, 500, 500, 0, false, headless, {}};
+  row = {"gamma.wad", std::nullopt, std::nullopt, "doom", "vanilla", 25, 25, 500, 500,
+         0,           false,        headless,     {},     7,         9,  20, {},  false};
   page.row(row, pictureOf(generatedMap(5), "unnamed"));
   row = {};
   row.file = "broken.wad";
   row.error = "not-a-wad: broken.wad is not a WAD file";
   page.row(row);
-  row = {"delta.wad", "MAP01", std::nullopt, "doom", "mbf21", 0, 0, 0, 0, 3, true, {}, {}};
+  page.fileSummary({"broken.wad", "", 0, {}, 0, "not-a-wad"});
+  row = {"delta.wad", "MAP01", std::nullopt, "doom", "mbf21", 0, 0, 0, 0, 3, true, {}, {}, 7, 9, 20};
   page.row(row, pictureOf(generatedMap(7), "MAP01"));
-  row = {"delta.wad", "MAP07", "Dead Simple", "doom", "mbf", 1000, 1200, 400000, 480000, 1, true, {}, {}};
+  row = {"delta.wad", "MAP07", "Dead Simple", "doom", "mbf", 1000, 1200, 400000, 480000, 1, true, {}, {}, 7, 9,
+         20,          {},      false};
   page.row(row, pictureOf(generatedMap(8), "MAP07"));
+  page.fileSummary({"delta.wad", "", 2, 18, 4, {}});
   page.end();
 }
 
@@ -68,7 +75,10 @@ void writeMany(ReportPageWriter& page, unsigned count) {
                   i % 7,
                   i % 4 != 0,
                   {},
-                  {}};
+                  {},
+                  monsters,
+                  monsters + i % 5,
+                  i % 11};
     page.row(row, pictureOf(generatedMap(i), map));
   }
   page.end();

@@ -27,9 +27,16 @@ struct Descriptor {
 
 class PosixNewFile final : public NewFile {
  public:
-  PosixNewFile(std::shared_ptr<const Descriptor> folder, int descriptor, std::string temporary, std::string name)
-      : folder_(std::move(folder)), descriptor_(descriptor), temporary_(std::move(temporary)), name_(std::move(name)) {}
+  // unfinished: its number among the unfinished files, listed before it was made.
+  PosixNewFile(std::shared_ptr<const Descriptor> folder, int descriptor, std::string temporary, std::string name,
+               std::uint64_t unfinished)
+      : folder_(std::move(folder)),
+        descriptor_(descriptor),
+        temporary_(std::move(temporary)),
+        name_(std::move(name)),
+        unfinished_(unfinished) {}
   ~PosixNewFile() override {
+    UnfinishedFiles::take(unfinished_);
     if (descriptor_ >= 0) ::close(descriptor_);
     if (!finished_) ::unlinkat(folder_->number, temporary_.c_str(), 0);
   }
@@ -61,6 +68,7 @@ class PosixNewFile final : public NewFile {
   std::string temporary_, name_;
   std::optional<OutputFailure> failure_;
   bool finished_ = false;
+  std::uint64_t unfinished_;
 };
 
 class PosixOutputFolder final : public OutputFolder {
@@ -73,11 +81,15 @@ class PosixOutputFolder final : public OutputFolder {
     int code = EEXIST;
     for (int i = 0; i < tries && code == EEXIST; ++i) {
       std::string temporary = temporaryName(name);
+      // Listed before it is made: a run that ends meanwhile removes it, or makes none.
+      const std::uint64_t unfinished =
+          UnfinishedFiles::add([folder = descriptor_, temporary] { ::unlinkat(folder->number, temporary.c_str(), 0); });
       const int descriptor = ::openat(descriptor_->number, temporary.c_str(),
                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
       if (descriptor >= 0)
-        return {std::make_unique<PosixNewFile>(descriptor_, descriptor, std::move(temporary), name), {}};
+        return {std::make_unique<PosixNewFile>(descriptor_, descriptor, std::move(temporary), name, unfinished), {}};
       code = errno;
+      UnfinishedFiles::take(unfinished);
       if (code == EINTR) code = EEXIST;
     }
     return {nullptr, systemReason(code)};
@@ -88,6 +100,8 @@ class PosixOutputFolder final : public OutputFolder {
 };
 
 }  // namespace
+
+void removeUnfinishedFiles() { UnfinishedFiles::removeAll(); }
 
 OpenedFolder openOutputFolder(const std::string& root, const std::string& name) {
   std::error_code made;

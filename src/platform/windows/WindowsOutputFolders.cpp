@@ -27,9 +27,16 @@ struct FolderHandle {
 
 class WindowsNewFile final : public NewFile {
  public:
-  WindowsNewFile(std::shared_ptr<const FolderHandle> folder, HANDLE file, std::string temporary, std::string name)
-      : folder_(std::move(folder)), file_(file), temporary_(std::move(temporary)), name_(std::move(name)) {}
+  // unfinished: its number among the unfinished files, listed before it was made.
+  WindowsNewFile(std::shared_ptr<const FolderHandle> folder, HANDLE file, std::string temporary, std::string name,
+                 std::uint64_t unfinished)
+      : folder_(std::move(folder)),
+        file_(file),
+        temporary_(std::move(temporary)),
+        name_(std::move(name)),
+        unfinished_(unfinished) {}
   ~WindowsNewFile() override {
+    UnfinishedFiles::take(unfinished_);
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
     if (!finished_) ::DeleteFileW(windows::toWide(joinPath(folder_->path, temporary_)).c_str());
   }
@@ -60,6 +67,7 @@ class WindowsNewFile final : public NewFile {
   std::string temporary_, name_;
   std::optional<OutputFailure> failure_;
   bool finished_ = false;
+  std::uint64_t unfinished_;
 };
 
 class WindowsOutputFolder final : public OutputFolder {
@@ -72,12 +80,16 @@ class WindowsOutputFolder final : public OutputFolder {
     DWORD code = ERROR_FILE_EXISTS;
     for (int i = 0; i < tries && code == ERROR_FILE_EXISTS; ++i) {
       std::string temporary = temporaryName(name);
-      const HANDLE file =
-          ::CreateFileW(windows::toWide(joinPath(folder_->path, temporary)).c_str(), GENERIC_WRITE, 0, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      const std::wstring path = windows::toWide(joinPath(folder_->path, temporary));
+      // Listed before it is made: a run that ends meanwhile removes it (once the exit closes
+      // it: it is shared for deletion only), or makes none.
+      const std::uint64_t unfinished = UnfinishedFiles::add([path] { ::DeleteFileW(path.c_str()); });
+      const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
       if (file != INVALID_HANDLE_VALUE)
-        return {std::make_unique<WindowsNewFile>(folder_, file, std::move(temporary), name), {}};
+        return {std::make_unique<WindowsNewFile>(folder_, file, std::move(temporary), name, unfinished), {}};
       code = ::GetLastError();
+      UnfinishedFiles::take(unfinished);
       if (code == ERROR_ALREADY_EXISTS) code = ERROR_FILE_EXISTS;
     }
     return {nullptr, windows::systemReason(code)};
@@ -88,6 +100,8 @@ class WindowsOutputFolder final : public OutputFolder {
 };
 
 }  // namespace
+
+void removeUnfinishedFiles() { UnfinishedFiles::removeAll(); }
 
 OpenedFolder openOutputFolder(const std::string& root, const std::string& name) {
   std::error_code made;
