@@ -96,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   requireOneLineWarnings(dehacked.warnings);
   requireMapNames(dehacked.titles);
   const ComplvlFindings complvl = readComplvl(input);
-  if (complvl.level.has_value() == !complvl.warnings.empty()) std::abort();
+  // A value it cannot read is a warning; a value with bytes around it is read and warned about.
+  if (!complvl.level && complvl.warnings.empty()) std::abort();
+  if (complvl.level && complvl.warnings.size() > 1) std::abort();
   requireOneLineWarnings(complvl.warnings);
   requireOneLineWarnings(readGameinfo(input).warnings);
   ActorFindings actors;

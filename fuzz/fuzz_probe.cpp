@@ -47,7 +47,7 @@ std::string probed(veldrun::probe::OutputFormat format, bool lumps) {
   const veldrun::probe::ProbeFiles files{
       [](const std::string& path) {
         if (path != fileName) return veldrun::platform::PathStatus{};
-        return veldrun::platform::PathStatus{veldrun::platform::PathKind::File, fileBytes.size()};
+        return veldrun::platform::PathStatus{veldrun::platform::PathKind::File, fileBytes.size(), {}};
       },
       [](const std::string& path) -> std::unique_ptr<veldrun::platform::ReadableFile> {
         if (path != fileName) return nullptr;
