@@ -2,13 +2,14 @@
 # files and folders it reads.
 
 _veldrun_probe() {
-  local cur=${COMP_WORDS[COMP_CWORD]}
+  local cur=${COMP_WORDS[COMP_CWORD]} iwad=0
   local previous=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
 
   case $previous in
     --format) mapfile -t COMPREPLY < <(compgen -W 'jsonl json csv html' -- "$cur"); return 0 ;;
     -j | --jobs) return 0 ;;  # a number
+    --iwad) iwad=1 ;;  # auto, or a WAD file: below
     --svg)  # a folder
       mapfile -t COMPREPLY < <(compgen -d -- "$cur")
       compopt -o filenames 2> /dev/null
@@ -20,13 +21,15 @@ _veldrun_probe() {
   for ((i = 1; i < COMP_CWORD; ++i)); do
     [[ ${COMP_WORDS[i]} == -- ]] && options_end=1
   done
-  if ((!options_end)); then
+  if ((iwad)); then
+    mapfile -t COMPREPLY < <(compgen -W 'auto' -- "$cur")
+  elif ((!options_end)); then
     if [[ $cur == --format=* ]]; then
       mapfile -t COMPREPLY < <(compgen -P --format= -W 'jsonl json csv html' -- "${cur#--format=}")
       return 0
     fi
     if [[ $cur == -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -W '--format --lumps --svg -r --recursive -j --jobs --progress --no-progress
+      mapfile -t COMPREPLY < <(compgen -W '--format --lumps --svg --iwad --hash -r --recursive -j --jobs --progress --no-progress
         --version -h --help' -- "$cur")
       return 0
     fi
@@ -47,7 +50,8 @@ _veldrun_probe() {
     [[ $name == .* && $typed != .* ]] && continue
     if [[ -d $candidate ]]; then
       COMPREPLY+=("$candidate")
-    elif [[ ${name,,} == *.wad || ${name,,} == *.pk3 || ${name,,} == *.ipk3 || ${name,,} == *.pke || ${name,,} == *.zip ]]; then
+    elif [[ ${name,,} == *.wad ]] ||
+      { ((!iwad)) && [[ ${name,,} == *.pk3 || ${name,,} == *.ipk3 || ${name,,} == *.pke || ${name,,} == *.zip ]]; }; then
       COMPREPLY+=("$candidate")
     fi
   done

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/Digests.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "support/CaseNames.h"
@@ -21,6 +22,47 @@ namespace {
 
 using test::TemporaryFolder;
 using test::writeFile;
+
+// The published test vectors; the million a's go in uneven pieces, as a file's blocks do.
+struct DigestCase {
+  DigestKind kind;
+  const char* empty;
+  const char* abc;
+  const char* millionAs;
+};
+
+class Digests : public testing::TestWithParam<DigestCase> {};
+
+TEST_P(Digests, MatchTheTestVectors) {
+  const auto digestOf = [&](const std::string& bytes, std::size_t piece) {
+    Digest digest(GetParam().kind);
+    for (std::size_t at = 0; at < bytes.size(); at += piece) digest.update(bytes.data() + at, std::min(piece, bytes.size() - at));
+    return digest.finishHex();
+  };
+  EXPECT_EQ(digestOf("", 1), GetParam().empty);
+  EXPECT_EQ(digestOf("abc", 1), GetParam().abc);
+  EXPECT_EQ(digestOf(std::string(1000000, 'a'), 65537), GetParam().millionAs);
+  // One digest for input after input: each finish begins it again.
+  Digest reused(GetParam().kind);
+  reused.update("abc", 3);
+  EXPECT_EQ(reused.finishHex(), GetParam().abc);
+  EXPECT_EQ(reused.finishHex(), GetParam().empty);
+  reused.update("abc", 3);
+  EXPECT_EQ(reused.finishHex(), GetParam().abc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Digests,
+    testing::Values(DigestCase{DigestKind::Md5, "d41d8cd98f00b204e9800998ecf8427e", "900150983cd24fb0d6963f7d28e17f72",
+                               "7707d6ae4e027c70eea2a935c2296f21"},
+                    DigestCase{DigestKind::Sha1, "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+                               "a9993e364706816aba3e25717850c26c9cd0d89d", "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+                    DigestCase{DigestKind::Sha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+                               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
+                               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}),
+    [](const testing::TestParamInfo<DigestCase>& info) {
+      return std::string(info.param.kind == DigestKind::Md5 ? "md5" : info.param.kind == DigestKind::Sha1 ? "sha1" : "sha256");
+    });
 
 struct WildcardCase {
   const char* pattern;

@@ -260,7 +260,7 @@ std::map<std::string, std::string> named(const std::vector<std::string>& row) {
 
 TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   const std::vector<std::string> columns(probe::csvColumns().begin(), probe::csvColumns().end());
-  ASSERT_EQ(columns.size(), 71u);
+  ASSERT_EQ(columns.size(), 74u);
   EXPECT_EQ(std::vector<std::string>(columns.begin(), columns.begin() + 9),
             (std::vector<std::string>{"path", "type", "level", "format", "title", "single", "deathmatch", "coop",
                                       "skill_1_2_bosses"}));
@@ -275,7 +275,8 @@ TEST(CsvWriter, HeaderHasTheColumnsInOrder) {
   // The columns added since come after the error, so a reader of the first ones reads on.
   EXPECT_EQ(std::vector<std::string>(columns.begin() + 59, columns.end()),
             (std::vector<std::string>{"kills_s1", "kills_s2", "kills_s3", "kills_s4", "kills_s5", "items_s1",
-                                      "items_s2", "items_s3", "items_s4", "items_s5", "nodes", "compat_file"}));
+                                      "items_s2", "items_s3", "items_s4", "items_s5", "nodes", "checksum",
+                                      "missing_textures", "missing_flats", "compat_file"}));
   EXPECT_EQ(probe::csvHeaderRow().substr(0, 15), "path,type,level");
   EXPECT_EQ(probe::csvHeaderRow().substr(probe::csvHeaderRow().size() - 14), ",compat_file\r\n");
 }
@@ -294,7 +295,7 @@ TEST(CsvWriter, OneRowPerLevelWithItsFileColumnsAndQuotedFields) {
   ASSERT_EQ(rows.size(), 2u);
   const std::string zeros = "0,0,0,0,0,0,0,0";
   std::map<std::string, std::string> first = named(rows[0]), second = named(rows[1]);
-  EXPECT_EQ(rows[0].size(), 71u);
+  EXPECT_EQ(rows[0].size(), 74u);
   EXPECT_EQ(first["skill_3_monsters"], "1");
   EXPECT_EQ(first["skill_4_5_total"], "1");
   EXPECT_EQ(first["multiplayer_total"], "0");
@@ -433,9 +434,9 @@ TEST(FileRecord, MembersComeInTheRecordOrder) {
                                       "readme", "iwad", "compat", "warnings"}));
   EXPECT_STREQ(record["schema"].GetString(), "veldrun-probe/1");
   EXPECT_EQ(memberNames(record["levels"][0]),
-            (std::vector<std::string>{"name", "format", "gl_nodes", "nodes", "title", "title_source", "modes", "things",
-                                      "play", "starts", "geometry", "secrets", "exit", "exit_evidence", "compat",
-                                      "warnings"}));
+            (std::vector<std::string>{"name", "format", "gl_nodes", "nodes", "checksum", "title", "title_source",
+                                      "modes", "things", "play", "starts", "geometry", "secrets", "exit",
+                                      "exit_evidence", "compat", "warnings"}));
   EXPECT_EQ(memberNames(record["levels"][0]["play"]["single"][0]),
             (std::vector<std::string>{"monsters", "bosses", "keys", "bonus", "weapons", "ammo", "misc", "friends",
                                       "engine", "unknown", "monster_hp", "health", "armor", "kills", "items"}));

@@ -60,7 +60,7 @@ void numberCell(std::ostream& out, std::optional<std::uint64_t> number) {
 
 }  // namespace
 
-void ReportPageWriter::begin(std::string_view caption) {
+void ReportPageWriter::begin(std::string_view caption, bool missingColumn) {
   out_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           // Nothing from outside the page: its pictures are unpacked from it, its style and script inline.
           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src blob:; "
@@ -74,6 +74,8 @@ void ReportPageWriter::begin(std::string_view caption) {
           "<ul id=\"files\"></ul>\n"
           "<table id=\"maps\">\n<thead><tr>";
   for (const auto& column : columns) {
+    if (missingColumn && std::string_view(column.label) == "Warnings")
+      out_ << "<th data-sort=\"text\" title=\"the textures and flats the map uses that are not defined\">Missing</th>";
     out_ << "<th";
     if (*column.sort) out_ << " data-sort=\"" << column.sort << '"';
     if (*column.hint) out_ << " title=\"" << column.hint << '"';
@@ -109,6 +111,7 @@ void ReportPageWriter::row(const ReportRow& row, const PictureSource& picture) {
   numberCell(out_, row.itemsSkill4);
   numberCell(out_, row.secrets);
   textCell(out_, row.exit ? std::optional<std::string_view>(*row.exit ? "yes" : "no") : std::nullopt);
+  if (row.missing) textCell(out_, row.missing);
   out_ << "<td class=\"w\">";
   bool first = true;
   const auto item = [&](std::string_view text) {

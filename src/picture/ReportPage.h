@@ -30,6 +30,8 @@ struct ReportRow {
   std::string_view fileName = {};
   // The row of a file without maps: format holds the file's type, compat its own level.
   bool wholeFile = false;
+  // On a page with the Missing column (--iwad): the row's cell, empty when nothing is missing.
+  std::optional<std::string_view> missing = {};
 };
 
 // One probed file in the list above the table: what its maps add up to.
@@ -55,7 +57,8 @@ class ReportPageWriter {
   ReportPageWriter& operator=(const ReportPageWriter&) = delete;
 
   // The head with the style and the table's header row; caption: the page's title.
-  void begin(std::string_view caption);
+  // missingColumn: with --iwad, the Missing column before Warnings.
+  void begin(std::string_view caption, bool missingColumn = false);
   // One row; an empty picture source writes no picture.
   void row(const ReportRow& row, const PictureSource& picture = {});
   // The file's line in the list above the table. Written among the rows as a hidden row, as the

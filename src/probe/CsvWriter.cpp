@@ -24,6 +24,7 @@ struct ColumnTable {
   std::vector<std::string> names;
   std::map<std::string, std::size_t> fileMembers, levelMembers;
   std::size_t unknownColumn = 0, errorColumn = 0, compatFileColumn = 0;
+  std::size_t missingTexturesColumn = 0, missingFlatsColumn = 0;  // how many names each array holds
 
   ColumnTable() {
     const auto add = [&](std::map<std::string, std::size_t>& members, const std::string& name,
@@ -59,6 +60,11 @@ struct ColumnTable {
         add(levelMembers, std::string(total) + "_s" + std::to_string(skill),
             "play/single/#" + std::to_string(skill) + "/" + total);
     add(levelMembers, "nodes", "nodes");
+    add(levelMembers, "checksum", "checksum");
+    missingTexturesColumn = names.size();
+    names.push_back("missing_textures");
+    missingFlatsColumn = names.size();
+    names.push_back("missing_flats");
     compatFileColumn = names.size();
     add(fileMembers, "compat_file", "compat/level");
   }
@@ -120,7 +126,15 @@ class CsvWriter final : public RecordWriter {
     enter();
     path_.back().isArray = true;
   }
-  void endArray() override { path_.pop_back(); }
+  void endArray() override {
+    if (inLevel() && path_.size() == 5 && path_[2].name == "resources") {
+      const std::string& array = path_[3].name;  // the array's own step is the last
+      if (array == "missing_textures" || array == "missing_flats")
+        fields_[array == "missing_flats" ? table_.missingFlatsColumn : table_.missingTexturesColumn] =
+            std::to_string(path_.back().elements);
+    }
+    path_.pop_back();
+  }
   void key(std::string_view name) override {
     if (!path_.empty()) path_.back().name = name;
   }
@@ -182,6 +196,8 @@ class CsvWriter final : public RecordWriter {
   void clearLevelFields() {
     for (const auto& [path, column] : table_.levelMembers) fields_[column].clear();
     fields_[table_.unknownColumn].clear();
+    fields_[table_.missingTexturesColumn].clear();
+    fields_[table_.missingFlatsColumn].clear();
     unknownSum_.reset();
   }
 

@@ -92,7 +92,8 @@ void DrawnMaps::view(platform::ReadableFile& file, const ViewedMap& viewed) {
     postRow(file, viewed, std::move(map), std::move(picture));
   } else if (rows_) {
     // The page's row is written here, in the record's order.
-    rows_->write(drawRow(pictures_ ? &*pictures_ : nullptr, picture, file, mapRowOf(path_, viewed), map));
+    rows_->write(
+        drawRow(pictures_ ? &*pictures_ : nullptr, picture, file, mapRowOf(path_, viewed, missingColumn_), map));
   } else if (picture && workers_) {
     // A map is handed to the workers once another follows it: the one map of a small file
     // is drawn by its own worker at the end, without a hand-over.
@@ -117,7 +118,7 @@ void DrawnMaps::postRow(platform::ReadableFile& file, const ViewedMap& viewed, M
     MapToDraw map;
     std::optional<OpenedPicture> picture;
   };
-  auto drawing = std::make_shared<Drawing>(Drawing{&file, mapRowOf(path_, viewed), std::move(map), std::move(picture)});
+  auto drawing = std::make_shared<Drawing>(Drawing{&file, mapRowOf(path_, viewed, missingColumn_), std::move(map), std::move(picture)});
   RowInFlight& slot = *rowsInFlight_.emplace_back(std::make_unique<RowInFlight>());
   MapPictureFiles* files = pictures_ ? &*pictures_ : nullptr;
   workers_->post(slot.batch, [files, drawing, &slot] {

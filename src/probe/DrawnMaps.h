@@ -36,6 +36,8 @@ class DrawnMaps final : public MapViews {
   DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
             DrawingWorkers* workers = nullptr);
   DrawnMaps(const DrawnMaps&) = delete;
+  // With --iwad, the rows have the page's Missing column.
+  void withMissingColumn() { missingColumn_ = true; }
   DrawnMaps& operator=(const DrawnMaps&) = delete;
   ~DrawnMaps() override;
 
@@ -65,6 +67,7 @@ class DrawnMaps final : public MapViews {
   std::string path_;
   std::optional<MapPictureFiles> pictures_;
   OutputSink* rows_;
+  bool missingColumn_ = false;
   DrawingWorkers* workers_;
   DrawingWorkers::Batch batch_;
   std::unique_ptr<HeldPicture> held_;

@@ -6,10 +6,13 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "common/AsciiCase.h"
 #include "maps/LumpRecords.h"
 #include "probe/Companions.h"
+#include "probe/FileHashes.h"
+#include "probe/IwadCatalogue.h"
 #include "probe/LevelPass.h"
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
@@ -132,6 +135,64 @@ void addCompanions(const std::string& path, const WadFile& wad, const ProbeFiles
   }
 }
 
+// With --iwad: the file's resources, read from its directory, and the IWAD they are checked against.
+struct FileResources {
+  std::optional<WadResources> own;
+  const WadResources* ownResources = nullptr;  // own, or the IWAD's when the file is the IWAD
+  const IwadCatalogue::Iwad* iwad = nullptr;
+  std::optional<ResourceCheck> check;
+};
+
+// Fills the resources in place: the check points into them.
+void prepareResources(FileResources& resources, IwadCatalogue& iwads, const std::string& path, WadFile& wad,
+                      platform::ReadableFile& file, ModPass& pass) {
+  // The IWAD of --iwad PATH probed itself: its resources are read already.
+  if (!iwads.searches())
+    if (const IwadCatalogue::Iwad* fixed = iwads.iwadFor(std::nullopt); fixed->resources && fixed->path == path)
+      resources.ownResources = &*fixed->resources;
+  if (!resources.ownResources) {
+    resources.own = readWadResources(wad, file);
+    if (!resources.own) return;  // the levels pass tells what cannot be read
+    resources.ownResources = &*resources.own;
+  }
+  const std::optional<mods::Game> guess = pass.iwadGuess(resources.ownResources->mapNames);
+  resources.iwad = iwads.iwadFor(guess);
+  if (!resources.iwad) {
+    pass.addWarning(guess ? "--iwad auto found no IWAD for " + std::string(mods::gameName(*guess)) +
+                                ": the textures and flats are not checked"
+                          : "--iwad auto: the file's game is not known, so its textures and flats are not checked");
+  } else if (!resources.iwad->resources) {
+    pass.addWarning("the IWAD " + shownPath(resources.iwad->path) +
+                    " cannot be read as a WAD: the textures and flats are not checked");
+  } else {
+    pass.checkTexturesByUse();
+    resources.check = ResourceCheck{&*resources.iwad->resources, resources.ownResources, pass.ownCompatLevel()};
+  }
+}
+
+void writeFileResources(RecordWriter& writer, const FileResources& resources, ModPass& pass) {
+  writer.key("resources");
+  writer.beginObject();
+  writer.key("iwad");
+  if (!resources.check) {
+    writer.null();
+    writer.endObject();
+    return;
+  }
+  writer.string(pathUtf8(resources.iwad->path));
+  const DefinedResources defined(*resources.check->iwad, *resources.check->file,
+                                 resourceRulesFor(pass.fileCompatLevel(resources.check->fileLevel)));
+  writeUnsigned(writer, "textures", defined.textureCount());
+  writeUnsigned(writer, "flats", defined.flatCount());
+  std::vector<std::string> warnings;
+  writer.key("missing_patches");
+  writer.beginArray();
+  for (const std::string& name : defined.missingPatches(warnings)) writer.string(name);
+  writer.endArray();
+  writer.endObject();
+  for (std::string& warning : warnings) pass.addWarning(std::move(warning));
+}
+
 std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_t fileSize, WadFile& wad,
                                            platform::ReadableFile& file, const ProbeOptions& options,
                                            const ProbeFiles& files, RecordWriter& writer) {
@@ -152,9 +213,13 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
       writer.errorKindAhead(errorKindName(unread->outOfRange ? ErrorKind::LumpOutOfRange : ErrorKind::Unreadable));
   }
 
+  std::optional<FileResources> resources;
+  if (options.iwads) prepareResources(resources.emplace(), *options.iwads, path, wad, file, pass);
+
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read = writeLevels(wad, file, writer, pass, options.views);
+  const LevelsRead read = writeLevels(wad, file, writer, pass, options.views,
+                                      resources && resources->check ? &*resources->check : nullptr);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;
 
@@ -169,6 +234,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
     pass.writeFileMembers(writer);
+    if (resources && resources->ownResources) writeFileResources(writer, *resources, pass);
   }
   pass.writeWarnings(writer);
   if (complete && !unread) return std::nullopt;
@@ -177,8 +243,77 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   return writeError(writer, error.kind, std::move(error.message));
 }
 
-std::optional<RecordError> writeMembers(const std::string& path, const ProbeFiles& files, const ProbeOptions& options,
-                                        RecordWriter& writer) {
+// Passes a record on, and puts the hashes member where it goes: before the error member, or
+// last in the file object. The file is read for it only then, once its other members are out.
+class HashesBeforeError final : public RecordWriter {
+ public:
+  HashesBeforeError(RecordWriter& inner, std::function<void(RecordWriter&)> writeHashes)
+      : inner_(inner), writeHashes_(std::move(writeHashes)) {}
+  void beginRecord() override { inner_.beginRecord(); }
+  void endRecord() override { inner_.endRecord(); }
+  void beginObject() override {
+    ++depth_;
+    inner_.beginObject();
+  }
+  void endObject() override {
+    --depth_;
+    inner_.endObject();
+  }
+  void beginArray() override {
+    ++depth_;
+    inner_.beginArray();
+  }
+  void endArray() override {
+    --depth_;
+    inner_.endArray();
+  }
+  void key(std::string_view name) override {
+    if (depth_ == 0 && name == "error") hashesNow();
+    inner_.key(name);
+  }
+  void string(std::string_view utf8) override { inner_.string(utf8); }
+  void unsignedInteger(std::uint64_t value) override { inner_.unsignedInteger(value); }
+  void signedInteger(std::int64_t value) override { inner_.signedInteger(value); }
+  void number(double value) override { inner_.number(value); }
+  void boolean(bool value) override { inner_.boolean(value); }
+  void null() override { inner_.null(); }
+  void unsignedMember(std::string_view name, std::uint64_t value) override { inner_.unsignedMember(name, value); }
+  void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) override {
+    inner_.unsignedObject(names, values);
+  }
+  bool wantsErrorKindAhead() const override { return inner_.wantsErrorKindAhead(); }
+  void errorKindAhead(std::string_view kind) override { inner_.errorKindAhead(kind); }
+
+  // The end of the file object's members: the hashes, unless an error member had them come before it.
+  void finish() { hashesNow(); }
+
+ private:
+  void hashesNow() {
+    if (written_) return;
+    written_ = true;
+    writeHashes_(inner_);
+  }
+  RecordWriter& inner_;
+  std::function<void(RecordWriter&)> writeHashes_;
+  int depth_ = 0;  // inside the file object, which is open already
+  bool written_ = false;
+};
+
+void writeHashes(RecordWriter& writer, platform::ReadableFile& file, std::uint64_t size) {
+  const std::optional<FileHashes> hashes = hashFile(file, size);
+  if (!hashes) return;  // the reading failed: the record's error tells it, if anything read before did not
+  writer.key("hashes");
+  writer.beginObject();
+  writeString(writer, "md5", hashes->md5);
+  writeString(writer, "sha1", hashes->sha1);
+  writeString(writer, "sha256", hashes->sha256);
+  writer.endObject();
+}
+
+// The members of the file object; the file, once open, is the caller's, for --hash.
+std::optional<RecordError> writeFileMembers(const std::string& path, const ProbeFiles& files,
+                                            const ProbeOptions& options, RecordWriter& writer,
+                                            std::unique_ptr<platform::ReadableFile>& file, std::uint64_t& fileSize) {
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
   // "-" names standard input, as for other tools: a pipe, which the reader cannot seek in.
@@ -194,8 +329,8 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
   if (status.kind != platform::PathKind::File)
     return writeError(writer, ErrorKind::Unreadable, shownPath(path) + " is not a regular file");
   writeUnsigned(writer, "size", status.size);
+  fileSize = status.size;
   // The maps are read through the file itself, beside the directory's reader, which borrows it.
-  std::unique_ptr<platform::ReadableFile> file;
   const FileOpener openShared = [&](const std::string& named) -> std::unique_ptr<platform::ReadableFile> {
     file = opened.file ? std::move(opened.file) : files.open(named);
     if (!file) return nullptr;
@@ -220,6 +355,19 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
                           " bytes are fewer than a WAD header's 12");
   return writeError(writer, ErrorKind::NotAWad,
                     shownPath(path) + " is not a WAD: it does not begin with IWAD, PWAD or DWAD");
+}
+
+std::optional<RecordError> writeMembers(const std::string& path, const ProbeFiles& files, const ProbeOptions& options,
+                                        RecordWriter& writer) {
+  std::unique_ptr<platform::ReadableFile> file;
+  std::uint64_t fileSize = 0;
+  if (!options.hash) return writeFileMembers(path, files, options, writer, file, fileSize);
+  HashesBeforeError withHashes(writer, [&](RecordWriter& inner) {
+    if (file) writeHashes(inner, *file, fileSize);
+  });
+  std::optional<RecordError> error = writeFileMembers(path, files, options, withHashes, file, fileSize);
+  withHashes.finish();
+  return error;
 }
 
 // A record of only the schema, the path and the error.

@@ -18,10 +18,13 @@ namespace veldrun::probe {
 inline constexpr std::string_view schemaTag = "veldrun-probe/1";
 
 class MapViews;
+class IwadCatalogue;
 
 struct ProbeOptions {
   bool lumps = false;         // list the directory entries in the record
   MapViews* views = nullptr;  // shown each map after its level object: its picture, its row
+  bool hash = false;          // the file's digests after its warnings
+  IwadCatalogue* iwads = nullptr;  // with --iwad: each file's resources checked against its IWAD
 };
 
 // The file system the records are read from: the platform's, or files in memory in tests.

@@ -152,6 +152,27 @@ void writeGeometry(RecordWriter& writer, const maps::Geometry& geometry) {
   writer.endObject();
 }
 
+void writeNamedCounts(RecordWriter& writer, std::string_view key,
+                      const std::vector<std::pair<std::string, std::uint64_t>>& names) {
+  writer.key(key);
+  writer.beginArray();
+  for (const auto& [name, count] : names) {
+    writer.beginObject();
+    writeString(writer, "name", name);
+    writeUnsigned(writer, "count", count);
+    writer.endObject();
+  }
+  writer.endArray();
+}
+
+void writeResources(RecordWriter& writer, const MapResources& resources) {
+  writer.key("resources");
+  writer.beginObject();
+  writeNamedCounts(writer, "missing_textures", resources.missingTextures);
+  writeNamedCounts(writer, "missing_flats", resources.missingFlats);
+  writer.endObject();
+}
+
 }  // namespace
 
 std::string readFailureWarning(const maps::ReadFailure& failure) {
@@ -183,6 +204,7 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
   writer.boolean(facts.glNodes);
   writer.key("nodes");
   writer.string(maps::nodeFormatName(facts.nodes));
+  if (context.checksum) writeString(writer, "checksum", *context.checksum);
   writeTitle(writer, context.title);
   writeModes(writer, facts.modes);
   writeThings(writer, facts.things);
@@ -204,6 +226,7 @@ void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const map
   writer.beginArray();
   for (const std::string& evidence : facts.exitEvidence) writer.string(evidence);
   writer.endArray();
+  if (context.resources) writeResources(writer, *context.resources);
   writeCompat(writer, facts.compat.level, facts.compat.evidence);
   writer.key("warnings");
   writer.beginArray();

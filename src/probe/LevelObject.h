@@ -9,6 +9,7 @@
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
 #include "mods/TitlePrecedence.h"
+#include "probe/MapResources.h"
 #include "probe/RecordWriter.h"
 
 namespace veldrun::probe {
@@ -21,6 +22,8 @@ struct LevelContext {
   std::optional<std::string> name;          // a PK3's map: the member's stem, in place of the header's name
   std::optional<std::string> archiveEntry;  // a PK3's map: the member it came from
   std::optional<mods::ChosenTitle> title;   // by the file's title lumps
+  std::optional<std::string> checksum;      // as the ports compute it, from the lumps at the map's places
+  std::optional<MapResources> resources;    // with --iwad: the names not defined
   std::vector<std::string> warnings;        // after the map's own
 };
 

@@ -7,6 +7,8 @@
 
 #include "maps/GameCatalogues.h"
 #include "maps/MapAnalysis.h"
+#include "maps/TextureUses.h"
+#include "probe/LevelChecksum.h"
 #include "maps/MapRecords.h"
 #include "maps/PlayTally.h"
 #include "probe/LevelObject.h"
@@ -65,7 +67,7 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
 }
 
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
-                       MapViews* views) {
+                       MapViews* views, const ResourceCheck* resources) {
   LevelsRead read;
   // The views may still read the maps once the walk is over, or when it throws.
   struct SettledViews {
@@ -88,9 +90,13 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
       if (span.readUpTo(entry->filePos, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
       return bytes;
     };
-    const maps::MapFacts facts = maps::analyseMap(span, map, mapContext);
+    maps::MapFacts facts = maps::analyseMap(span, map, mapContext);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
+    context.checksum = levelChecksum(wad, span, map);
+    if (resources && facts.format != maps::MapFormat::Doom64)  // its sides name textures by number
+      context.resources =
+          checkMapResources(maps::readTextureUses(span, map), *resources, maps::mapDisplayName(map), facts.compat);
     writeLevelObject(writer, map, facts, context);
     if (views)
       views->view(file, {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt});

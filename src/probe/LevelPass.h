@@ -9,6 +9,7 @@
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
 #include "platform/Platform.h"
+#include "probe/MapResources.h"
 #include "probe/MapViews.h"
 #include "probe/ModPass.h"
 #include "probe/RecordWriter.h"
@@ -31,8 +32,9 @@ struct LevelsRead {
 // pass, and tells the mod pass each map (its name and compat). The file is the WAD's own,
 // read beside its directory reader. A directory cut short ends the pass with the map open there.
 // Each map written is then shown to the views, if there are any.
+// With a resource check (--iwad), each map's textures and flats are checked against it.
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
-                       MapViews* views = nullptr);
+                       MapViews* views = nullptr, const ResourceCheck* resources = nullptr);
 
 // Where the map begins in the directory: its header, or its first lump without one.
 std::uint64_t mapIndex(const maps::FoundMap& map);

@@ -86,8 +86,32 @@ void writeCount(RecordWriter& writer, std::string_view key, std::uint64_t value)
 
 }  // namespace
 
+namespace {
+
+bool isTexturesLumpEvidence(const mods::CompatEvidence& evidence) { return evidence.text == "TEXTURES lump"; }
+
+}  // namespace
+
+mods::ModFacts ModPass::facts() const {
+  mods::ModFacts facts = survey_.facts(levelNames_);
+  // With the resources checked, a TEXTURES lump no map needs is an extra: the maps that need
+  // it say so in their own evidence.
+  if (texturesByUse_ && std::erase_if(facts.compat, isTexturesLumpEvidence) > 0) {
+    facts.extras.emplace_back("TEXTURES lump");
+    const auto firstOf = [&](const std::string& extra) {
+      const auto found = firstIndex_.find(extra.substr(0, extra.find(' ')));
+      return found == firstIndex_.end() ? std::uint64_t{0} : found->second;
+    };
+    std::stable_sort(facts.extras.begin(), facts.extras.end(),
+                     [&](const std::string& a, const std::string& b) { return firstOf(a) < firstOf(b); });
+  }
+  return facts;
+}
+
+CompatLevel ModPass::ownCompatLevel() const { return mods::highestCompatLevel(facts().compat); }
+
 void ModPass::writeFileMembers(RecordWriter& writer) const {
-  const mods::ModFacts facts = survey_.facts(levelNames_);
+  const mods::ModFacts facts = this->facts();
   writer.key("namespaces");
   writer.beginObject();
   writeCount(writer, "sprites", facts.namespaces.sprites);
@@ -176,7 +200,7 @@ ModPass::CompatFindings ModPass::fileCompat(const mods::ModFacts& facts) const {
 void ModPass::writeWarnings(RecordWriter& writer) const {
   writer.key("warnings");
   writer.beginArray();
-  const mods::ModFacts facts = survey_.facts(levelNames_);
+  const mods::ModFacts facts = this->facts();
   for (const std::string& warning : facts.warnings) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
   if (const auto tooLow = fileCompat(facts).declaredTooLow) writer.string(controlsAsQuestionMarks(*tooLow));
   for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(textUtf8(warning)));

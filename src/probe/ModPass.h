@@ -3,9 +3,11 @@
 // finished with what the levels pass adds (names for the IWAD guess, compat evidence).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,17 @@ class ModPass {
   // where it begins, and its compatibility level with its evidence.
   void addLevel(const std::optional<std::string>& name, std::uint64_t index, const maps::Compat& compat);
 
+  // The IWAD guess from these level names and the file's GAMEINFO, before the levels pass.
+  std::optional<mods::Game> iwadGuess(std::span<const std::string> levelNames) const {
+    return survey_.facts(levelNames).iwad.guess;
+  }
+  // With the resources checked, a TEXTURES lump is evidence only where a map needs it.
+  void checkTexturesByUse() { texturesByUse_ = true; }
+  // The level the file's own lumps need, before its maps.
+  CompatLevel ownCompatLevel() const;
+  // The level of the whole file, once the levels pass is over, from ownCompatLevel's.
+  CompatLevel fileCompatLevel(CompatLevel own) const { return std::max(levelsCompat_, own); }
+
   // namespaces, lumps_of_note, companions, readme, iwad and compat.
   void writeFileMembers(RecordWriter& writer) const;
   // The warnings member: the title parsers' warnings, then the pass's own.
@@ -96,6 +109,8 @@ class ModPass {
     std::optional<std::string> declaredTooLow;
   };
   CompatFindings fileCompat(const mods::ModFacts& facts) const;
+  // The survey's facts, with TEXTURES an extra where the resources say no map needs it.
+  mods::ModFacts facts() const;
 
   mods::ModSurvey survey_;
   maps::ThingRules thingRules_;
@@ -115,6 +130,7 @@ class ModPass {
   std::vector<std::string> warnings_;
   std::vector<std::string> companions_;
   std::optional<ReleaseText> releaseText_;
+  bool texturesByUse_ = false;
 };
 
 }  // namespace veldrun::probe

@@ -46,8 +46,8 @@ std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& 
   return makeJsonLinesWriter(sink);
 }
 
-std::string runOpening(OutputFormat format) {
-  if (format == OutputFormat::Html) return reportPageOpening();
+std::string runOpening(OutputFormat format, bool missingColumn) {
+  if (format == OutputFormat::Html) return reportPageOpening(missingColumn);
   return format == OutputFormat::Csv ? csvHeaderRow() : std::string();
 }
 

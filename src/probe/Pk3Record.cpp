@@ -22,6 +22,7 @@
 #include "maps/MapDetector.h"
 #include "mods/LumpsOfNote.h"
 #include "platform/MemoryFile.h"
+#include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
 #include "probe/ModPass.h"
 #include "probe/RecordText.h"
@@ -438,6 +439,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
   context.name = textUtf8(name);
   context.archiveEntry = source.entry;
   context.title = pass_.title(source.stem);
+  context.checksum = levelChecksum(wad->wad, *wad->bytes, map);
   if (!map.header)
     context.warnings.push_back("the map in member " + shown + " has no header lump");
   else if (!equalsIgnoringAsciiCase(map.name, source.stem))
@@ -481,6 +483,7 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
     LevelContext context;
     context.archiveEntry = source.entry;
     if (map.header) context.title = pass_.title(map.name);
+    context.checksum = levelChecksum(wad->wad, *wad->bytes, map);
     if (facts.readFailure)
       context.warnings.push_back("a lump of this map runs past the end of member " + quoted(source.entry));
     writeLevelObject(writer, map, facts, context);

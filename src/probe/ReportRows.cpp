@@ -44,15 +44,29 @@ std::string_view stringOf(const rapidjson::Value* value) {
 
 }  // namespace
 
-std::string reportPageOpening() {
-  return pageText([](picture::ReportPageWriter& page) { page.begin(caption); });
+std::string reportPageOpening(bool missingColumn) {
+  return pageText([&](picture::ReportPageWriter& page) { page.begin(caption, missingColumn); });
 }
 
 std::string reportPageClosing() {
   return pageText([](picture::ReportPageWriter& page) { page.end(); });
 }
 
-MapRow mapRowOf(const std::string& path, const ViewedMap& viewed) {
+// The Missing cell: "textures: A, B; flats: C".
+std::string missingNames(const std::optional<MapResources>& resources) {
+  if (!resources) return "";
+  std::string text;
+  const auto part = [&](const char* label, const std::vector<std::pair<std::string, std::uint64_t>>& names) {
+    if (names.empty()) return;
+    text += std::string(text.empty() ? "" : "; ") + label + ": ";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : "") + names[i].first;
+  };
+  part("textures", resources->missingTextures);
+  part("flats", resources->missingFlats);
+  return text;
+}
+
+MapRow mapRowOf(const std::string& path, const ViewedMap& viewed, bool missingColumn) {
   const maps::MapFacts& facts = viewed.facts;
   const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
     return facts.play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
@@ -77,6 +91,7 @@ MapRow mapRowOf(const std::string& path, const ViewedMap& viewed) {
   for (const std::string& warning : facts.warnings) row.warnings.push_back(textUtf8(warning));
   if (facts.readFailure) row.warnings.push_back(readFailureWarning(*facts.readFailure));
   for (const std::string& warning : viewed.context.warnings) row.warnings.push_back(textUtf8(warning));
+  if (missingColumn) row.missing = missingNames(viewed.context.resources);
   return row;
 }
 
@@ -98,15 +113,16 @@ std::string mapRowText(const MapRow& row, const picture::PictureSource& picture)
   shown.secrets = row.secrets;
   shown.exit = row.exit;
   shown.warnings = row.warnings;
+  shown.missing = viewOf(row.missing);
   return pageText([&](picture::ReportPageWriter& page) { page.row(shown, picture); });
 }
 
 void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture) {
-  sink.write(mapRowText(mapRowOf(path, viewed), picture));
+                 const picture::PictureSource& picture, bool missingColumn) {
+  sink.write(mapRowText(mapRowOf(path, viewed, missingColumn), picture));
 }
 
-void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record) {
+void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record, bool missingColumn) {
   rapidjson::Document parsed;
   parsed.Parse(record.data(), record.size());
   if (parsed.HasParseError() || !parsed.IsObject()) return;
@@ -146,11 +162,12 @@ void writeFileRows(OutputSink& sink, const std::string& path, std::string_view r
     row.compat = level;
     row.warnings = warnings;
     row.wholeFile = true;
+    if (missingColumn) row.missing = "";
     page.row(row);
   });
 }
 
-void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error) {
+void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn) {
   const std::string shownPath = pathUtf8(path);
   const std::string fileName = pathFileName(shownPath);
   const std::string text = std::string(errorKindName(error.kind)) + ": " + error.message;
@@ -158,6 +175,7 @@ void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError&
   row.file = shownPath;
   row.fileName = fileName;
   row.error = text;
+  if (missingColumn) row.missing = "";
   writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row); });
 }
 

@@ -16,7 +16,7 @@
 namespace veldrun::probe {
 
 // The page before the first row and after the last.
-std::string reportPageOpening();
+std::string reportPageOpening(bool missingColumn = false);
 std::string reportPageClosing();
 
 // A map's row with its own copies of its texts, so that it can be written once its view has
@@ -30,22 +30,24 @@ struct MapRow {
   std::optional<std::uint64_t> secrets;
   std::optional<bool> exit;
   std::vector<std::string> warnings;
+  std::optional<std::string> missing;  // on a page with the Missing column (--iwad)
 };
 
 // The map's row: its facts as its level object has them. path: the probed file's, as found.
-MapRow mapRowOf(const std::string& path, const ViewedMap& viewed);
+// missingColumn: the run checks resources (--iwad), and the page has a Missing column.
+MapRow mapRowOf(const std::string& path, const ViewedMap& viewed, bool missingColumn = false);
 // The row's text with its picture, which the source draws into the stream it is given.
 std::string mapRowText(const MapRow& row, const picture::PictureSource& picture);
 
 // Writes the map's row at once.
 void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture);
+                 const picture::PictureSource& picture, bool missingColumn = false);
 
 // Writes the file's line for the list above the table, and, for a file without maps, its row
 // (its type, compat and warnings), from the file's record as JSON Lines writes it.
-void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record);
+void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record, bool missingColumn = false);
 
 // Writes the row of a record's error.
-void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error);
+void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn = false);
 
 }  // namespace veldrun::probe

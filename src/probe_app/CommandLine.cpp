@@ -56,6 +56,10 @@ std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::st
   app.add_flag("--lumps", settings.lumps, "List each file's directory entries too (JSON Lines and JSON)");
   app.add_option("--svg", settings.svgFolder, "Also draw each map as an SVG picture, DIR/<file>/<map>.svg")
       ->type_name("DIR");
+  app.add_option("--iwad", settings.iwad,
+                 "Check each file's textures and flats against this IWAD; auto finds it as the ports do")
+      ->type_name("PATH|auto");
+  app.add_flag("--hash", settings.hash, "Add each file's MD5, SHA-1 and SHA-256 (reads every byte)");
   app.add_flag("-r,--recursive", settings.recursive, "Walk the subfolders of a folder too");
   app.add_option("-j,--jobs", settings.jobs, "Files probed in parallel, 1 to 1024 (default: the hardware threads)")
       ->type_name("N")

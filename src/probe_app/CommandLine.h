@@ -17,6 +17,8 @@ struct ProbeSettings {
   unsigned jobs = 1;
   std::optional<bool> progress;          // as asked; none: on when the error stream is a terminal
   std::optional<std::string> svgFolder;  // --svg DIR: a picture of each map under DIR
+  std::optional<std::string> iwad;       // --iwad PATH or "auto": the resources checked against it
+  bool hash = false;                     // --hash: each file's digests
   std::vector<std::string> paths;
 };
 

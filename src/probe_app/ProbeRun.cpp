@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -15,9 +16,11 @@
 #include "picture/PictureNames.h"
 #include "probe/DrawingWorkers.h"
 #include "probe/DrawnMaps.h"
+#include "probe/IwadCatalogue.h"
 #include "probe/RecordText.h"
 #include "probe/ReportRows.h"
 #include "probe_app/InputWalk.h"
+#include "probe_app/IwadSearch.h"
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
@@ -132,7 +135,7 @@ std::string programMessage(std::string_view text) { return "veldrun-probe: " + s
 
 // One item: its record, then its report rows and its pictures; returns its error messages.
 std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files,
-                      DrawingWorkers* drawingWorkers) {
+                      DrawingWorkers* drawingWorkers, IwadCatalogue* iwads) {
   const bool html = settings.format == OutputFormat::Html;
   // The page shows each file's own facts from its record: kept here as JSON Lines, read back.
   struct KeptRecord final : OutputSink {
@@ -145,7 +148,8 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   std::optional<DrawnMaps> drawn;
   if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
     drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr, drawingWorkers);
-  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr};
+  if (drawn && settings.iwad) drawn->withMissingColumn();
+  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr, settings.hash, iwads};
   std::optional<RecordError> error;
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
@@ -154,8 +158,8 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
-  if (html) writeFileRows(output, job.item.path, record.text);
-  if (html && error) writeErrorRow(output, job.item.path, *error);
+  if (html) writeFileRows(output, job.item.path, record.text, settings.iwad.has_value());
+  if (html && error) writeErrorRow(output, job.item.path, *error, settings.iwad.has_value());
   if (drawn)
     for (const std::string& message : drawn->messages())
       messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
@@ -167,7 +171,8 @@ std::string folderNote(const std::string& path) {
                         " holds no file ending in .wad, .pk3, .ipk3, .pke or .zip");
 }
 
-void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers) {
+void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers,
+              IwadCatalogue* iwads) {
   // The head's worker never waits for memory that the workers behind it hold while they wait
   // for the head to finish.
   const MemoryBudget::Exemption exemption([&job] { return job.output.isHead(); });
@@ -176,7 +181,7 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, 
       job.output.message(folderNote(item.item.path));
       continue;
     }
-    std::string messages = probeItem(item, job.output, settings, files, drawingWorkers);
+    std::string messages = probeItem(item, job.output, settings, files, drawingWorkers, iwads);
     if (messages.empty()) continue;
     job.anyError = true;
     job.output.message(std::move(messages));
@@ -184,9 +189,23 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, 
   job.output.finish();
 }
 
+// The IWADs of --iwad, each read once for the whole run.
+std::optional<IwadCatalogue> iwadCatalogue(const ProbeSettings& settings, const ProbeFiles& files) {
+  if (!settings.iwad) return std::nullopt;
+  if (*settings.iwad != "auto") return std::optional<IwadCatalogue>(std::in_place, *settings.iwad, files.open);
+  const std::vector<std::string> folders = iwadSearchFolders(std::getenv("DOOMWADDIR"), std::getenv("DOOMWADPATH"));
+  return std::optional<IwadCatalogue>(
+      std::in_place, [folders](mods::Game game) { return findIwad(game, folders); }, files.open);
+}
+
 }  // namespace
 
 int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunStreams& streams) {
+  std::optional<IwadCatalogue> catalogue = iwadCatalogue(settings, files);
+  IwadCatalogue* const iwads = catalogue ? &*catalogue : nullptr;
+  // The one IWAD of --iwad PATH is read beside the first file's own reading, not before it.
+  std::optional<std::jthread> iwadReading;
+  if (iwads && !iwads->searches()) iwadReading.emplace([iwads] { iwads->iwadFor(std::nullopt); });
   ProgressMeter meter(streams.error, settings.progress.value_or(streams.errorIsTerminal));
   InputWalk inputs(settings.paths, settings.recursive);
   // The first two inputs are looked at before the run starts: with one job, or one input,
@@ -230,11 +249,11 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   const auto startWorker = [&] {
     if (workers.size() >= settings.jobs) return;
     workers.emplace_back([&] {
-      while (Job* job = queue.take()) probeJob(*job, settings, files, drawing);  // nothing of the job after it is done
+      while (Job* job = queue.take()) probeJob(*job, settings, files, drawing, iwads);  // nothing of the job after it is done
     });
   };
 
-  output.write(runOpening(settings.format));
+  output.write(runOpening(settings.format, settings.iwad.has_value()));
   std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
@@ -277,7 +296,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     Job& head = *places[released % window];
     head.output.becomeHead();
     MemoryBudget::shared().wakeWaiters();
-    if (probeHere) probeJob(head, settings, files, drawing);
+    if (probeHere) probeJob(head, settings, files, drawing, iwads);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
       while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();

@@ -43,7 +43,7 @@ while IFS=';' read -r before word expected; do
     failures=$((failures + 1))
   fi
 done << 'CASES'
-;-;--format|--help|--jobs|--lumps|--no-progress|--progress|--recursive|--svg|--version|-h|-j|-r
+;-;--format|--hash|--help|--iwad|--jobs|--lumps|--no-progress|--progress|--recursive|--svg|--version|-h|-j|-r
 ;--p;--progress
 ;--no;--no-progress
 -r --lumps;--f;--format
@@ -52,6 +52,9 @@ done << 'CASES'
 --format;;csv|html|json|jsonl
 --svg;l;levels
 --svg;m;
+--iwad;;./-x.wad|DOOM.WAD|Mixed.Wad|auto|doom2.wad|levels|sub.wad|two words.wad
+--iwad;a;auto
+--iwad;D;DOOM.WAD
 --format;c;csv
 -j;;
 --jobs;4;
