@@ -181,8 +181,9 @@ TEST(ProbePictures, ALargeUdmfMapIsDrawnWithoutHoldingItsLines) {
   test::TemporaryFolder scratch;
   const fs::path wad = scratch / "large.wad";
   {
-    const std::string head = "namespace = \"doom\";\nthing { type = 1; }\nvertex { x = 0; y = 0; }\n"
-                             "vertex { x = 64; y = 0; }\n";
+    const std::string head =
+        "namespace = \"doom\";\nthing { type = 1; }\nvertex { x = 0; y = 0; }\n"
+        "vertex { x = 64; y = 0; }\n";
     const std::string line = "linedef { v1 = 0; v2 = 1; }\n";
     constexpr std::uint32_t lines = 2'000'000;
     const std::uint32_t size = static_cast<std::uint32_t>(head.size() + line.size() * lines);

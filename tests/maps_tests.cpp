@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "maps/ActorKinds.h"
-#include "maps/GameCatalogues.h"
 #include "maps/BehaviorScan.h"
+#include "maps/GameCatalogues.h"
 #include "maps/GameThings.h"
 #include "maps/HeldSpan.h"
 #include "maps/MapAnalysis.h"
@@ -1612,8 +1612,8 @@ TEST(GameCatalogues, WhichGamesDefineANumber) {
     bool doom, heretic, hexen;
   };
   // Heretic's numbers are nearly all DOOM's too; Hexen's 3000-3002 are its polyobject spots.
-  const Case cases[] = {{5, true, true, true},      {66, true, true, true},    {2035, true, true, false},
-                        {3001, true, false, true},  {3004, true, false, false}, {90, false, true, true},
+  const Case cases[] = {{5, true, true, true},       {66, true, true, true},     {2035, true, true, false},
+                        {3001, true, false, true},   {3004, true, false, false}, {90, false, true, true},
                         {10030, false, false, true}, {1205, false, true, false}, {1405, false, false, true},
                         {20000, false, false, false}};
   for (const Case& c : cases) {
@@ -1674,15 +1674,15 @@ TEST(ActorKinds, ParentChainsFlagsAndReplacementsDecideTheKinds) {
   };
   const Case cases[] = {
       {20010, PlayCounter::Monsters, 40, true, false, false, L::Decorate},
-      {20011, PlayCounter::Monsters, 40, true, false, false, L::Decorate},   // inherited
-      {20012, PlayCounter::Bosses, 40, true, false, false, L::Decorate},     // +BOSS
+      {20011, PlayCounter::Monsters, 40, true, false, false, L::Decorate},  // inherited
+      {20012, PlayCounter::Bosses, 40, true, false, false, L::Decorate},    // +BOSS
       {3001, PlayCounter::Monsters, 90, true, false, false, std::nullopt},  // the imp's number, other health
       {20020, PlayCounter::Bonus, 0, false, true, false, L::Decorate},
       {20021, PlayCounter::Monsters, 40, false, false, true, L::Decorate},
       {20022, PlayCounter::Monsters, 400, true, false, false, L::Decorate},  // as its first DropItem
       {20024, PlayCounter::Unknown, 0, false, false, false, L::Decorate},    // a chain that loops
-      {16, PlayCounter::Bosses, 40, true, false, false, std::nullopt},      // keeps the boss's counter
-      {9, PlayCounter::Ammo, 0, false, false, false, std::nullopt},         // an item for a monster
+      {16, PlayCounter::Bosses, 40, true, false, false, std::nullopt},       // keeps the boss's counter
+      {9, PlayCounter::Ammo, 0, false, false, false, std::nullopt},          // an item for a monster
       {30, PlayCounter::Misc, 0, false, false, false, std::nullopt},
       {10011, PlayCounter::Misc, 0, false, false, false, L::Zscript},
       {20030, PlayCounter::Weapons, 0, false, false, false, std::nullopt},  // a number for DOOM's shotgun

@@ -866,12 +866,13 @@ const ActorDefinition* findActor(const ActorFindings& findings, std::string_view
 TEST(ActorDefinitions, DecorateHeadersPropertiesAndFlagsWithTheRestSkipped) {
   ActorFindings findings;
   std::vector<std::string> includes;
-  readDecorate("DECORATE", modDecorate,
-               [&](std::string_view name) -> std::optional<std::string> {
-                 includes.emplace_back(name);
-                 return "actor Hound : Demon 20040 { Health 200 DropItem \"Clip\" }";
-               },
-               findings);
+  readDecorate(
+      "DECORATE", modDecorate,
+      [&](std::string_view name) -> std::optional<std::string> {
+        includes.emplace_back(name);
+        return "actor Hound : Demon 20040 { Health 200 DropItem \"Clip\" }";
+      },
+      findings);
   EXPECT_EQ(includes, std::vector<std::string>{"DECMONST"});
   std::vector<std::string> names;
   for (const ActorDefinition& actor : findings.actors) names.push_back(actor.name);
@@ -945,12 +946,13 @@ class Ghoul : Zombieman replaces Zombieman
 )";
   ActorFindings findings;
   std::vector<std::string> includes;
-  readZscript("ZSCRIPT", zscript,
-              [&](std::string_view name) -> std::optional<std::string> {
-                includes.emplace_back(name);
-                return std::nullopt;
-              },
-              findings);
+  readZscript(
+      "ZSCRIPT", zscript,
+      [&](std::string_view name) -> std::optional<std::string> {
+        includes.emplace_back(name);
+        return std::nullopt;
+      },
+      findings);
   EXPECT_EQ(includes, std::vector<std::string>{"zscript/monsters.zs"});
   ASSERT_EQ(findings.actors.size(), 2u);
   const ActorDefinition& rain = findings.actors[0];
@@ -965,7 +967,8 @@ class Ghoul : Zombieman replaces Zombieman
   EXPECT_EQ(ghoul.health, 45);
   EXPECT_EQ(ghoul.boss, true);
   EXPECT_EQ(ghoul.countKill, false);
-  EXPECT_EQ(findings.warnings, std::vector<std::string>{"ZSCRIPT line 2: #include 'zscript/monsters.zs' names nothing in the file"});
+  EXPECT_EQ(findings.warnings,
+            std::vector<std::string>{"ZSCRIPT line 2: #include 'zscript/monsters.zs' names nothing in the file"});
 }
 
 TEST(ActorDefinitions, DoomEdNumsOfMapinfoWithTheirArgumentsAndRemovals) {
@@ -989,8 +992,9 @@ DoomEdNums
   EXPECT_EQ(findings.editorNumbers[1].actor, "Lantern");
   EXPECT_EQ(findings.editorNumbers[2].number, 3004);
   EXPECT_EQ(findings.editorNumbers[2].actor, "");
-  EXPECT_EQ(findings.warnings, (std::vector<std::string>{"ZMAPINFO line 8: DoomEdNums entry 'junk' skipped",
-                                                         "ZMAPINFO line 9: DoomEdNums number 99999 is no editor number"}));
+  EXPECT_EQ(findings.warnings,
+            (std::vector<std::string>{"ZMAPINFO line 8: DoomEdNums entry 'junk' skipped",
+                                      "ZMAPINFO line 9: DoomEdNums number 99999 is no editor number"}));
 }
 
 TEST(ActorDefinitions, IncludesStopAtTheirDepthAndAtTheirCount) {
@@ -1013,7 +1017,8 @@ TEST(ActorDefinitions, IncludesStopAtTheirDepthAndAtTheirCount) {
 TEST(ActorDefinitions, OddTextIsWarnedAndTheRestRead) {
   const std::pair<std::string_view, std::vector<std::string>> cases[] = {
       {"actor { }\nactor Good 1 {}", {"DECORATE line 1: actor without a name skipped"}},
-      {"actor Bad : Imp 12 nonsense { }\nactor Good 1 {}", {"DECORATE line 1: actor 'Bad': unexpected 'nonsense' in its header; skipped"}},
+      {"actor Bad : Imp 12 nonsense { }\nactor Good 1 {}",
+       {"DECORATE line 1: actor 'Bad': unexpected 'nonsense' in its header; skipped"}},
       {"actor Good 1 {}\n/* never closed", {"DECORATE line 2: comment /* not closed before the end"}},
       {"actor Good 1 {}\nactor Open 2 { Health 5", {"DECORATE line 2: block of 'Open' not closed before the end"}},
       {"#include\nactor Good 1 {}", {"DECORATE line 1: #include without a quoted name"}},

@@ -36,7 +36,8 @@ class Digests : public testing::TestWithParam<DigestCase> {};
 TEST_P(Digests, MatchTheTestVectors) {
   const auto digestOf = [&](const std::string& bytes, std::size_t piece) {
     Digest digest(GetParam().kind);
-    for (std::size_t at = 0; at < bytes.size(); at += piece) digest.update(bytes.data() + at, std::min(piece, bytes.size() - at));
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+      digest.update(bytes.data() + at, std::min(piece, bytes.size() - at));
     return digest.finishHex();
   };
   EXPECT_EQ(digestOf("", 1), GetParam().empty);
@@ -61,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad",
                                "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"}),
     [](const testing::TestParamInfo<DigestCase>& info) {
-      return std::string(info.param.kind == DigestKind::Md5 ? "md5" : info.param.kind == DigestKind::Sha1 ? "sha1" : "sha256");
+      return std::string(info.param.kind == DigestKind::Md5    ? "md5"
+                         : info.param.kind == DigestKind::Sha1 ? "sha1"
+                                                               : "sha256");
     });
 
 struct WildcardCase {

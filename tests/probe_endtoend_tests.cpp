@@ -820,20 +820,20 @@ TEST_P(BadPaths, GiveTheirRecordOrNoteAndTheNextFileIsProbed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadPaths,
-    testing::Values(BadPath{"a path that does not exist", "not-found", true, "error: 'missing.wad' does not exist"},
-                    BadPath{"an unreadable file", "unreadable", true,
-                            "error: 'locked.wad' cannot be read: permission denied\n"},
-                    BadPath{"a FIFO", "unreadable", true, "error: 'pipe.wad' is not a regular file\n"},
-                    BadPath{"a loop of symbolic links", "unreadable", true,
-                            "error: 'loop.wad' cannot be read: too many levels of symbolic links\n"},
-                    BadPath{"a folder with a dangling link", "not-found", true, "error: 'walked/d.wad' does not exist\n"},
-                    BadPath{"standard input as -", "unreadable", true,
-                            "veldrun-probe: error: standard input cannot be probed: a WAD needs random access\n"},
-                    BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
-                            "error: the directory of 'cut.wad'"},
-                    BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
-                    BadPath{"a folder without WADs", "", false,
-                            "note: the folder 'empty' holds no file ending in .wad, .pk3, .ipk3, .pke or .zip\n"}),
+    testing::Values(
+        BadPath{"a path that does not exist", "not-found", true, "error: 'missing.wad' does not exist"},
+        BadPath{"an unreadable file", "unreadable", true, "error: 'locked.wad' cannot be read: permission denied\n"},
+        BadPath{"a FIFO", "unreadable", true, "error: 'pipe.wad' is not a regular file\n"},
+        BadPath{"a loop of symbolic links", "unreadable", true,
+                "error: 'loop.wad' cannot be read: too many levels of symbolic links\n"},
+        BadPath{"a folder with a dangling link", "not-found", true, "error: 'walked/d.wad' does not exist\n"},
+        BadPath{"standard input as -", "unreadable", true,
+                "veldrun-probe: error: standard input cannot be probed: a WAD needs random access\n"},
+        BadPath{"a WAD truncated inside its directory", "directory-out-of-range", true,
+                "error: the directory of 'cut.wad'"},
+        BadPath{"a name with invalid UTF-8 and control bytes", "", true, ""},
+        BadPath{"a folder without WADs", "", false,
+                "note: the folder 'empty' holds no file ending in .wad, .pk3, .ipk3, .pke or .zip\n"}),
     [](const auto& info) {
       std::string name;
       for (const char ch : info.param.what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -418,8 +418,9 @@ TEST_F(ModRecords, FileCompatJoinsTheMapsEvidenceAndTheFilesOwnInDirectoryOrder)
   const rapidjson::Document record = probeOne("order.wad", wad.build());
   EXPECT_STREQ(record["levels"][0]["compat"]["level"].GetString(), "zdoom");
   EXPECT_STREQ(record["compat"]["level"].GetString(), "zdoom");
-  EXPECT_EQ(strings(record["compat"]["evidence"]),
-            (std::vector<std::string>{"SWITCHES lump", "DECORATE thing 20001 in MAP01", "linedef special 242 in MAP01"}));
+  EXPECT_EQ(
+      strings(record["compat"]["evidence"]),
+      (std::vector<std::string>{"SWITCHES lump", "DECORATE thing 20001 in MAP01", "linedef special 242 in MAP01"}));
   EXPECT_EQ(record["levels"][0]["play"]["single"][3]["misc"].GetUint64(), 1u);
 }
 
@@ -753,7 +754,8 @@ TEST_F(ModRecords, LargeMembersOfFilesProbedTogetherShareOneMemoryBudget) {
     noise[at] = static_cast<char>(seed >> 24);
   }
   WadBuilder wad;
-  const std::string pk3 = ZipBuilder().deflated("maps/MAP01.wad", addMap(wad, "MAP01").lump("DATA", noise).build()).build();
+  const std::string pk3 =
+      ZipBuilder().deflated("maps/MAP01.wad", addMap(wad, "MAP01").lump("DATA", noise).build()).build();
   std::vector<std::string> arguments = {"-j", "15"};
   for (int i = 0; i < 15; ++i) {
     arguments.push_back("big" + std::to_string(i) + ".pk3");
@@ -781,10 +783,11 @@ std::uint64_t singleUv(const rapidjson::Value& level, const char* counter) {
 
 TEST_F(ModRecords, AModsActorsCountInItsMapsWithTheirHealthAndEvidence) {
   WadBuilder wad;
-  wad.lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {20010, 7}, {20010, 7}, {3001, 7}, {20020, 7}, {20031, 7},
-                                               {20040, 7}, {20099, 7}}));
-  wad.lump("LINEDEFS", little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) +
-                           little16(0xFFFF));
+  wad.lump("MAP01").lump(
+      "THINGS",
+      thingsLump({{1, 7}, {20010, 7}, {20010, 7}, {3001, 7}, {20020, 7}, {20031, 7}, {20040, 7}, {20099, 7}}));
+  wad.lump("LINEDEFS",
+           little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) + little16(0xFFFF));
   wad.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
   wad.lump("DECORATE",
            "#include \"DECMONST\"\n"
@@ -872,17 +875,16 @@ TEST_F(ModRecords, HereticAndHexenFilesAreCountedWithTheirGamesTables) {
 TEST_F(ModRecords, APk3sActorLumpsAtTheRootWithIncludesByPath) {
   WadBuilder map;
   map.lump("MAP01").lump("THINGS", thingsLump({{1, 7}, {10011, 7}, {10011, 7}, {20010, 7}}));
-  map.lump("LINEDEFS", little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) +
-                           little16(0xFFFF));
+  map.lump("LINEDEFS",
+           little16(0) + little16(1) + little16(0) + little16(11) + little16(0) + little16(0xFFFF) + little16(0xFFFF));
   map.lump("VERTEXES", std::string(8, '\0')).lump("SECTORS", std::string(26, '\0'));
-  const std::string pk3 =
-      test::ZipBuilder()
-          .deflated("maps/MAP01.wad", map.build())
-          .stored("decorate.txt", "#include \"actors/monsters.txt\"\n")
-          .deflated("actors/monsters.txt", "actor Grunt 20010 { Health 40 Monster }")
-          .stored("zscript.zs", "class RainSpawner128 : Actor { default { +NOBLOCKMAP; } }")
-          .stored("ZMAPINFO.txt", "DoomEdNums\n{\n  10011 = RainSpawner128\n}\n")
-          .build();
+  const std::string pk3 = test::ZipBuilder()
+                              .deflated("maps/MAP01.wad", map.build())
+                              .stored("decorate.txt", "#include \"actors/monsters.txt\"\n")
+                              .deflated("actors/monsters.txt", "actor Grunt 20010 { Health 40 Monster }")
+                              .stored("zscript.zs", "class RainSpawner128 : Actor { default { +NOBLOCKMAP; } }")
+                              .stored("ZMAPINFO.txt", "DoomEdNums\n{\n  10011 = RainSpawner128\n}\n")
+                              .build();
   const rapidjson::Document record = probeOne("rain.pk3", pk3);
   const rapidjson::Value& level = record["levels"][0];
   EXPECT_EQ(singleUv(level, "misc"), 2u);

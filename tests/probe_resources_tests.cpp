@@ -25,12 +25,12 @@ std::string installedTool(const std::string& name) {
   return "";
 }
 
-#define NEED_TOOL(path, package)                                                              \
-  do {                                                                                        \
-    if ((path).empty()) {                                                                     \
+#define NEED_TOOL(path, package)                                                                \
+  do {                                                                                          \
+    if ((path).empty()) {                                                                       \
       if (runByCi()) FAIL() << "the Debian package " package " is missing, and CI installs it"; \
-      GTEST_SKIP() << "the Debian package " package " is not installed";                      \
-    }                                                                                         \
+      GTEST_SKIP() << "the Debian package " package " is not installed";                        \
+    }                                                                                           \
   } while (false)
 
 // A shell command's run: its output, with the engines headless and their settings in the folder.
@@ -237,7 +237,9 @@ void setName(std::string& bytes, std::size_t at, const std::string& name) {
 // A TEXTURE1 of one texture drawn from patch 0, and a PNAMES of that one patch.
 std::string oneTextureLump(const std::string& name) {
   std::string lump;
-  const auto put16 = [&](unsigned value) { lump += static_cast<char>(value & 0xFF), lump += static_cast<char>(value >> 8); };
+  const auto put16 = [&](unsigned value) {
+    lump += static_cast<char>(value & 0xFF), lump += static_cast<char>(value >> 8);
+  };
   const auto put32 = [&](unsigned value) { put16(value & 0xFFFF), put16(value >> 16); };
   put32(1);
   put32(8);
@@ -257,9 +259,9 @@ std::string onePatchNames(const std::string& patch) {
 // run is ended once the map is set up. Its streams are line-buffered, so that what it said
 // before is in the log when the line that ends the wait is.
 std::map<std::string, std::map<std::string, std::uint64_t>> woofMissing(const std::string& woof, const fs::path& iwad,
-                                                                       const fs::path& pwad, const fs::path& folder) {
-  const std::string command = "timeout 60 stdbuf -oL -eL " + quotedForShell(woof) + " -iwad " + quotedForShell(iwad.string()) +
-                              " -file " + quotedForShell(pwad.string()) +
+                                                                        const fs::path& pwad, const fs::path& folder) {
+  const std::string command = "timeout 60 stdbuf -oL -eL " + quotedForShell(woof) + " -iwad " +
+                              quotedForShell(iwad.string()) + " -file " + quotedForShell(pwad.string()) +
                               " -nosound -nodraw -warp 1 > engine.log 2>&1 & engine=$!\n"
                               "while kill -0 $engine 2>/dev/null && ! grep -q '^P_SetupLevel: ' engine.log; do\n"
                               "  sleep 0.05\n"
@@ -309,15 +311,16 @@ TEST_F(MissingResources, AreTheNamesWoofCannotFind) {
   ASSERT_EQ(renamed.size(), 11u);
   ASSERT_EQ(renamed[3].name, "SIDEDEFS");
   ASSERT_EQ(renamed[8].name, "SECTORS");
-  setName(renamed[3].bytes, 20, "NOSUCHTX");  // the first sidedef's middle texture
+  setName(renamed[3].bytes, 20, "NOSUCHTX");      // the first sidedef's middle texture
   setName(renamed[3].bytes, 30 + 4, "NOSUCHTX");  // the second's upper
-  setName(renamed[8].bytes, 4, "NOSUCHFL");   // the first sector's floor
+  setName(renamed[8].bytes, 4, "NOSUCHFL");       // the first sector's floor
   WadBuilder renamedWad;
   for (const WadLump& lump : renamed) renamedWad.lump(lump.name, lump.bytes);
   WadBuilder hidingWad;
   for (const WadLump& lump : mapLumps(iwadLumps, "MAP01")) hidingWad.lump(lump.name, lump.bytes);
   hidingWad.lump("PNAMES", onePatchNames("WALL00_1")).lump("TEXTURE1", oneTextureLump("MYWALL"));
-  const std::vector<fs::path> pwads = {renamedWad.writeTo(folder / "renamed.wad"), hidingWad.writeTo(folder / "hiding.wad")};
+  const std::vector<fs::path> pwads = {renamedWad.writeTo(folder / "renamed.wad"),
+                                       hidingWad.writeTo(folder / "hiding.wad")};
 
   for (const fs::path& pwad : pwads) {
     const rapidjson::Document record = recordOf(runProbe({"--iwad", iwad.string(), pwad.string()}, folder.path()));
@@ -332,7 +335,9 @@ TEST_F(MissingResources, AreTheNamesWoofCannotFind) {
 
 // The resources rules on small WADs of their own: an IWAD whose TEXTURE1 defines WALLA,
 // whose TEXTURE2 defines WALLB and whose flats are FLATA, checked against PWADs of one map.
-std::string namedName(const std::string& name) { return name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0'); }
+std::string namedName(const std::string& name) {
+  return name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0');
+}
 
 struct Side {
   std::string upper = "-", lower = "-", middle = "-";
@@ -340,7 +345,8 @@ struct Side {
 std::string sidedefsOf(const std::vector<Side>& sides) {
   std::string lump;
   for (const Side& side : sides)
-    lump += std::string(4, '\0') + namedName(side.upper) + namedName(side.lower) + namedName(side.middle) + std::string(2, '\0');
+    lump += std::string(4, '\0') + namedName(side.upper) + namedName(side.lower) + namedName(side.middle) +
+            std::string(2, '\0');
   return lump;
 }
 std::string sectorsOf(const std::vector<std::pair<std::string, std::string>>& floorsAndCeilings) {
@@ -352,7 +358,9 @@ std::string sectorsOf(const std::vector<std::pair<std::string, std::string>>& fl
 
 std::string textureLumpOf(const std::vector<std::pair<std::string, std::uint16_t>>& textures) {
   std::string lump;
-  const auto put16 = [&](unsigned value) { lump += static_cast<char>(value & 0xFF), lump += static_cast<char>(value >> 8); };
+  const auto put16 = [&](unsigned value) {
+    lump += static_cast<char>(value & 0xFF), lump += static_cast<char>(value >> 8);
+  };
   const auto put32 = [&](unsigned value) { put16(value & 0xFFFF), put16(value >> 16); };
   put32(static_cast<unsigned>(textures.size()));
   for (std::size_t i = 0; i < textures.size(); ++i) put32(static_cast<unsigned>(4 + 4 * textures.size() + 32 * i));
@@ -400,7 +408,8 @@ WadBuilder mapWith(const std::vector<Side>& sides, const std::vector<std::pair<s
 std::string shownCounts(const rapidjson::Value& array) {
   std::string shown;
   for (const auto& item : array.GetArray())
-    shown += std::string(shown.empty() ? "" : " ") + item["name"].GetString() + ":" + std::to_string(item["count"].GetUint64());
+    shown += std::string(shown.empty() ? "" : " ") + item["name"].GetString() + ":" +
+             std::to_string(item["count"].GetUint64());
   return shown;
 }
 
@@ -409,7 +418,7 @@ struct RulesCase {
   WadBuilder pwad;
   const char* textures;  // the map's missing_textures, as NAME:count
   const char* flats;
-  const char* compat;    // the map's compat level and evidence
+  const char* compat;  // the map's compat level and evidence
 };
 
 void PrintTo(const RulesCase& c, std::ostream* out) { *out << c.name; }
@@ -429,7 +438,8 @@ TEST_P(ResourceRules, NameWhatTheFilesPortsCannotFind) {
   EXPECT_EQ(shownCounts(level["resources"]["missing_textures"]), GetParam().textures);
   EXPECT_EQ(shownCounts(level["resources"]["missing_flats"]), GetParam().flats);
   std::string compat = level["compat"]["level"].GetString();
-  for (const auto& evidence : level["compat"]["evidence"].GetArray()) compat += std::string(", ") + evidence.GetString();
+  for (const auto& evidence : level["compat"]["evidence"].GetArray())
+    compat += std::string(", ") + evidence.GetString();
   EXPECT_EQ(compat, GetParam().compat);
 }
 
@@ -494,8 +504,7 @@ TEST_F(FileResources, CountTheDefinitionsAndNameTheMissingPatches) {
                             .lump("TEXTURE1", textureLumpOf({{"MINE", 0}, {"MINE2", 1}, {"MINE3", 7}}))
                             .lump("TEXTURES", "Texture UNUSED, 64, 64 {}")
                             .writeTo(folder / "map.wad");
-  const rapidjson::Document record =
-      recordOf(probe({"--iwad", (folder / "small.iwad").string(), pwad.string()}));
+  const rapidjson::Document record = recordOf(probe({"--iwad", (folder / "small.iwad").string(), pwad.string()}));
   ASSERT_TRUE(record.IsObject() && record.HasMember("resources"));
   const rapidjson::Value& resources = record["resources"];
   EXPECT_EQ(resources["iwad"].GetString(), (folder / "small.iwad").string());
@@ -512,12 +521,13 @@ TEST_F(FileResources, CountTheDefinitionsAndNameTheMissingPatches) {
   ASSERT_EQ(record["compat"]["extras"].Size(), 1u);
   EXPECT_STREQ(record["compat"]["extras"][0].GetString(), "TEXTURES lump");
 
-  const fs::path udmf = WadBuilder()
-                            .udmfMap("MAP01",
-                                     "namespace = \"zdoom\"; thing { x = 0; y = 0; type = 1; skill3 = true; single = true; }"
-                                     "sidedef { sector = 0; texturetop = \"walla\"; texturemiddle = \"GONE\"; }"
-                                     "sector { texturefloor = \"NOFLAT\"; textureceiling = \"WALLB\"; }")
-                            .writeTo(folder / "udmf.wad");
+  const fs::path udmf =
+      WadBuilder()
+          .udmfMap("MAP01",
+                   "namespace = \"zdoom\"; thing { x = 0; y = 0; type = 1; skill3 = true; single = true; }"
+                   "sidedef { sector = 0; texturetop = \"walla\"; texturemiddle = \"GONE\"; }"
+                   "sector { texturefloor = \"NOFLAT\"; textureceiling = \"WALLB\"; }")
+          .writeTo(folder / "udmf.wad");
   const rapidjson::Document udmfRecord = recordOf(probe({"--iwad", (folder / "small.iwad").string(), udmf.string()}));
   ASSERT_TRUE(udmfRecord.IsObject() && udmfRecord["levels"].Size() == 1);
   EXPECT_EQ(shownCounts(udmfRecord["levels"][0]["resources"]["missing_textures"]), "GONE:1");
@@ -557,8 +567,7 @@ TEST_F(FileResources, AutoFindsTheGuessedGamesIwadAndSaysWhenThereIsNone) {
 // names) after error, in their place, and empty without --iwad.
 TEST_F(FileResources, CsvColumnsHoldTheChecksumAndTheNumbersOfMissingNames) {
   writeFile(folder / "small.iwad", smallIwad());
-  const fs::path pwad =
-      mapWith({{"GONE", "GONE", "ALSOGONE"}}, {{"NOFLAT", "FLATA"}}).writeTo(folder / "map.wad");
+  const fs::path pwad = mapWith({{"GONE", "GONE", "ALSOGONE"}}, {{"NOFLAT", "FLATA"}}).writeTo(folder / "map.wad");
   const rapidjson::Document record = recordOf(probe({pwad.string()}));
   ASSERT_TRUE(record.IsObject() && record["levels"].Size() == 1);
   const std::string checksum = record["levels"][0]["checksum"].GetString();

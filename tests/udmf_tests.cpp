@@ -109,8 +109,8 @@ const Case cases[] = {
       "error TEXTMAP line 5: expected a key or a block type, found '='",
       "error TEXTMAP line 6: expected a value after 'd' =, found ';'",
       "error TEXTMAP line 7: expected '=' or '{' after 'e', found the number 5", "begin sector",
-      "error TEXTMAP line 8: expected ';' after the value of 'light', found '}'", "end", "begin linedef",
-      "key 5 = i:6", "key v1 = i:0", "end"}},
+      "error TEXTMAP line 8: expected ';' after the value of 'light', found '}'", "end", "begin linedef", "key 5 = i:6",
+      "key v1 = i:0", "end"}},
     {"SkippedGroupsNestDeeply",
      "a { b { c { = } } } d = 1; x = { { } } ; y = 2;",
      {"begin a", "error TEXTMAP line 1: a block cannot hold another block ('b' in 'a')", "end", "global d = i:1",
@@ -141,7 +141,9 @@ const Case cases[] = {
       "error TEXTMAP line 10: unexpected character '@'", "error TEXTMAP line 11: unexpected character '@'",
       "error TEXTMAP line 12: unexpected character '@'", "error TEXTMAP line 13: unexpected character '@'",
       "key x = i:1", "end", "global y = i:2"}},
-    {"NumbersAsKeys", "1 = true; thing { 2 = 0x10; x = 1; }", {"global 1 = k:true (true)", "begin thing", "key 2 = i:16", "key x = i:1", "end"}},
+    {"NumbersAsKeys",
+     "1 = true; thing { 2 = 0x10; x = 1; }",
+     {"global 1 = k:true (true)", "begin thing", "key 2 = i:16", "key x = i:1", "end"}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

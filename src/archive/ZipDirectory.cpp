@@ -188,9 +188,8 @@ std::size_t markOverlaps(std::vector<ZipMember>& members, std::uint64_t fileSize
   order.reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i)
     if (leastEnd(members[i]) <= fileSize) order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return members[a].localHeaderOffset < members[b].localHeaderOffset;
-  });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return members[a].localHeaderOffset < members[b].localHeaderOffset; });
   std::size_t overlapping = 0;
   const auto mark = [&](std::size_t member, std::size_t other) {
     if (members[member].overlapsWith) return;

@@ -42,14 +42,14 @@ void MemoryBudget::Hold::release() {
 MemoryBudget::Hold MemoryBudget::take(std::uint64_t bytes) {
   const std::uint64_t wanted = bytes < limit_ ? bytes : limit_;
   std::unique_lock lock(mutex_);
-  if (heldByThisThread == 0)
-    freed_.wait(lock, [&] { return held_ <= limit_ - wanted || (exemption && exemption()); });
+  if (heldByThisThread == 0) freed_.wait(lock, [&] { return held_ <= limit_ - wanted || (exemption && exemption()); });
   held_ += wanted;
   heldByThisThread += wanted;
   return Hold(this, wanted);
 }
 
-MemoryBudget::Exemption::Exemption(std::function<bool()> check) : previous_(std::exchange(exemption, std::move(check))) {}
+MemoryBudget::Exemption::Exemption(std::function<bool()> check)
+    : previous_(std::exchange(exemption, std::move(check))) {}
 
 MemoryBudget::Exemption::~Exemption() { exemption = std::move(previous_); }
 

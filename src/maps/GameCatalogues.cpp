@@ -26,13 +26,19 @@ constexpr CatalogueThing monster(std::int32_t type, std::uint32_t hitPoints) {
 constexpr CatalogueThing boss(std::int32_t type, std::uint32_t hitPoints) {
   return {type, C::Bosses, hitPoints, 0, 0, true, false};
 }
-constexpr CatalogueThing thing(std::int32_t type, PlayCounter counter) { return {type, counter, 0, 0, 0, false, false}; }
+constexpr CatalogueThing thing(std::int32_t type, PlayCounter counter) {
+  return {type, counter, 0, 0, 0, false, false};
+}
 // A pickup that the intermission counts as an item.
 constexpr CatalogueThing counted(std::int32_t type, PlayCounter counter, std::uint32_t health = 0) {
   return {type, counter, 0, health, 0, false, true};
 }
-constexpr CatalogueThing healing(std::int32_t type, std::uint32_t health) { return {type, C::Bonus, 0, health, 0, false, false}; }
-constexpr CatalogueThing shield(std::int32_t type, std::uint32_t armor) { return {type, C::Bonus, 0, 0, armor, false, false}; }
+constexpr CatalogueThing healing(std::int32_t type, std::uint32_t health) {
+  return {type, C::Bonus, 0, health, 0, false, false};
+}
+constexpr CatalogueThing shield(std::int32_t type, std::uint32_t armor) {
+  return {type, C::Bonus, 0, 0, armor, false, false};
+}
 
 // clang-format off
 constexpr std::array hereticTable = {

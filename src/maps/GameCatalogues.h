@@ -1,4 +1,5 @@
-// The editor numbers of Heretic and Hexen, in catalogues of their own: each thing's counter, spawn health and count flags.
+// The editor numbers of Heretic and Hexen, in catalogues of their own: each thing's counter, spawn health and count
+// flags.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ enum class ThingGame { Doom, Heretic, Hexen };
 
 struct CatalogueThing {
   std::int32_t type;
-  PlayCounter counter;     // Monsters ... Misc, or Engine
+  PlayCounter counter;      // Monsters ... Misc, or Engine
   std::uint32_t hitPoints;  // spawn health, for monsters and bosses
   std::uint32_t health, armor;
   bool countKill, countItem;

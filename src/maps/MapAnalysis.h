@@ -10,8 +10,8 @@
 #include "maps/HeldSpan.h"
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
-#include "maps/ThingRules.h"
 #include "maps/MapRules.h"
+#include "maps/ThingRules.h"
 #include "platform/Platform.h"
 
 namespace veldrun::maps {

@@ -54,8 +54,7 @@ DrawnThing drawnThing(double x, double y, const SpawnedThing& spawned) {
 class UdmfDrawingHandler final : public udmf::Handler {
  public:
   enum class Pass { ThingsAndShape, Lines };
-  UdmfDrawingHandler(MapShape& shape, MapDrawing& drawing, Pass pass)
-      : shape_(shape), drawing_(drawing), pass_(pass) {}
+  UdmfDrawingHandler(MapShape& shape, MapDrawing& drawing, Pass pass) : shape_(shape), drawing_(drawing), pass_(pass) {}
 
   void globalAssignment(std::string_view key, const udmf::Value& value) override {
     if (pass_ == Pass::ThingsAndShape && key == "namespace" && value.kind == udmf::Value::Kind::String)

@@ -80,7 +80,8 @@ void MapTally::thingEvidence(std::int32_t type, const ThingKind& kind) {
   if (kind.zdoomThing && !zdoomThingsOwn_) evidence(CompatLevel::Zdoom, "thing " + std::to_string(type));
   // A number only the mod's actors give needs a port that reads them.
   if (kind.definedBy)
-    evidence(CompatLevel::Zdoom, std::string(mods::actorLanguageName(*kind.definedBy)) + " thing " + std::to_string(type));
+    evidence(CompatLevel::Zdoom,
+             std::string(mods::actorLanguageName(*kind.definedBy)) + " thing " + std::to_string(type));
   if (!rules_.boomFamily) return;
   if (type == 5001 || type == 5002) evidence(CompatLevel::Boom, "thing " + std::to_string(type));
   if (type == 888) evidence(CompatLevel::Mbf, "thing 888");

@@ -30,7 +30,8 @@ void forEachRecord(platform::ReadableFile& file, const MapLump& lump, std::size_
   for (std::uint64_t first = 0; first < records; first += recordsPerBlock) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(recordsPerBlock, records - first));
     const std::size_t read = file.readUpTo(lump.entry.filePos + first * recordSize, block.data(), wanted * recordSize);
-    for (std::size_t i = 0; i < read / recordSize; ++i) visit(std::string_view(block.data() + i * recordSize, recordSize));
+    for (std::size_t i = 0; i < read / recordSize; ++i)
+      visit(std::string_view(block.data() + i * recordSize, recordSize));
     if (read != wanted * recordSize) return;
   }
 }

@@ -118,7 +118,8 @@ void UdmfMapHandler::syntaxError(const std::string& message) {
 bool UdmfMapHandler::listsSyntaxErrors() const { return errors_ < errorWarningLimit; }
 
 void UdmfMapHandler::finish() {
-  if (errors_ > errorWarningLimit) tally_.warn(std::to_string(errors_ - errorWarningLimit) + " more UDMF syntax errors");
+  if (errors_ > errorWarningLimit)
+    tally_.warn(std::to_string(errors_ - errorWarningLimit) + " more UDMF syntax errors");
 }
 
 }  // namespace veldrun::maps

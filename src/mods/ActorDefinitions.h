@@ -22,9 +22,9 @@ std::string_view actorLanguageName(ActorLanguage language);
 using ActorFlag = std::optional<bool>;
 
 struct ActorDefinition {
-  std::string name;      // as written; names compare without regard to case
-  std::string parent;    // empty: the engine's base class, Actor
-  std::string replaces;  // empty: replaces nothing
+  std::string name;                          // as written; names compare without regard to case
+  std::string parent;                        // empty: the engine's base class, Actor
+  std::string replaces;                      // empty: replaces nothing
   std::optional<std::int32_t> editorNumber;  // DECORATE's number in the header
   ActorLanguage language = ActorLanguage::Decorate;
   std::optional<std::int64_t> health;
@@ -40,9 +40,9 @@ struct EditorNumber {
 };
 
 struct ActorFindings {
-  std::vector<ActorDefinition> actors;    // in the order read, includes in their place
+  std::vector<ActorDefinition> actors;      // in the order read, includes in their place
   std::vector<EditorNumber> editorNumbers;  // in the order read
-  std::vector<std::string> warnings;      // "DECORATE line 3: ..."
+  std::vector<std::string> warnings;        // "DECORATE line 3: ..."
 };
 
 // An #include's text comes through IncludeReader (mods/MapinfoTitles.h), as MAPINFO's does.
@@ -54,13 +54,11 @@ struct ActorFindings {
 // `+/-COUNTITEM`, `+BOSS`, `+FRIENDLY` and a first `DropItem "NAME"` are read; `States` and
 // everything else are skipped. A block left open when the next `actor` begins a line is a
 // warning, and the reading goes on with the new actor.
-void readDecorate(std::string_view lump, std::string_view text, const IncludeReader& include,
-                  ActorFindings& findings);
+void readDecorate(std::string_view lump, std::string_view text, const IncludeReader& include, ActorFindings& findings);
 
 // ZSCRIPT: `class NAME [: PARENT] [replaces OTHER] ... { ... default { ... } ... }` and
 // `#include "PATH"`; the same properties, from the class's `default` block only.
-void readZscript(std::string_view lump, std::string_view text, const IncludeReader& include,
-                 ActorFindings& findings);
+void readZscript(std::string_view lump, std::string_view text, const IncludeReader& include, ActorFindings& findings);
 
 // The DoomEdNums blocks of a MAPINFO or ZMAPINFO text; every other block is skipped.
 void readDoomEdNums(std::string_view lump, std::string_view text, ActorFindings& findings);

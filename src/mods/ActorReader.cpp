@@ -68,8 +68,8 @@ BodyEnd readProperties(ActorTokens& tokens, ActorDefinition& actor, std::size_t 
       return BodyEnd::Unclosed;
     }
     if (!stopWord.empty() && ahead.firstOnLine && ahead.isWord(stopWord)) {
-      warnings.add(openingLine,
-                   "block of " + quotedForMessage(actor.name) + " not closed before line " + std::to_string(ahead.line));
+      warnings.add(openingLine, "block of " + quotedForMessage(actor.name) + " not closed before line " +
+                                    std::to_string(ahead.line));
       return BodyEnd::NextDeclaration;
     }
     const ActorToken token = tokens.next();
@@ -123,8 +123,7 @@ void followInclude(Reading& reading, Warnings& warnings, std::size_t line, std::
 }
 
 // `#include "NAME"` at the top level.
-void readInclude(Reading& reading, ActorTokens& tokens, Warnings& warnings, std::size_t line,
-                 ActorLanguage language) {
+void readInclude(Reading& reading, ActorTokens& tokens, Warnings& warnings, std::size_t line, ActorLanguage language) {
   if (tokens.peek().kind != Kind::String) {
     warnings.add(line, "#include without a quoted name");
     return;
@@ -276,14 +275,12 @@ void readEditorNumbers(ScriptScanner& scanner, std::size_t openingLine, Warnings
 
 }  // namespace
 
-void readDecorate(std::string_view lump, std::string_view text, const IncludeReader& include,
-                  ActorFindings& findings) {
+void readDecorate(std::string_view lump, std::string_view text, const IncludeReader& include, ActorFindings& findings) {
   Reading reading{include, findings};
   readText(reading, lump, text, ActorLanguage::Decorate);
 }
 
-void readZscript(std::string_view lump, std::string_view text, const IncludeReader& include,
-                 ActorFindings& findings) {
+void readZscript(std::string_view lump, std::string_view text, const IncludeReader& include, ActorFindings& findings) {
   Reading reading{include, findings};
   readText(reading, lump, text, ActorLanguage::Zscript);
 }
@@ -303,7 +300,8 @@ void readDoomEdNums(std::string_view lump, std::string_view text, ActorFindings&
     }
     afterDoomEdNums = token.isWord("DoomEdNums");
   }
-  for (std::string& warning : warnings.take()) findings.warnings.push_back(std::string(lump) + " " + std::move(warning));
+  for (std::string& warning : warnings.take())
+    findings.warnings.push_back(std::string(lump) + " " + std::move(warning));
 }
 
 }  // namespace veldrun::mods

@@ -75,8 +75,8 @@ std::optional<CompatEvidence> lumpCompatEvidence(std::string_view name) {
 std::optional<std::string> lumpExtra(std::string_view name) {
   // DECORATE and ZSCRIPT stay extras only while no map spawns a thing they alone define.
   static constexpr std::array<std::string_view, 13> extras = {
-      "ZMAPINFO", "MAPINFO", "EMAPINFO", "UMAPINFO", "GAMEINFO", "LANGUAGE", "SNDINFO",
-      "GLDEFS",   "SBARINFO", "MUSINFO", "ANIMDEFS", "DECORATE", "ZSCRIPT"};
+      "ZMAPINFO", "MAPINFO",  "EMAPINFO", "UMAPINFO", "GAMEINFO", "LANGUAGE", "SNDINFO",
+      "GLDEFS",   "SBARINFO", "MUSINFO",  "ANIMDEFS", "DECORATE", "ZSCRIPT"};
   for (const std::string_view lump : extras)
     if (equalsIgnoringAsciiCase(name, lump)) return std::string(lump) + " lump";
   return std::nullopt;

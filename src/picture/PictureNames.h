@@ -25,7 +25,7 @@ class UniqueNames {
   std::string take(std::string_view name);
 
  private:
-  std::unordered_set<std::string> taken_;                  // lower-cased
+  std::unordered_set<std::string> taken_;                 // lower-cased
   std::unordered_map<std::string, unsigned> lastSuffix_;  // by lower-cased safe name
 };
 

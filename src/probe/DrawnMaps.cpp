@@ -118,7 +118,8 @@ void DrawnMaps::postRow(platform::ReadableFile& file, const ViewedMap& viewed, M
     MapToDraw map;
     std::optional<OpenedPicture> picture;
   };
-  auto drawing = std::make_shared<Drawing>(Drawing{&file, mapRowOf(path_, viewed, missingColumn_), std::move(map), std::move(picture)});
+  auto drawing = std::make_shared<Drawing>(
+      Drawing{&file, mapRowOf(path_, viewed, missingColumn_), std::move(map), std::move(picture)});
   RowInFlight& slot = *rowsInFlight_.emplace_back(std::make_unique<RowInFlight>());
   MapPictureFiles* files = pictures_ ? &*pictures_ : nullptr;
   workers_->post(slot.batch, [files, drawing, &slot] {

@@ -218,8 +218,8 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
 
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read = writeLevels(wad, file, writer, pass, options.views,
-                                      resources && resources->check ? &*resources->check : nullptr);
+  const LevelsRead read =
+      writeLevels(wad, file, writer, pass, options.views, resources && resources->check ? &*resources->check : nullptr);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;
 

@@ -21,9 +21,9 @@ class MapViews;
 class IwadCatalogue;
 
 struct ProbeOptions {
-  bool lumps = false;         // list the directory entries in the record
-  MapViews* views = nullptr;  // shown each map after its level object: its picture, its row
-  bool hash = false;          // the file's digests after its warnings
+  bool lumps = false;              // list the directory entries in the record
+  MapViews* views = nullptr;       // shown each map after its level object: its picture, its row
+  bool hash = false;               // the file's digests after its warnings
   IwadCatalogue* iwads = nullptr;  // with --iwad: each file's resources checked against its IWAD
 };
 

@@ -2,8 +2,8 @@
 // workers, and shared by all of them.
 #pragma once
 
-#include <functional>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,8 +18,8 @@ namespace veldrun::probe {
 class IwadCatalogue {
  public:
   struct Iwad {
-    std::string path;                        // as given or as found
-    std::optional<WadResources> resources;   // absent: it cannot be read as a WAD
+    std::string path;                       // as given or as found
+    std::optional<WadResources> resources;  // absent: it cannot be read as a WAD
   };
   // Where the IWAD of a game is, as the ports search for it; nothing when it is not found.
   using Finder = std::function<std::optional<std::string>(mods::Game)>;

@@ -7,10 +7,10 @@
 
 #include "maps/GameCatalogues.h"
 #include "maps/MapAnalysis.h"
-#include "maps/TextureUses.h"
-#include "probe/LevelChecksum.h"
 #include "maps/MapRecords.h"
 #include "maps/PlayTally.h"
+#include "maps/TextureUses.h"
+#include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
 #include "survey/DirectoryWalk.h"
 
@@ -66,8 +66,8 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
   return entry.size == 0 || (entry.filePos <= fileSize && entry.size <= fileSize - entry.filePos);
 }
 
-LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass,
-                       MapViews* views, const ResourceCheck* resources) {
+LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass, MapViews* views,
+                       const ResourceCheck* resources) {
   LevelsRead read;
   // The views may still read the maps once the walk is over, or when it throws.
   struct SettledViews {

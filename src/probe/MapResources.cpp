@@ -19,8 +19,7 @@ std::vector<std::pair<std::string, std::uint64_t>> sortedByName(
 
 MapResources checkMapResources(const maps::TextureUses& uses, const ResourceCheck& check, const std::string& mapName,
                                maps::Compat& compat) {
-  const DefinedResources defined(*check.iwad, *check.file,
-                                 resourceRulesFor(std::max(compat.level, check.fileLevel)));
+  const DefinedResources defined(*check.iwad, *check.file, resourceRulesFor(std::max(compat.level, check.fileLevel)));
   MapResources resources;
   std::vector<std::string> needed;
   for (const auto& [name, count] : uses.walls) {

@@ -175,7 +175,7 @@ class ArchiveReading {
   std::vector<std::string> embedded_;
   std::vector<std::unique_ptr<archive::ZipInMemory>> wrapped_;
   std::uint64_t wrappedBytes_ = 0;
-  std::vector<MemoryBudget::Hold> wrappedHolds_;  // the wrapped archives' bytes in the workers' budget
+  std::vector<MemoryBudget::Hold> wrappedHolds_;            // the wrapped archives' bytes in the workers' budget
   std::map<const archive::ZipMember*, std::string> texts_;  // the text members read, by member
 };
 

@@ -36,8 +36,8 @@ void addTexturesLumpNames(std::string_view text, NameSet& names) {
       scanner.skipBlock(token.line);
       continue;
     }
-    if (!(token.isWord("texture") || token.isWord("walltexture") || token.isWord("flat") ||
-          token.isWord("sprite") || token.isWord("graphic")))
+    if (!(token.isWord("texture") || token.isWord("walltexture") || token.isWord("flat") || token.isWord("sprite") ||
+          token.isWord("graphic")))
       continue;
     mods::ScriptToken name = scanner.next();
     if (name.isWord("optional")) name = scanner.next();
@@ -134,8 +134,8 @@ const WadResources::TextureLump* DefinedResources::inEffect(int number) const {
 
 bool DefinedResources::definedAsTexture(std::uint64_t name) const {
   if (rules_ == ResourceRules::Zdoom)
-    return iwad_.allTextures.contains(name) || file_.allTextures.contains(name) ||
-           file_.texturesLump.contains(name) || iwad_.txTextures.contains(name) || file_.txTextures.contains(name);
+    return iwad_.allTextures.contains(name) || file_.allTextures.contains(name) || file_.texturesLump.contains(name) ||
+           iwad_.txTextures.contains(name) || file_.txTextures.contains(name);
   for (const int number : {1, 2})
     if (const auto* lump = inEffect(number); lump && lump->names.contains(name)) return true;
   return rules_ == ResourceRules::Eternity && (iwad_.txTextures.contains(name) || file_.txTextures.contains(name));
@@ -175,8 +175,8 @@ std::uint64_t unionSize(const std::vector<const NameSet*>& sets) {
 
 std::uint64_t DefinedResources::textureCount() const {
   if (rules_ == ResourceRules::Zdoom)
-    return unionSize({&iwad_.allTextures, &file_.allTextures, &file_.texturesLump, &iwad_.txTextures,
-                      &file_.txTextures});
+    return unionSize(
+        {&iwad_.allTextures, &file_.allTextures, &file_.texturesLump, &iwad_.txTextures, &file_.txTextures});
   std::vector<const NameSet*> sets;
   for (const int number : {1, 2})
     if (const auto* lump = inEffect(number)) sets.push_back(&lump->names);

@@ -27,8 +27,8 @@ using NameSet = std::unordered_set<std::uint64_t>;
 
 struct WadResources {
   struct TextureLump {
-    std::uint64_t index = 0;     // in the directory
-    int number = 1;              // TEXTURE1 or TEXTURE2
+    std::uint64_t index = 0;  // in the directory
+    int number = 1;           // TEXTURE1 or TEXTURE2
     std::vector<TextureDefinition> textures;
     NameSet names;
     std::optional<std::size_t> pnames;  // the file's PNAMES before it, or else its first after
@@ -39,8 +39,8 @@ struct WadResources {
   // defines textures of its own (most files of a survey do not, and then nothing looks).
   NameSet lumps;
   NameSet flats, txTextures, texturesLump;  // F_, TX_, TEXTURES names
-  NameSet allTextures;                             // of every TEXTURE1 and TEXTURE2
-  std::vector<std::string> mapNames;               // the map headers, for the IWAD guess
+  NameSet allTextures;                      // of every TEXTURE1 and TEXTURE2
+  std::vector<std::string> mapNames;        // the map headers, for the IWAD guess
   std::vector<std::string> warnings;
 
   const TextureLump* last(int number) const;

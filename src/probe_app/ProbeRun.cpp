@@ -154,7 +154,9 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   switch (job.item.kind) {
     case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
     case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
-    case InputItem::Kind::UnreadableFolder: error = writeUnreadableFolderRecord(job.item.path, job.item.reason, *writer); break;
+    case InputItem::Kind::UnreadableFolder:
+      error = writeUnreadableFolderRecord(job.item.path, job.item.reason, *writer);
+      break;
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
@@ -249,7 +251,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   const auto startWorker = [&] {
     if (workers.size() >= settings.jobs) return;
     workers.emplace_back([&] {
-      while (Job* job = queue.take()) probeJob(*job, settings, files, drawing, iwads);  // nothing of the job after it is done
+      while (Job* job = queue.take())
+        probeJob(*job, settings, files, drawing, iwads);  // nothing of the job after it is done
     });
   };
 

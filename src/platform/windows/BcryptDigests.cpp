@@ -46,8 +46,8 @@ Digest::Digest(DigestKind kind) : state_(std::make_unique<State>()) {
   state_->algorithm = algorithm;
   ULONG written = 0;
   if (!algorithm || BCryptCreateHash(algorithm, &state_->hash, nullptr, 0, nullptr, 0, 0) != 0 ||
-      BCryptGetProperty(algorithm, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&state_->length),
-                        sizeof state_->length, &written, 0) != 0)
+      BCryptGetProperty(algorithm, BCRYPT_HASH_LENGTH, reinterpret_cast<PUCHAR>(&state_->length), sizeof state_->length,
+                        &written, 0) != 0)
     throw std::runtime_error("the digest cannot be set up");
 }
 

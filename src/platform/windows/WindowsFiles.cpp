@@ -94,7 +94,8 @@ OpenedPath openWithStatus(const std::string& path) {
   // A pipe or a device is never read: a read of one may wait for ever.
   if (::GetFileType(handle) != FILE_TYPE_DISK) return {nullptr, {PathKind::Other, 0, "not a regular file"}};
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(handle, &size)) return {nullptr, {PathKind::Unreachable, 0, windows::systemReason(::GetLastError())}};
+  if (!::GetFileSizeEx(handle, &size))
+    return {nullptr, {PathKind::Unreachable, 0, windows::systemReason(::GetLastError())}};
   static_cast<WindowsFile&>(*file).setKnownSize(static_cast<std::uint64_t>(size.QuadPart));
   return {std::move(file), {PathKind::File, static_cast<std::uint64_t>(size.QuadPart), {}}};
 }
