@@ -769,8 +769,10 @@ TEST_F(ModRecords, LargeMembersOfFilesProbedTogetherShareOneMemoryBudget) {
     EXPECT_EQ(levelMembers(*record, "name").size(), 1u) << (*record)["path"].GetString();
     EXPECT_EQ(strings((*record)["warnings"]), std::vector<std::string>{});
   }
+  // The budget, plus the one member that the worker whose output is written next may take past
+  // it (it never waits), plus the program's own: far below the fifteen members' 945 MiB.
   if (!underAddressSanitizer) {
-    EXPECT_LT(result.peakKilobytes, 320u * 1024) << "peak resident set in KiB";
+    EXPECT_LT(result.peakKilobytes, (256u + 64u + 32u) * 1024) << "peak resident set in KiB";
   }
 }
 
