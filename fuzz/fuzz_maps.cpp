@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountingDrawing drawing;
     const auto drawFailure = drawMap(file, map, drawing);
     // Both passes read the same lumps: they fail alike, and a complete read has every whole record.
+    // A Doom 64 map is not drawn, so its drawing reads nothing and cannot fail.
+    if (map.format == MapFormat::Doom64) {
+      if (drawFailure || drawing.things != 0 || drawing.lines != 0) std::abort();
+      continue;
+    }
     if (facts.readFailure.has_value() != drawFailure.has_value()) std::abort();
     if (facts.readFailure) continue;
     if (map.format == MapFormat::Doom && map.things) {
