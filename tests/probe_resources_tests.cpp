@@ -484,14 +484,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
 
 // A PK3's maps, under maps/ and in an embedded WAD, are checked against the IWAD and all
-// the archive defines: members under textures/, patches/ and flats/, a root TEXTURES
-// member, an embedded WAD's TEXTURE1 and flats. A flat serves as a texture and a texture as
+// the archive defines: members under textures/, patches/ and flats/, root TEXTURES and
+// TEXTURE1 members, an embedded WAD's TEXTURE1 and flats. A flat serves as a texture and a texture as
 // a flat, as in ZDoom; a name defined nowhere is missing.
 TEST(Pk3Resources, TheArchivesMembersAndEmbeddedWadsDefineTextures) {
   TemporaryFolder folder;
   writeFile(folder / "small.iwad", smallIwad());
   const std::string mapWad =
-      mapWith({{"TXMEMBER", "PATCHMEM", "FLATMEM"}, {"TXROOT", "EMBTEX", "WALLA"}, {"GONE", "-", "-"}},
+      mapWith({{"TXMEMBER", "PATCHMEM", "FLATMEM"}, {"TXROOT", "EMBTEX", "WALLA"}, {"GONE", "ROOTTEX1", "-"}},
               {{"EMBFLAT", "TXMEMBER"}, {"NOFLAT", "FLATA"}}, true)
           .build();
   const std::string embedded = WadBuilder()
@@ -511,6 +511,7 @@ TEST(Pk3Resources, TheArchivesMembersAndEmbeddedWadsDefineTextures) {
                                     .stored("patches/sub/patchmem.lmp", "patch")
                                     .stored("flats/flatmem.lmp", std::string(4096, '\0'))
                                     .stored("textures.txt", "WallTexture \"TXROOT\", 64, 64 { Patch PATCHA, 0, 0 }")
+                                    .stored("Texture1.lmp", textureLumpOf({{"ROOTTEX1", 0}}))
                                     .build());
   const rapidjson::Document record =
       recordOf(runProbe({"--iwad", (folder / "small.iwad").string(), (folder / "mod.pk3").string()}, folder.path()));
@@ -522,8 +523,8 @@ TEST(Pk3Resources, TheArchivesMembersAndEmbeddedWadsDefineTextures) {
   EXPECT_EQ(missing, (std::vector<std::string>{"GONE:1 / NOFLAT:1", "GONE2:1 / "}));
   const rapidjson::Value& resources = record["resources"];
   EXPECT_EQ(std::string(resources["iwad"].GetString()), (folder / "small.iwad").string());
-  // WALLA, WALLB, EMBTEX, TXROOT, TXMEMBER, PATCHMEM; FLATA, EMBFLAT, FLATMEM.
-  EXPECT_EQ(resources["textures"].GetUint64(), 6U);
+  // WALLA, WALLB, EMBTEX, ROOTTEX1, TXROOT, TXMEMBER, PATCHMEM; FLATA, EMBFLAT, FLATMEM.
+  EXPECT_EQ(resources["textures"].GetUint64(), 7U);
   EXPECT_EQ(resources["flats"].GetUint64(), 3U);
 }
 

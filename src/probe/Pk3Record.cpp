@@ -28,6 +28,7 @@
 #include "probe/MapResources.h"
 #include "probe/ModPass.h"
 #include "probe/RecordText.h"
+#include "wad/TextureLumps.h"
 #include "wad/WadFile.h"
 
 namespace veldrun::probe {
@@ -189,7 +190,7 @@ class ArchiveReading {
 };
 
 // What a member outside the embedded WADs defines, as GZDoom loads it: the stems under
-// textures/, patches/ and flats/, and the names of a root TEXTURES member.
+// textures/, patches/ and flats/, and the names of a root TEXTURES, TEXTURE1 or TEXTURE2.
 void addMemberResources(const archive::LaidOutMember& laid, const std::optional<std::string>& text,
                         WadResources& resources) {
   const archive::MemberPath path = archive::splitMemberPath(laid.path);
@@ -198,8 +199,18 @@ void addMemberResources(const archive::LaidOutMember& laid, const std::optional<
     resources.txTextures.insert(comparedName(path.stem));
   else if (equalsIgnoringAsciiCase(top, "flats"))
     resources.flats.insert(comparedName(path.stem));
-  else if (text && mods::rootMemberLumpName(laid.path) == "TEXTURES")
+  else if (!text)
+    return;
+  const std::optional<std::string> lump = mods::rootMemberLumpName(laid.path);
+  if (lump == "TEXTURES") {
     addTexturesLumpNames(*text, resources.texturesLump);
+  } else if (lump == "TEXTURE1" || lump == "TEXTURE2") {
+    WadResources::TextureLump textures;
+    textures.number = *lump == "TEXTURE1" ? 1 : 2;
+    for (const TextureDefinition& texture : decodeTextureLump(*text)) textures.names.insert(texture.name);
+    resources.allTextures.insert(textures.names.begin(), textures.names.end());
+    resources.textureLumps.push_back(std::move(textures));
+  }
 }
 
 // An embedded WAD's definitions join the archive's: its texture lumps count by their names
@@ -257,7 +268,7 @@ void ArchiveReading::gatherOwnMember(const archive::ZipArchive& zip, const archi
   }
   const std::optional<std::string> lump = mods::rootMemberLumpName(laid.path);
   const bool wantsText = lump && ModPass::wantsText(*lump);
-  const bool texturesText = lump == "TEXTURES";
+  const bool texturesText = lump == "TEXTURES" || lump == "TEXTURE1" || lump == "TEXTURE2";
   const bool readmeCandidate = isRootText(laid.path) && !pass_.hasReleaseText();
   std::optional<std::string> text;
   if (wantsText || texturesText || readmeCandidate) {
