@@ -12,6 +12,7 @@
 #include "support/RecordSchema.h"
 #include "support/RunProgram.h"
 #include "support/WadBuilder.h"
+#include "support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -481,6 +482,51 @@ INSTANTIATE_TEST_SUITE_P(
                                 .lump("TEXTURES", "WallTexture TXONLY, 64, 64 {}")),
                   "TXONLY:1", "WALLA:1", "eternity, TEXTMAP in MAP01, UDMF namespace eternity in MAP01"}),
     [](const testing::TestParamInfo<RulesCase>& info) { return std::string(info.param.name); });
+
+// A PK3's maps, under maps/ and in an embedded WAD, are checked against the IWAD and all
+// the archive defines: members under textures/, patches/ and flats/, root TEXTURES and
+// TEXTURE1 members, an embedded WAD's TEXTURE1 and flats. A flat serves as a texture and a texture as
+// a flat, as in ZDoom; a name defined nowhere is missing.
+TEST(Pk3Resources, TheArchivesMembersAndEmbeddedWadsDefineTextures) {
+  TemporaryFolder folder;
+  writeFile(folder / "small.iwad", smallIwad());
+  const std::string mapWad =
+      mapWith({{"TXMEMBER", "PATCHMEM", "FLATMEM"}, {"TXROOT", "EMBTEX", "WALLA"}, {"GONE", "ROOTTEX1", "-"}},
+              {{"EMBFLAT", "TXMEMBER"}, {"NOFLAT", "FLATA"}}, true)
+          .build();
+  const std::string embedded = WadBuilder()
+                                   .lump("PNAMES", pnamesOf({"PATCHA"}))
+                                   .lump("TEXTURE1", textureLumpOf({{"EMBTEX", 0}}))
+                                   .lump("F_START")
+                                   .lump("EMBFLAT", std::string(4096, '\0'))
+                                   .lump("F_END")
+                                   .build();
+  const std::string embeddedWithMap =
+      mapWith({{"GONE2", "EMBTEX", "TXMEMBER"}}, {{"EMBFLAT", "FLATMEM"}}, true).build();
+  writeFile(folder / "mod.pk3", ZipBuilder()
+                                    .deflated("maps/map01.wad", mapWad)
+                                    .stored("defs.wad", embedded)
+                                    .stored("level.wad", embeddedWithMap)
+                                    .stored("textures/txmember.png", "png")
+                                    .stored("patches/sub/patchmem.lmp", "patch")
+                                    .stored("flats/flatmem.lmp", std::string(4096, '\0'))
+                                    .stored("textures.txt", "WallTexture \"TXROOT\", 64, 64 { Patch PATCHA, 0, 0 }")
+                                    .stored("Texture1.lmp", textureLumpOf({{"ROOTTEX1", 0}}))
+                                    .build());
+  const rapidjson::Document record =
+      recordOf(runProbe({"--iwad", (folder / "small.iwad").string(), (folder / "mod.pk3").string()}, folder.path()));
+  ASSERT_TRUE(record.IsObject() && record["levels"].Size() == 2);
+  std::vector<std::string> missing;
+  for (const auto& level : record["levels"].GetArray())
+    missing.push_back(shownCounts(level["resources"]["missing_textures"]) + " / " +
+                      shownCounts(level["resources"]["missing_flats"]));
+  EXPECT_EQ(missing, (std::vector<std::string>{"GONE:1 / NOFLAT:1", "GONE2:1 / "}));
+  const rapidjson::Value& resources = record["resources"];
+  EXPECT_EQ(std::string(resources["iwad"].GetString()), (folder / "small.iwad").string());
+  // WALLA, WALLB, EMBTEX, ROOTTEX1, TXROOT, TXMEMBER, PATCHMEM; FLATA, EMBFLAT, FLATMEM.
+  EXPECT_EQ(resources["textures"].GetUint64(), 7U);
+  EXPECT_EQ(resources["flats"].GetUint64(), 3U);
+}
 
 class FileResources : public testing::Test {
  protected:

@@ -343,7 +343,7 @@ std::optional<RecordError> writeFileMembers(const std::string& path, const Probe
     return writeError(writer, ErrorKind::Unreadable,
                       shownPath(path) + " cannot be read" + reasonText(file ? file->readFailure() : std::string()));
   if (*problem == OpenProblem::NotAWad && file && (startsLikeZip(*file) || endsLikeSplitZip(*file, status.size)))
-    return writePk3Members(path, status.size, *file, writer, options.views);
+    return writePk3Members(path, status.size, *file, writer, options.views, options.iwads);
   writer.key("type");
   writer.null();
   if (*problem == OpenProblem::NotAWad && file && startsLike7z(*file))

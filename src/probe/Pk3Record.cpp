@@ -20,12 +20,15 @@
 #include "maps/LumpRecords.h"
 #include "maps/MapAnalysis.h"
 #include "maps/MapDetector.h"
+#include "maps/TextureUses.h"
 #include "mods/LumpsOfNote.h"
 #include "platform/MemoryFile.h"
 #include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
+#include "probe/MapResources.h"
 #include "probe/ModPass.h"
 #include "probe/RecordText.h"
+#include "wad/TextureLumps.h"
 #include "wad/WadFile.h"
 
 namespace veldrun::probe {
@@ -51,6 +54,8 @@ constexpr std::uint64_t smallArchiveBytes = 64u << 10;
 constexpr std::uint64_t wrappedArchiveBytes = 128u << 20;
 
 std::string quoted(const std::string& shownName) { return quotedName(shownName); }
+
+std::string stemOf(const archive::LaidOutMember& laid) { return std::string(archive::splitMemberPath(laid.path).stem); }
 
 archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::ZipMember& member, std::uint64_t bound,
                                const std::string& shownName) {
@@ -153,6 +158,9 @@ class ArchiveReading {
               int depth);
   void writeLevels(RecordWriter& writer, MapViews* views);
   const std::vector<std::string>& embedded() const { return embedded_; }
+  // The textures and flats the archive defines, and the map names for the IWAD guess.
+  const WadResources& resources() const { return resources_; }
+  void checkResources(const ResourceCheck* check) { check_ = check; }
 
  private:
   bool overlaps(const archive::ZipArchive& zip, const archive::ZipMember& member, const std::string& prefix);
@@ -177,7 +185,48 @@ class ArchiveReading {
   std::uint64_t wrappedBytes_ = 0;
   std::vector<MemoryBudget::Hold> wrappedHolds_;            // the wrapped archives' bytes in the workers' budget
   std::map<const archive::ZipMember*, std::string> texts_;  // the text members read, by member
+  WadResources resources_;
+  const ResourceCheck* check_ = nullptr;
 };
+
+// What a member outside the embedded WADs defines, as GZDoom loads it: the stems under
+// textures/, patches/ and flats/, and the names of a root TEXTURES, TEXTURE1 or TEXTURE2.
+void addMemberResources(const archive::LaidOutMember& laid, const std::optional<std::string>& text,
+                        WadResources& resources) {
+  const archive::MemberPath path = archive::splitMemberPath(laid.path);
+  const std::string_view top = path.folder.substr(0, path.folder.find('/'));
+  if (equalsIgnoringAsciiCase(top, "textures") || equalsIgnoringAsciiCase(top, "patches"))
+    resources.txTextures.insert(comparedName(path.stem));
+  else if (equalsIgnoringAsciiCase(top, "flats"))
+    resources.flats.insert(comparedName(path.stem));
+  else if (!text)
+    return;
+  const std::optional<std::string> lump = mods::rootMemberLumpName(laid.path);
+  if (lump == "TEXTURES") {
+    addTexturesLumpNames(*text, resources.texturesLump);
+  } else if (lump == "TEXTURE1" || lump == "TEXTURE2") {
+    WadResources::TextureLump textures;
+    textures.number = *lump == "TEXTURE1" ? 1 : 2;
+    for (const TextureDefinition& texture : decodeTextureLump(*text)) textures.names.insert(texture.name);
+    resources.allTextures.insert(textures.names.begin(), textures.names.end());
+    resources.textureLumps.push_back(std::move(textures));
+  }
+}
+
+// An embedded WAD's definitions join the archive's: its texture lumps count by their names
+// only (their patches are not looked up across the archive's WADs).
+void addWadResources(WadResources&& wad, WadResources& resources) {
+  for (WadResources::TextureLump& lump : wad.textureLumps) {
+    lump.textures.clear();
+    lump.pnames.reset();
+    resources.textureLumps.push_back(std::move(lump));
+  }
+  resources.flats.merge(wad.flats);
+  resources.txTextures.merge(wad.txTextures);
+  resources.texturesLump.merge(wad.texturesLump);
+  resources.allTextures.merge(wad.allTextures);
+  for (std::string& name : wad.mapNames) resources.mapNames.push_back(std::move(name));
+}
 
 bool isRootText(std::string_view path) {
   return path.find('/') == std::string_view::npos &&
@@ -219,16 +268,19 @@ void ArchiveReading::gatherOwnMember(const archive::ZipArchive& zip, const archi
   }
   const std::optional<std::string> lump = mods::rootMemberLumpName(laid.path);
   const bool wantsText = lump && ModPass::wantsText(*lump);
+  const bool texturesText = lump == "TEXTURES" || lump == "TEXTURE1" || lump == "TEXTURE2";
   const bool readmeCandidate = isRootText(laid.path) && !pass_.hasReleaseText();
   std::optional<std::string> text;
-  if (wantsText || readmeCandidate) {
+  if (wantsText || texturesText || readmeCandidate) {
     archive::MemberRead read = readMember(zip, member, titleLumpBound, shown);
     if (read.ok())
       text = std::move(read.bytes);
-    else if (wantsText)
+    else if (wantsText || texturesText)
       pass_.addWarning(read.warning + "; it is not read");
   }
   if (text && readmeCandidate) pass_.offerReleaseText(shown, *text);
+  addMemberResources(laid, text, resources_);
+  if (laid.role == archive::MemberRole::MapWad) resources_.mapNames.push_back(archive::mapNameOfStem(stemOf(laid)));
   pass_.addArchiveMember(order_++, laid.path,
                          text && wantsText ? std::optional<std::string_view>(*text) : std::nullopt);
   if (text) texts_.emplace(&member, std::move(*text));
@@ -266,6 +318,8 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
     return;
   }
   embedded_.push_back(shown);
+  if (std::optional<WadResources> own = readWadResources(wad->wad, *wad->bytes))
+    addWadResources(std::move(*own), resources_);
   const std::uint64_t first = order_;
   const std::string& bytes = wad->bytes->bytes();
   for (std::uint64_t i = 0; i < wad->wad.lumpCount; ++i) {
@@ -434,7 +488,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
   }
   const maps::FoundMap& map = found.maps.front();
   const std::string name = archive::mapNameOfStem(source.stem);
-  const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, name));
+  maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, name));
   LevelContext context;
   context.name = textUtf8(name);
   context.archiveEntry = source.entry;
@@ -448,6 +502,9 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
   if (found.count > 1)
     context.warnings.push_back("member " + shown + " holds " + std::to_string(found.count) +
                                " maps; only the first is read, as the ports play only it");
+  if (check_ && facts.format != maps::MapFormat::Doom64)
+    context.resources =
+        checkMapResources(maps::readTextureUses(*wad->bytes, map), *check_, textUtf8(name), facts.compat);
   writeLevelObject(writer, map, facts, context);
   if (views) {
     views->view(*wad->bytes, {map, facts, context, name});
@@ -479,13 +536,16 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
       if (entry.filePos > bytes.size() || entry.size > bytes.size() - entry.filePos) return std::nullopt;
       return bytes.substr(entry.filePos, entry.size);
     };
-    const maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext);
+    maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext);
     LevelContext context;
     context.archiveEntry = source.entry;
     if (map.header) context.title = pass_.title(map.name);
     context.checksum = levelChecksum(wad->wad, *wad->bytes, map);
     if (facts.readFailure)
       context.warnings.push_back("a lump of this map runs past the end of member " + quoted(source.entry));
+    if (check_ && facts.format != maps::MapFormat::Doom64)
+      context.resources =
+          checkMapResources(maps::readTextureUses(*wad->bytes, map), *check_, maps::mapDisplayName(map), facts.compat);
     writeLevelObject(writer, map, facts, context);
     if (views)
       views->view(*wad->bytes,
@@ -540,7 +600,8 @@ bool startsLike7z(platform::ReadableFile& file) {
 }
 
 std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_t fileSize,
-                                           platform::ReadableFile& file, RecordWriter& writer, MapViews* views) {
+                                           platform::ReadableFile& file, RecordWriter& writer, MapViews* views,
+                                           IwadCatalogue* iwads) {
   writeString(writer, "type", "PK3");
   // A small archive, as most releases are, is read whole at once: its records and members
   // then cost no read of the file each.
@@ -588,6 +649,26 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
     return std::nullopt;
   });
 
+  // With --iwad: the IWAD the archive's maps are checked against, as for a WAD.
+  const IwadCatalogue::Iwad* iwad = nullptr;
+  std::optional<ResourceCheck> check;
+  if (iwads) {
+    const std::optional<mods::Game> guess = pass.iwadGuess(reading.resources().mapNames);
+    iwad = iwads->iwadFor(guess);
+    if (!iwad)
+      pass.addWarning(guess ? "--iwad auto found no IWAD for " + std::string(mods::gameName(*guess)) +
+                                  ": the textures and flats are not checked"
+                            : "--iwad auto: the file's game is not known, so its textures and flats are not checked");
+    else if (!iwad->resources)
+      pass.addWarning("the IWAD " + shownPath(iwad->path) +
+                      " cannot be read as a WAD: the textures and flats are not checked");
+    else {
+      pass.checkTexturesByUse();
+      check = ResourceCheck{&*iwad->resources, &reading.resources(), pass.ownCompatLevel()};
+      reading.checkResources(&*check);
+    }
+  }
+
   writer.key("levels");
   writer.beginArray();
   reading.writeLevels(writer, views);
@@ -599,6 +680,24 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   writer.endArray();
 
   pass.writeFileMembers(writer);
+  if (iwads) {
+    writer.key("resources");
+    writer.beginObject();
+    writer.key("iwad");
+    if (check) {
+      writer.string(pathUtf8(iwad->path));
+      const DefinedResources defined(*check->iwad, *check->file,
+                                     resourceRulesFor(pass.fileCompatLevel(check->fileLevel)));
+      writeUnsigned(writer, "textures", defined.textureCount());
+      writeUnsigned(writer, "flats", defined.flatCount());
+      writer.key("missing_patches");  // the archive's texture lumps name patches of several WADs: not checked
+      writer.beginArray();
+      writer.endArray();
+    } else {
+      writer.null();
+    }
+    writer.endObject();
+  }
   pass.writeWarnings(writer);
   return std::nullopt;
 }

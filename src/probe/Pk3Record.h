@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "probe/IwadCatalogue.h"
 #include "probe/MapViews.h"
 #include "probe/RecordMembers.h"
 #include "probe/RecordWriter.h"
@@ -29,9 +30,10 @@ bool startsLike7z(platform::ReadableFile& file);
 // Writes the members after `size` of a PK3 of fileSize bytes: type, entries, levels, the
 // whole-mod members and warnings; a broken container ends in a bad-archive error, one split
 // over several disks in unsupported-archive. Each map
-// written is then shown to the views, if there are any, read from its member's bytes.
+// written is then shown to the views, if there are any, read from its member's bytes. With
+// iwads, its maps are checked against the IWAD and the textures and flats the archive defines.
 std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_t fileSize,
                                            platform::ReadableFile& file, RecordWriter& writer,
-                                           MapViews* views = nullptr);
+                                           MapViews* views = nullptr, IwadCatalogue* iwads = nullptr);
 
 }  // namespace veldrun::probe

@@ -26,6 +26,10 @@ std::optional<std::string> readLump(platform::ReadableFile& file, const Director
   return bytes;
 }
 
+enum class Namespace { None, Flats, Textures };
+
+}  // namespace
+
 // The names a TEXTURES lump defines: the word after Texture, WallTexture, Flat, Sprite or
 // Graphic (and an optional "optional") at the top level; the blocks are skipped.
 void addTexturesLumpNames(std::string_view text, NameSet& names) {
@@ -45,10 +49,6 @@ void addTexturesLumpNames(std::string_view text, NameSet& names) {
       names.insert(comparedName(name.text));
   }
 }
-
-enum class Namespace { None, Flats, Textures };
-
-}  // namespace
 
 const WadResources::TextureLump* WadResources::last(int number) const {
   for (auto it = textureLumps.rbegin(); it != textureLumps.rend(); ++it)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct WadResources {
 // Reads the directory and the texture lumps of an open WAD. Nothing when the directory or a
 // texture lump cannot be read.
 std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFile& file, bool isIwad = false);
+
+// Adds the names a TEXTURES lump (or a PK3's TEXTURES member) defines.
+void addTexturesLumpNames(std::string_view text, NameSet& names);
 
 enum class ResourceRules { Boom, Eternity, Zdoom };
 ResourceRules resourceRulesFor(CompatLevel level);
