@@ -2,6 +2,7 @@
 #include "mods/ActorTokens.h"
 
 #include "mods/LumpText.h"
+#include "mods/ScriptScanner.h"
 
 namespace veldrun::mods {
 
@@ -19,33 +20,8 @@ bool ActorToken::isWord(std::string_view word) const {
   return kind == Kind::Word && equalsIgnoringAsciiCase(text, word);
 }
 
-void ActorTokens::skipBlanksAndComments() {
-  while (position_ < text_.size()) {
-    const char c = text_[position_];
-    const std::string_view rest = text_.substr(position_);
-    if (c == '\n') {
-      ++line_;
-      ++position_;
-    } else if (isBlank(c)) {
-      ++position_;
-    } else if (rest.starts_with("//")) {
-      while (position_ < text_.size() && text_[position_] != '\n') ++position_;
-    } else if (rest.starts_with("/*")) {
-      const std::size_t startLine = line_;
-      const std::size_t end = text_.find("*/", position_ + 2);
-      const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 2;
-      for (std::size_t i = position_; i < stop; ++i)
-        if (text_[i] == '\n') ++line_;
-      position_ = stop;
-      if (end == std::string_view::npos) warnings_.add(startLine, "comment /* not closed before the end");
-    } else {
-      return;
-    }
-  }
-}
-
 ActorToken ActorTokens::scan() {
-  skipBlanksAndComments();
+  skipBlanksAndComments(text_, position_, line_, warnings_);
   ActorToken token;
   token.line = line_;
   if (position_ >= text_.size()) return token;

@@ -31,7 +31,6 @@ class ActorTokens {
 
  private:
   ActorToken scan();
-  void skipBlanksAndComments();
 
   std::string_view text_;
   Warnings& warnings_;

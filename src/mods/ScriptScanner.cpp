@@ -18,25 +18,26 @@ bool ScriptToken::isWord(std::string_view word) const {
 ScriptScanner::ScriptScanner(std::string_view text, Warnings& warnings, bool semicolonComments)
     : text_(text), warnings_(warnings), semicolonComments_(semicolonComments) {}
 
-void ScriptScanner::skipBlanksAndComments() {
-  while (position_ < text_.size()) {
-    const char c = text_[position_];
-    const std::string_view rest = text_.substr(position_);
+void skipBlanksAndComments(std::string_view text, std::size_t& position, std::size_t& line, Warnings& warnings,
+                           bool semicolonComments) {
+  while (position < text.size()) {
+    const char c = text[position];
+    const std::string_view rest = text.substr(position);
     if (c == '\n') {
-      ++line_;
-      ++position_;
+      ++line;
+      ++position;
     } else if (isBlank(c)) {
-      ++position_;
-    } else if (rest.starts_with("//") || (semicolonComments_ && c == ';')) {
-      while (position_ < text_.size() && text_[position_] != '\n') ++position_;
+      ++position;
+    } else if (rest.starts_with("//") || (semicolonComments && c == ';')) {
+      while (position < text.size() && text[position] != '\n') ++position;
     } else if (rest.starts_with("/*")) {
-      const std::size_t startLine = line_;
-      const std::size_t end = text_.find("*/", position_ + 2);
-      const std::size_t stop = end == std::string_view::npos ? text_.size() : end + 2;
-      for (std::size_t i = position_; i < stop; ++i)
-        if (text_[i] == '\n') ++line_;
-      position_ = stop;
-      if (end == std::string_view::npos) warnings_.add(startLine, "comment /* not closed before the end");
+      const std::size_t startLine = line;
+      const std::size_t end = text.find("*/", position + 2);
+      const std::size_t stop = end == std::string_view::npos ? text.size() : end + 2;
+      for (std::size_t i = position; i < stop; ++i)
+        if (text[i] == '\n') ++line;
+      position = stop;
+      if (end == std::string_view::npos) warnings.add(startLine, "comment /* not closed before the end");
     } else {
       return;
     }
@@ -44,7 +45,7 @@ void ScriptScanner::skipBlanksAndComments() {
 }
 
 ScriptToken ScriptScanner::scan() {
-  skipBlanksAndComments();
+  skipBlanksAndComments(text_, position_, line_, warnings_, semicolonComments_);
   ScriptToken token;
   token.line = line_;
   if (position_ >= text_.size()) return token;

@@ -11,6 +11,12 @@
 
 namespace veldrun::mods {
 
+// Steps from `position` over blanks, line ends and comments (`//` and `/* */`, and `;` to the
+// end of the line when semicolonComments), counting the line ends into `line`; a block comment
+// left open runs to the end, with a warning. Every reader of the text lumps skips them alike.
+void skipBlanksAndComments(std::string_view text, std::size_t& position, std::size_t& line, Warnings& warnings,
+                           bool semicolonComments = false);
+
 struct ScriptToken {
   enum class Kind { Word, String, Punctuation, End } kind = Kind::End;
   std::string text;      // a word as written, a string with \" and \\ resolved, or the punctuation
@@ -31,7 +37,6 @@ class ScriptScanner {
 
  private:
   ScriptToken scan();
-  void skipBlanksAndComments();
 
   std::string_view text_;
   Warnings& warnings_;
