@@ -219,16 +219,8 @@ bool gameDefinesThing(ThingGame game, std::int32_t type) {
 
 ThingKind classifyGameThing(ThingGame game, std::int32_t type) {
   if (game == ThingGame::Doom) return classifyThing(type);
+  if (const auto start = findStartKind(type)) return *start;
   ThingKind kind;
-  if (type >= 1 && type <= 4) {
-    kind.role = ThingKind::Role::PlayerStart;
-    kind.player = type;
-    return kind;
-  }
-  if (type == 11) {
-    kind.role = ThingKind::Role::DeathmatchStart;
-    return kind;
-  }
   if (gameEngineRange(game, type)) {
     kind.counter = PlayCounter::Engine;
     return kind;

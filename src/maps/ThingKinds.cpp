@@ -107,7 +107,7 @@ bool countsItem(std::int32_t type) {
 
 bool isZdoomMarker(std::int32_t type) { return inRanges(zdoomMarkers, type); }
 
-ThingKind classifyThing(std::int32_t type) {
+std::optional<ThingKind> findStartKind(std::int32_t type) {
   ThingKind kind;
   if (type >= 1 && type <= 4) {
     kind.role = ThingKind::Role::PlayerStart;
@@ -118,6 +118,12 @@ ThingKind classifyThing(std::int32_t type) {
     kind.role = ThingKind::Role::DeathmatchStart;
     return kind;
   }
+  return std::nullopt;
+}
+
+ThingKind classifyThing(std::int32_t type) {
+  if (const auto start = findStartKind(type)) return *start;
+  ThingKind kind;
   if (inRanges(gameMarkers, type) || inRanges(boomMarkers, type)) {
     kind.counter = PlayCounter::Engine;
     return kind;

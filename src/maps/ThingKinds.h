@@ -56,6 +56,9 @@ struct ThingKind {
   std::optional<mods::ActorLanguage> definedBy;
 };
 
+// The player starts 1 to 4 and the deathmatch start (11), which every game numbers alike.
+std::optional<ThingKind> findStartKind(std::int32_t type);
+
 // The kind of a type in DOOM and DOOM II, with ZDoom's and Boom's additions.
 ThingKind classifyThing(std::int32_t type);
 
