@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/Cp437.h"
-#include "picture/MapPicture.h"
-#include "picture/PictureNames.h"
-#include "picture/ReportPage.h"
+#include "views/MapPicture.h"
+#include "views/PictureNames.h"
+#include "views/ReportPage.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "drawing/MapPictures.h"
 #include "maps/MapAnalysis.h"
 #include "platform/MemoryFile.h"
 #include "support/PackedPictures.h"
@@ -20,6 +19,7 @@
 #include "support/WadMaps.h"
 #include "support/XmlTools.h"
 #include "support/ZipBuilder.h"
+#include "views/MapPictures.h"
 
 namespace veldrun {
 namespace {

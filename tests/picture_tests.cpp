@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "picture/MapPicture.h"
-#include "picture/PackedPicture.h"
-#include "picture/PictureNames.h"
-#include "picture/ReportPage.h"
-#include "picture/XmlText.h"
 #include "support/PackedPictures.h"
 #include "support/RunProgram.h"
 #include "support/SampleMaps.h"
 #include "support/WadBuilder.h"
 #include "support/XmlTools.h"
+#include "views/MapPicture.h"
+#include "views/PackedPicture.h"
+#include "views/PictureNames.h"
+#include "views/ReportPage.h"
+#include "views/XmlText.h"
 
 namespace veldrun {
 namespace {

@@ -24,11 +24,6 @@ struct ViewedMap {
   std::optional<std::string_view> nameBytes;
 };
 
-// The map's name as the picture and the page show it: the record's name, or "unnamed".
-std::string shownMapName(const ViewedMap& viewed);
-// Its title as the record shows it, if the file's title lumps give it one.
-std::optional<std::string> shownMapTitle(const ViewedMap& viewed);
-
 class MapViews {
  public:
   virtual ~MapViews() = default;

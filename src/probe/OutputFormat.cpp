@@ -3,7 +3,6 @@
 
 #include "probe/CsvWriter.h"
 #include "probe/JsonWriters.h"
-#include "probe/ReportRows.h"
 
 namespace veldrun::probe {
 
@@ -46,13 +45,9 @@ std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& 
   return makeJsonLinesWriter(sink);
 }
 
-std::string runOpening(OutputFormat format, bool missingColumn) {
-  if (format == OutputFormat::Html) return reportPageOpening(missingColumn);
-  return format == OutputFormat::Csv ? csvHeaderRow() : std::string();
-}
+std::string runOpening(OutputFormat format) { return format == OutputFormat::Csv ? csvHeaderRow() : std::string(); }
 
 std::string runClosing(OutputFormat format, bool anyRecord) {
-  if (format == OutputFormat::Html) return reportPageClosing();
   return format == OutputFormat::Json ? std::string(jsonArrayClosing(anyRecord)) : std::string();
 }
 

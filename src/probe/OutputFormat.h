@@ -20,7 +20,7 @@ std::optional<OutputFormat> findOutputFormat(std::string_view name);
 // html takes its rows from the map analysis (ReportRows.h): its writer lets the record pass.
 std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& sink, bool firstRecord);
 
-std::string runOpening(OutputFormat format, bool missingColumn = false);
+std::string runOpening(OutputFormat format);
 std::string runClosing(OutputFormat format, bool anyRecord);
 
 }  // namespace veldrun::probe

@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "common/MemoryBudget.h"
-#include "picture/PictureNames.h"
-#include "probe/DrawingWorkers.h"
-#include "probe/DrawnMaps.h"
 #include "probe/IwadCatalogue.h"
 #include "probe/RecordText.h"
-#include "probe/ReportRows.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/IwadSearch.h"
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
+#include "views/DrawingWorkers.h"
+#include "views/DrawnMaps.h"
+#include "views/PictureNames.h"
+#include "views/ReportRows.h"
 
 namespace veldrun::probe {
 
@@ -256,7 +256,8 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     });
   };
 
-  output.write(runOpening(settings.format, settings.iwad.has_value()));
+  const bool page = settings.format == OutputFormat::Html;
+  output.write(page ? reportPageOpening(settings.iwad.has_value()) : runOpening(settings.format));
   std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
   std::optional<picture::PictureFolders> pictures;
   if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
@@ -311,7 +312,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   }
   queue.close();
   for (std::thread& worker : workers) worker.join();
-  output.write(runClosing(settings.format, anyRecord));
+  output.write(page ? reportPageClosing() : runClosing(settings.format, anyRecord));
   output.flush();
   meter.finish(done, found);
   return anyError ? 1 : 0;

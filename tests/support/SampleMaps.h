@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/MapPicture.h"
+#include "views/MapPicture.h"
 
 namespace veldrun::test {
 

@@ -1,15 +1,16 @@
 // Each map of a probed file drawn once, beside its record: into its picture file, its row of
 // the report page, or both.
-#include "probe/DrawnMaps.h"
+#include "views/DrawnMaps.h"
 
 #include <memory>
 #include <ostream>
 #include <streambuf>
 #include <utility>
 
-#include "drawing/MapPictures.h"
 #include "probe/RecordText.h"
-#include "probe/ReportRows.h"
+#include "views/MapPictures.h"
+#include "views/ReportRows.h"
+#include "views/ShownMaps.h"
 
 namespace veldrun::probe {
 

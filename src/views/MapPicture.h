@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "picture/PictureFrame.h"
+#include "views/PictureFrame.h"
 
 namespace veldrun::picture {
 

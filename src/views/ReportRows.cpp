@@ -1,13 +1,14 @@
 // The rows of --format html: each map of a file with its picture, a file without maps as a row
 // of its own, the file's error as a row, and each file's line in the list above the table.
-#include "probe/ReportRows.h"
+#include "views/ReportRows.h"
 
 #include <rapidjson/document.h>
 
 #include <sstream>
 
-#include "probe/MapPictureFiles.h"
 #include "probe/RecordText.h"
+#include "views/MapPictureFiles.h"
+#include "views/ShownMaps.h"
 
 namespace veldrun::probe {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "probe/DrawingWorkers.h"
-#include "probe/MapPictureFiles.h"
 #include "probe/MapViews.h"
 #include "probe/RecordWriter.h"
+#include "views/DrawingWorkers.h"
+#include "views/MapPictureFiles.h"
 
 namespace veldrun::probe {
 

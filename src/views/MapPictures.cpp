@@ -1,5 +1,5 @@
 // The picture of a map the map analysis found: its things and lines read again into the SVG writer.
-#include "drawing/MapPictures.h"
+#include "views/MapPictures.h"
 
 #include "maps/MapDrawing.h"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/ReportPage.h"
 #include "probe/FileRecord.h"
 #include "probe/MapViews.h"
 #include "probe/RecordWriter.h"
+#include "views/ReportPage.h"
 
 namespace veldrun::probe {
 

@@ -1,5 +1,5 @@
 // Draws one map as an SVG 1.1 picture while the caller walks its linedefs and things.
-#include "picture/MapPicture.h"
+#include "views/MapPicture.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "picture/XmlText.h"
+#include "views/XmlText.h"
 
 namespace veldrun::picture {
 

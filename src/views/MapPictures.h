@@ -8,8 +8,8 @@
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
 #include "maps/ThingKinds.h"
-#include "picture/MapPicture.h"
 #include "platform/Platform.h"
+#include "views/MapPicture.h"
 
 namespace veldrun::drawing {
 

@@ -1,5 +1,5 @@
 // A picture as the report page carries it: compressed with gzip, then written as base64.
-#include "picture/PackedPicture.h"
+#include "views/PackedPicture.h"
 
 #include <zlib.h>
 
