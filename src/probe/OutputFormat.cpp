@@ -6,27 +6,6 @@
 
 namespace veldrun::probe {
 
-namespace {
-
-class SilentWriter final : public RecordWriter {
- public:
-  void beginRecord() override {}
-  void endRecord() override {}
-  void beginObject() override {}
-  void endObject() override {}
-  void beginArray() override {}
-  void endArray() override {}
-  void key(std::string_view) override {}
-  void string(std::string_view) override {}
-  void unsignedInteger(std::uint64_t) override {}
-  void signedInteger(std::int64_t) override {}
-  void number(double) override {}
-  void boolean(bool) override {}
-  void null() override {}
-};
-
-}  // namespace
-
 std::optional<OutputFormat> findOutputFormat(std::string_view name) {
   if (name == "jsonl") return OutputFormat::JsonLines;
   if (name == "json") return OutputFormat::Json;
@@ -39,7 +18,7 @@ std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& 
   switch (format) {
     case OutputFormat::Json: return makeJsonArrayWriter(sink, firstRecord);
     case OutputFormat::Csv: return makeCsvWriter(sink);
-    case OutputFormat::Html: return std::make_unique<SilentWriter>();
+    case OutputFormat::Html: return nullptr;  // the page is written by the views
     case OutputFormat::JsonLines: break;
   }
   return makeJsonLinesWriter(sink);

@@ -2,8 +2,6 @@
 // of its own, the file's error as a row, and each file's line in the list above the table.
 #include "views/ReportRows.h"
 
-#include <rapidjson/document.h>
-
 #include <sstream>
 
 #include "probe/RecordText.h"
@@ -30,17 +28,6 @@ void writeThrough(OutputSink& sink, const std::function<void(picture::ReportPage
 
 std::optional<std::string_view> viewOf(const std::optional<std::string>& text) {
   return text ? std::optional<std::string_view>(*text) : std::nullopt;
-}
-
-const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
-  if (!object.IsObject()) return nullptr;
-  const auto found = object.FindMember(name);
-  return found == object.MemberEnd() ? nullptr : &found->value;
-}
-
-std::string_view stringOf(const rapidjson::Value* value) {
-  return value && value->IsString() ? std::string_view(value->GetString(), value->GetStringLength())
-                                    : std::string_view();
 }
 
 }  // namespace
@@ -118,66 +105,137 @@ std::string mapRowText(const MapRow& row, const picture::PictureSource& picture)
   return pageText([&](picture::ReportPageWriter& page) { page.row(shown, picture); });
 }
 
-void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture, bool missingColumn) {
-  sink.write(mapRowText(mapRowOf(path, viewed, missingColumn), picture));
+namespace {
+
+// The facts of the file's line and of its own row, gathered from its record's events.
+class ReportPageRecordWriter final : public RecordWriter {
+ public:
+  ReportPageRecordWriter(OutputSink& sink, const std::string& path, bool missingColumn)
+      : sink_(sink), file_(pathUtf8(path)), fileName_(pathFileName(file_)), missingColumn_(missingColumn) {}
+
+  void beginRecord() override {}
+  void endRecord() override;
+  void beginObject() override { enter(false); }
+  void endObject() override { places_.pop_back(); }
+  void beginArray() override { enter(true); }
+  void endArray() override { places_.pop_back(); }
+  void key(std::string_view name) override { key_ = name; }
+  void string(std::string_view utf8) override;
+  void unsignedInteger(std::uint64_t value) override { whole(value); }
+  void signedInteger(std::int64_t value) override {
+    if (value >= 0) whole(static_cast<std::uint64_t>(value));
+  }
+  void number(double) override { step(); }
+  void boolean(bool) override { step(); }
+  // Where the file's line and row want text, a null shows as nothing.
+  void null() override { string(std::string_view()); }
+
+ private:
+  // A container open in the record: the step it is under in its parent (its key, or its index
+  // in an array), and for an array the index of its next value.
+  struct Place {
+    std::string step;
+    bool inArray = false;
+    bool array = false;
+    std::size_t next = 0;
+  };
+  bool inArray() const { return !places_.empty() && places_.back().array; }
+  std::string nextStep() const { return inArray() ? std::to_string(places_.back().next) : key_; }
+  // Whether the value about to come is at the path, a step per container from the file's
+  // object down to the value's own; "#" stands for any index of an array.
+  bool at(std::initializer_list<std::string_view> path) const;
+  void enter(bool array);
+  void whole(std::uint64_t value);
+  void step() {
+    if (inArray()) ++places_.back().next;
+  }
+
+  OutputSink& sink_;
+  const std::string file_, fileName_;
+  const bool missingColumn_;
+  std::vector<Place> places_;  // from the file's object down
+  std::string key_;
+  picture::FileSummary summary_;
+  std::string type_, compat_, errorKind_, errorMessage_;
+  bool hasError_ = false;
+  std::vector<std::string> warnings_;
+};
+
+bool ReportPageRecordWriter::at(std::initializer_list<std::string_view> path) const {
+  // The first place is the file's object itself.
+  if (places_.empty() || path.size() != places_.size()) return false;
+  const auto matches = [](std::string_view wanted, std::string_view step, bool index) {
+    return wanted == "#" ? index : wanted == step;
+  };
+  auto wanted = path.begin();
+  for (auto place = places_.begin() + 1; place != places_.end(); ++place)
+    if (!matches(*wanted++, place->step, place->inArray)) return false;
+  return matches(*wanted, nextStep(), inArray());
 }
 
-void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record, bool missingColumn) {
-  rapidjson::Document parsed;
-  parsed.Parse(record.data(), record.size());
-  if (parsed.HasParseError() || !parsed.IsObject()) return;
-  const std::string file = pathUtf8(path);
-  const std::string fileName = pathFileName(file);
-  picture::FileSummary summary;
-  summary.file = file;
-  summary.fileName = fileName;
-  if (const rapidjson::Value* error = member(parsed, "error")) summary.error = stringOf(member(*error, "kind"));
-  const rapidjson::Value* levels = member(parsed, "levels");
-  if (levels && levels->IsArray()) {
-    for (const rapidjson::Value& level : levels->GetArray()) {
-      ++summary.maps;
-      const rapidjson::Value* secrets = member(level, "secrets");
-      if (secrets && secrets->IsUint64()) summary.secrets += secrets->GetUint64();
-      const rapidjson::Value* play = member(level, "play");
-      const rapidjson::Value* single = play ? member(*play, "single") : nullptr;
-      if (!single || !single->IsArray() || single->Size() < 4) continue;
-      const rapidjson::Value* kills = member((*single)[3], "kills");
-      if (kills && kills->IsUint64()) summary.killsSkill4 = summary.killsSkill4.value_or(0) + kills->GetUint64();
-    }
-  }
-  std::vector<std::string> warnings;
-  if (const rapidjson::Value* listed = member(parsed, "warnings"); listed && listed->IsArray())
-    for (const rapidjson::Value& warning : listed->GetArray()) warnings.emplace_back(stringOf(&warning));
-  const std::string type(stringOf(member(parsed, "type")));
-  const rapidjson::Value* compat = member(parsed, "compat");
-  const std::string level(stringOf(compat ? member(*compat, "level") : nullptr));
-  writeThrough(sink, [&](picture::ReportPageWriter& page) {
-    page.fileSummary(summary);
+void ReportPageRecordWriter::enter(bool array) {
+  if (at({"levels", "#"})) ++summary_.maps;
+  if (at({"error"})) hasError_ = true;
+  Place place{nextStep(), inArray(), array, 0};
+  step();
+  places_.push_back(std::move(place));
+}
+
+void ReportPageRecordWriter::whole(std::uint64_t value) {
+  if (at({"levels", "#", "secrets"})) summary_.secrets += value;
+  if (at({"levels", "#", "play", "single", "3", "kills"}))
+    summary_.killsSkill4 = summary_.killsSkill4.value_or(0) + value;
+  step();
+}
+
+void ReportPageRecordWriter::string(std::string_view utf8) {
+  if (at({"type"}))
+    type_ = utf8;
+  else if (at({"compat", "level"}))
+    compat_ = utf8;
+  else if (at({"error", "kind"}))
+    errorKind_ = utf8;
+  else if (at({"error", "message"}))
+    errorMessage_ = utf8;
+  else if (at({"warnings", "#"}))
+    warnings_.emplace_back(utf8);
+  step();
+}
+
+void ReportPageRecordWriter::endRecord() {
+  summary_.file = file_;
+  summary_.fileName = fileName_;
+  if (hasError_) summary_.error = errorKind_;
+  const std::string errorText = errorKind_ + ": " + errorMessage_;
+  writeThrough(sink_, [&](picture::ReportPageWriter& page) {
+    page.fileSummary(summary_);
     // A file without maps is not lost from the table; a failed one has its error row.
-    if (summary.maps > 0 || summary.error) return;
-    picture::ReportRow row;
-    row.file = file;
-    row.fileName = fileName;
-    row.format = type;
-    row.compat = level;
-    row.warnings = warnings;
-    row.wholeFile = true;
-    if (missingColumn) row.missing = "";
-    page.row(row);
+    if (summary_.maps == 0 && !summary_.error) {
+      picture::ReportRow row;
+      row.file = file_;
+      row.fileName = fileName_;
+      row.format = type_;
+      row.compat = compat_;
+      row.warnings = warnings_;
+      row.wholeFile = true;
+      if (missingColumn_) row.missing = "";
+      page.row(row);
+    }
+    if (hasError_) {
+      picture::ReportRow row;
+      row.file = file_;
+      row.fileName = fileName_;
+      row.error = errorText;
+      if (missingColumn_) row.missing = "";
+      page.row(row);
+    }
   });
 }
 
-void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn) {
-  const std::string shownPath = pathUtf8(path);
-  const std::string fileName = pathFileName(shownPath);
-  const std::string text = std::string(errorKindName(error.kind)) + ": " + error.message;
-  picture::ReportRow row;
-  row.file = shownPath;
-  row.fileName = fileName;
-  row.error = text;
-  if (missingColumn) row.missing = "";
-  writeThrough(sink, [&](picture::ReportPageWriter& page) { page.row(row); });
+}  // namespace
+
+std::unique_ptr<RecordWriter> makeReportPageWriter(OutputSink& sink, const std::string& path, bool missingColumn) {
+  return std::make_unique<ReportPageRecordWriter>(sink, path, missingColumn);
 }
 
 }  // namespace veldrun::probe
