@@ -26,9 +26,9 @@
 namespace veldrun {
 namespace {
 
+using maps::DrawnLine;
 using picture::MapBounds;
 using picture::MarkKind;
-using picture::PictureLine;
 using picture::PictureThing;
 using test::SampleMap;
 using test::TemporaryFolder;

@@ -12,7 +12,7 @@ namespace veldrun::test {
 
 struct SampleMap {
   std::optional<picture::MapBounds> bounds;
-  std::vector<picture::PictureLine> lines;
+  std::vector<maps::DrawnLine> lines;
   std::vector<picture::PictureThing> things;
 };
 
