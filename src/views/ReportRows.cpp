@@ -123,7 +123,10 @@ class ReportPageRecordWriter final : public RecordWriter {
   void string(std::string_view utf8) override;
   void unsignedInteger(std::uint64_t value) override { whole(value); }
   void signedInteger(std::int64_t value) override {
-    if (value >= 0) whole(static_cast<std::uint64_t>(value));
+    if (value >= 0)
+      whole(static_cast<std::uint64_t>(value));
+    else
+      step();
   }
   void number(double) override { step(); }
   void boolean(bool) override { step(); }
