@@ -21,8 +21,6 @@
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
 #include "views/FileOutput.h"
-#include "views/MapPictureFiles.h"
-#include "views/PictureNames.h"
 
 namespace veldrun::probe {
 
@@ -227,7 +225,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
   JobQueue queue(places);
   // The format's writers, the page's rows and the pictures, with the threads that draw them.
-  const RunOutput formatted(settings.format, settings.iwad.has_value(), settings.svgFolder.has_value(), settings.jobs);
+  RunOutput formatted(settings.format, settings.iwad.has_value(), settings.svgFolder, settings.jobs);
   // A worker is started with each job pushed, up to N: a run of one file starts one.
   std::vector<std::thread> workers;
   const auto startWorker = [&] {
@@ -240,8 +238,6 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
 
   output.write(formatted.opening());
   std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
-  std::optional<picture::PictureFolders> pictures;
-  if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
   std::size_t found = 0, done = 0;
   bool anyRecord = false, anyError = false, inputsLeft = true;
   const auto showMeter = [&] {
@@ -263,8 +259,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         }
         JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
         if (added.item.kind == InputItem::Kind::Note) continue;
-        if (pictures && added.item.kind == InputItem::Kind::File)
-          added.pictureFolder = pictures->folderFor(pathFileName(added.item.path));
+        if (added.item.kind == InputItem::Kind::File) added.pictureFolder = formatted.pictureFolderFor(added.item.path);
         added.firstRecord = !anyRecord;
         anyRecord = true;
         ++found;

@@ -1,15 +1,24 @@
 // A run's output in its format: the record formats' writers, and the page's.
 #include "views/FileOutput.h"
 
+#include "views/MapPictureFiles.h"
 #include "views/ReportRows.h"
 
 namespace veldrun::probe {
 
 std::vector<std::string> FileOutput::messages() const { return maps_ ? maps_->messages() : std::vector<std::string>(); }
 
-RunOutput::RunOutput(OutputFormat format, bool missingColumn, bool pictureFiles, unsigned jobs)
+RunOutput::RunOutput(OutputFormat format, bool missingColumn, const std::optional<std::filesystem::path>& pictureFolder,
+                     unsigned jobs)
     : format_(format), missingColumn_(missingColumn) {
-  if ((pictureFiles || format == OutputFormat::Html) && jobs > 1) workers_ = std::make_unique<DrawingWorkers>(jobs - 1);
+  if (pictureFolder) pictureFolders_.emplace(*pictureFolder);
+  if ((pictureFolder || format == OutputFormat::Html) && jobs > 1)
+    workers_ = std::make_unique<DrawingWorkers>(jobs - 1);
+}
+
+std::optional<std::filesystem::path> RunOutput::pictureFolderFor(const std::string& path) {
+  if (!pictureFolders_) return std::nullopt;
+  return pictureFolders_->folderFor(pathFileName(path));
 }
 
 std::string RunOutput::opening() const {

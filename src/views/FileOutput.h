@@ -13,6 +13,7 @@
 #include "probe/RecordWriter.h"
 #include "views/DrawingWorkers.h"
 #include "views/DrawnMaps.h"
+#include "views/PictureNames.h"
 
 namespace veldrun::probe {
 
@@ -36,13 +37,18 @@ class FileOutput {
 class RunOutput {
  public:
   // missingColumn: the run checks resources (--iwad), and the page has a Missing column.
-  // pictureFiles: the run writes pictures (--svg DIR). jobs: the run's workers; with more than
+  // pictureFolder: where the run writes pictures (--svg DIR). jobs: the run's workers; with more than
   // one, a file's maps are drawn beside its worker by as many threads again, less one, so that
   // a big WAD's maps are drawn at once, while many small files leave them idle.
-  RunOutput(OutputFormat format, bool missingColumn, bool pictureFiles, unsigned jobs);
+  RunOutput(OutputFormat format, bool missingColumn, const std::optional<std::filesystem::path>& pictureFolder,
+            unsigned jobs);
 
   std::string opening() const;
   std::string closing(bool anyRecord) const;
+
+  // With --svg DIR, the folder of a probed file's pictures, DIR/<file>: to be asked in input
+  // order, by one thread, so that a file probed twice gets a second folder.
+  std::optional<std::filesystem::path> pictureFolderFor(const std::string& path);
 
   // The output of one file, whose record the sink takes. firstRecord: whether it is the run's
   // first; pictureFolder: with --svg, the file's folder of pictures.
@@ -52,6 +58,7 @@ class RunOutput {
  private:
   OutputFormat format_;
   bool missingColumn_;
+  std::optional<picture::PictureFolders> pictureFolders_;
   std::unique_ptr<DrawingWorkers> workers_;  // none: each map is drawn in its view
 };
 
