@@ -135,6 +135,26 @@ TEST(PackedName, FoldsOnlyLettersAndEndsAtTheFirstNul) {
   EXPECT_EQ(packedNameLength(packedName("THINGS")), 6u);
 }
 
+// The system's reason goes on after a colon: its first word lowered, an initialism kept.
+TEST(AsciiCase, ASentenceStartIsLoweredUnlessTheWordIsAnInitialism) {
+  const struct {
+    std::string text, lowered;
+  } cases[] = {
+      {"Permission denied", "permission denied"},
+      {"No such file", "no such file"},
+      {"HTTP error", "HTTP error"},
+      {"I", "I"},
+      {"already lower", "already lower"},
+      {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    lowerSentenceStart(text);
+    EXPECT_EQ(text, c.lowered) << c.text;
+  }
+}
+
 TEST(FatalError, CarriesTheFormattedMessageAndStatusOne) {
   try {
     fatalError("unknown thing %d in file %s", -1, "X.WAD");
