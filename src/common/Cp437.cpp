@@ -7,20 +7,6 @@ namespace {
 
 bool isControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
 
-// Writes one code point as UTF-8 at out and moves out past it.
-void putUtf8(char*& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    *out++ = static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string utf8ToCp437Display(std::string_view utf8) {
@@ -51,7 +37,7 @@ std::string cp437ToUtf8(std::string_view cp437Text) {
     if (byte < 0x80)
       *at++ = c;
     else
-      putUtf8(at, cp437UpperHalf[byte - 0x80]);
+      at = putUtf8(at, cp437UpperHalf[byte - 0x80]);
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
