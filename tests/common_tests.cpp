@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/AsciiCase.h"
+#include "common/ControlCharacters.h"
 #include "common/Cp437.h"
 #include "common/MemoryBudget.h"
 #include "common/MessageText.h"

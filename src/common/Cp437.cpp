@@ -1,13 +1,9 @@
 // Run-time conversions between code page 437 and UTF-8.
 #include "common/Cp437.h"
 
+#include "common/ControlCharacters.h"
+
 namespace veldrun {
-
-namespace {
-
-bool isControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
-
-}  // namespace
 
 std::string utf8ToCp437Display(std::string_view utf8) {
   std::string out;
@@ -21,7 +17,7 @@ std::string utf8ToCp437Display(std::string_view utf8) {
       continue;
     }
     const int byte = cp437ByteOf(codePoint);
-    out += (byte < 0 || isControlByte(static_cast<unsigned char>(byte))) ? '?' : static_cast<char>(byte);
+    out += (byte < 0 || isCp437ControlByte(static_cast<unsigned char>(byte))) ? '?' : static_cast<char>(byte);
     at += length;
   }
   return out;
@@ -40,13 +36,6 @@ std::string cp437ToUtf8(std::string_view cp437Text) {
       at = putUtf8(at, cp437UpperHalf[byte - 0x80]);
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
-}
-
-std::string withoutControlBytes(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (isControlByte(static_cast<unsigned char>(c))) c = '?';
   return out;
 }
 

@@ -87,7 +87,4 @@ std::string utf8ToCp437Display(std::string_view utf8);
 // Code page 437 text written as UTF-8, for a terminal or file that expects it.
 std::string cp437ToUtf8(std::string_view cp437Text);
 
-// Shows the control bytes 0x01-0x1F and 0x7F of text from outside as "?".
-std::string withoutControlBytes(std::string_view text);
-
 }  // namespace veldrun

@@ -32,6 +32,4 @@ std::string textUtf8(std::string_view bytes) {
 
 std::string pathUtf8(std::string_view nativeBytes) { return textUtf8(nativeBytes); }
 
-std::string controlsAsQuestionMarks(std::string_view utf8) { return withoutControls(utf8); }
-
 }  // namespace veldrun::probe

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "common/Cp437.h"
+#include "common/ControlCharacters.h"
 
 namespace veldrun {
 
