@@ -4,17 +4,14 @@
 #include <algorithm>
 
 #include "common/Cp437.h"
+#include "common/LumpNameText.h"
 #include "common/Utf8.h"
 
 namespace veldrun::probe {
 
-std::string lumpNameUtf8(std::string_view bytes) {
-  return cp437ToUtf8(bytes.substr(0, std::min(bytes.find('\0'), lumpNameSize)));
-}
+std::string lumpNameUtf8(std::string_view bytes) { return cp437ToUtf8(lumpNameBytes(bytes)); }
 
-std::string lumpNameUtf8(const char (&name)[lumpNameSize]) {
-  return lumpNameUtf8(std::string_view(name, lumpNameSize));
-}
+std::string lumpNameUtf8(const char (&name)[lumpNameSize]) { return cp437ToUtf8(lumpNameBytes(name)); }
 
 bool isAscii(std::string_view bytes) {
   return std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
