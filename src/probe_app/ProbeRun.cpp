@@ -148,7 +148,7 @@ std::string probeItem(const JobItem& job, OutputSink& sink, const ProbeSettings&
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
   for (const std::string& message : out.messages())
-    messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
+    messages += programMessage("error: " + withoutControls(pathUtf8(message)));
   return messages;
 }
 
