@@ -77,35 +77,35 @@ MapShape::Read shapeRead(bool whole) { return whole ? MapShape::Read::Whole : Ma
 void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally, Spots& spots, MapShape* shape) {
   LumpRecords records(file);
   const bool hexen = map.format == MapFormat::Hexen;
-  const auto thing = [&](const MapThing& thing) {
-    if (hexen)
-      tally.hexenThing(thing.type, thing.flags, thing.special);
-    else
-      tally.doomThing(thing.type, thing.flags);
-    spots.note(thing, hexen);
-    if (shape) shape->things.push_back(thing);
-  };
+  // The shape's records are decoded apart, so that a map that is not drawn decodes only the
+  // fields its facts need.
   const bool thingsRead =
-      hexen ? readLump<hexenThingSize>(
-                  records, tally, map.things,
-                  [&](const unsigned char(&bytes)[hexenThingSize]) { thing(decodeHexenThing(bytes)); })
+      hexen ? readLump<hexenThingSize>(records, tally, map.things,
+                                       [&](const unsigned char(&bytes)[hexenThingSize]) {
+                                         const MapThing thing = decodeHexenThing(bytes);
+                                         tally.hexenThing(thing.type, thing.flags, thing.special);
+                                         spots.note(thing, true);
+                                         if (shape) shape->things.push_back(decodeHexenThing(bytes));
+                                       })
             : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
-                thing(decodeDoomThing(bytes));
+                const MapThing thing = decodeDoomThing(bytes);
+                tally.doomThing(thing.type, thing.flags);
+                spots.note(thing, false);
+                if (shape) shape->things.push_back(decodeDoomThing(bytes));
               });
   if (shape) shape->thingsRead = shapeRead(thingsRead);
   if (!thingsRead) return;
-  const auto line = [&](const MapLinedef& line, std::optional<std::uint16_t> flags) {
-    tally.linedef(line.special, flags);
-    if (shape) shape->lines.push_back(line);
-  };
   const bool linesRead =
       hexen
-          ? readLump<hexenLinedefSize>(
-                records, tally, map.linedefs,
-                [&](const unsigned char(&bytes)[hexenLinedefSize]) { line(decodeHexenLinedef(bytes), std::nullopt); })
+          ? readLump<hexenLinedefSize>(records, tally, map.linedefs,
+                                       [&](const unsigned char(&bytes)[hexenLinedefSize]) {
+                                         tally.linedef(decodeHexenLinedef(bytes).special, std::nullopt);
+                                         if (shape) shape->lines.push_back(decodeHexenLinedef(bytes));
+                                       })
           : readLump<doomLinedefSize>(records, tally, map.linedefs, [&](const unsigned char(&bytes)[doomLinedefSize]) {
-              const MapLinedef decoded = decodeDoomLinedef(bytes);
-              line(decoded, decoded.flags);
+              const MapLinedef line = decodeDoomLinedef(bytes);
+              tally.linedef(line.special, line.flags);
+              if (shape) shape->lines.push_back(decodeDoomLinedef(bytes));
             });
   if (shape) shape->linesRead = shapeRead(linesRead);
   if (!linesRead) return;
