@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "archive/ArchiveLayout.h"
 #include "archive/MemberPath.h"
@@ -491,15 +490,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemberProblem,
                                                       "no local header at offset 1"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
-// --- One inflater per thread, reused from member to member ---
+// --- One inflater per archive, reused from member to member ---
 
 // What a member reads as: its bytes or its warning.
 std::string outcome(const MemberRead& read) { return read.ok() ? "bytes:" + read.bytes : "warning:" + read.warning; }
 
 // Whatever way a member's stream ended (past its declared size with input left over,
-// broken, cut short, damaged), every member after it on the same thread reads as it does
-// on a thread that has read nothing before.
-TEST(InflaterReuse, EveryMemberReadsAsOnAFreshThreadWhateverWasReadBefore) {
+// broken, cut short, damaged), every member read after it from the same archive reads as
+// it does from the archive opened afresh.
+TEST(InflaterReuse, EveryMemberReadsAsFromAFreshArchiveWhateverWasReadBefore) {
   // Larger than the reading buffers on both sides, so that it ends with them and the window full.
   std::string large = sampleContent(20000, "large");
   std::uint32_t noise = 12345;
@@ -528,9 +527,9 @@ TEST(InflaterReuse, EveryMemberReadsAsOnAFreshThreadWhateverWasReadBefore) {
   const std::vector<ZipMember>& members = zip.members();
   ASSERT_EQ(members.size(), 8u);
 
-  std::vector<std::string> fresh(members.size());
-  for (std::size_t i = 0; i < members.size(); ++i)
-    std::thread([&] { fresh[i] = outcome(zip.read(members[i], 8 * oneMiB)); }).join();
+  std::vector<std::string> fresh;
+  for (const ZipMember& member : members)
+    fresh.push_back(outcome(openOrFail(file, bytes.size()).read(member, 8 * oneMiB)));
   const std::vector<std::string> expected = {"bytes:" + large,
                                              "warning:member 'bomb.wad': it inflates past its declared size",
                                              "bytes:a small member",

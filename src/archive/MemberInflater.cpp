@@ -1,6 +1,6 @@
-// One inflater per thread: zlib's state made once and reset per member (inflateReset keeps
-// the window it allocated), the input and output buffers allocated once and never cleared,
-// since every byte of them is written before it is read.
+// One inflater per archive: zlib's state made once and reset per member (inflateReset keeps
+// the window it allocated), the input and output buffers kept from member to member and
+// never cleared, since every byte of them is written before it is read.
 #include "archive/MemberInflater.h"
 
 #include <zlib.h>
@@ -16,6 +16,25 @@ namespace {
 
 // zlib counts in uInt; the buffers are far smaller.
 uInt zlibCount(std::size_t size) { return static_cast<uInt>(size); }
+
+// A buffer that only grows, to the largest a member of the archive has needed (at most the
+// archive's buffer size), and is never cleared.
+class GrowingBuffer {
+ public:
+  unsigned char* atLeast(std::size_t size) {
+    if (size > size_) {
+      bytes_ = std::make_unique_for_overwrite<unsigned char[]>(size);
+      size_ = size;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
 
 class Inflater {
  public:
@@ -35,8 +54,6 @@ class Inflater {
     if (!ready_) {
       ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
       if (!ready_) return false;
-      input_ = std::make_unique_for_overwrite<unsigned char[]>(bufferSize);
-      output_ = std::make_unique_for_overwrite<unsigned char[]>(bufferSize);
     } else if (inflateReset(&stream_) != Z_OK) {
       return false;
     }
@@ -47,8 +64,8 @@ class Inflater {
 
   z_stream stream_{};
   bool ready_ = false;
-  std::unique_ptr<unsigned char[]> input_;
-  std::unique_ptr<unsigned char[]> output_;
+  GrowingBuffer input_;
+  GrowingBuffer output_;
 };
 
 std::string Inflater::inflate(platform::ReadableFile& file, std::uint64_t start, std::uint64_t size,
@@ -58,26 +75,30 @@ std::string Inflater::inflate(platform::ReadableFile& file, std::uint64_t start,
   std::uint64_t position = start;
   const std::uint64_t end = start + size;
   const std::size_t first = out.size();
+  // No larger than the member's data and its declared size and one byte past it, which
+  // tells a stream that goes on: an archive of small members keeps small buffers.
+  unsigned char* const input = input_.atLeast(static_cast<std::size_t>(std::min<std::uint64_t>(size + 1, bufferSize)));
+  unsigned char* const output =
+      output_.atLeast(static_cast<std::size_t>(std::min<std::uint64_t>(declared + 1, bufferSize)));
   for (;;) {
     if (stream_.avail_in == 0 && position < end) {
       const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(end - position, bufferSize));
-      if (!readExactly(file, position, input_.get(), count)) return "its data cannot be read";
+      if (!readExactly(file, position, input, count)) return "its data cannot be read";
       position += count;
-      stream_.next_in = input_.get();
+      stream_.next_in = input;
       stream_.avail_in = zlibCount(count);
     }
-    // Never more room than the declared size and one byte past it, which tells a stream that goes on.
     const std::uint64_t left = declared - (out.size() - first);
     const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(left + 1, bufferSize));
-    stream_.next_out = output_.get();
+    stream_.next_out = output;
     stream_.avail_out = zlibCount(room);
     const uInt inputBefore = stream_.avail_in;
     const int status = ::inflate(&stream_, Z_NO_FLUSH);
     const std::size_t produced = room - stream_.avail_out;
     if (produced > left)
       return "it inflates past its declared size of " + std::to_string(declared) + " bytes (reading stopped there)";
-    out.append(reinterpret_cast<const char*>(output_.get()), produced);
-    crc = static_cast<std::uint32_t>(crc32_z(crc, output_.get(), produced));
+    out.append(reinterpret_cast<const char*>(output), produced);
+    crc = static_cast<std::uint32_t>(crc32_z(crc, output, produced));
     if (status == Z_STREAM_END) return {};
     if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR)
       return std::string("its deflate data is broken (") + (stream_.msg ? stream_.msg : "zlib error") + ")";
@@ -86,12 +107,12 @@ std::string Inflater::inflate(platform::ReadableFile& file, std::uint64_t start,
   }
 }
 
-}  // namespace
+void InflaterDeleter::operator()(Inflater* inflater) const { delete inflater; }
 
-std::string inflateMember(platform::ReadableFile& file, std::uint64_t start, std::uint64_t size, std::uint64_t declared,
-                          std::string& out, std::uint32_t& crc) {
-  thread_local Inflater inflater;
-  return inflater.inflate(file, start, size, declared, out, crc);
+std::string inflateMember(InflaterHandle& inflater, platform::ReadableFile& file, std::uint64_t start,
+                          std::uint64_t size, std::uint64_t declared, std::string& out, std::uint32_t& crc) {
+  if (!inflater) inflater.reset(new Inflater());
+  return inflater->inflate(file, start, size, declared, out, crc);
 }
 
 }  // namespace veldrun::archive::detail

@@ -66,7 +66,7 @@ MemberRead ZipArchive::read(const ZipMember& member, std::uint64_t bound) const 
   } else {
     result.bytes.reserve(static_cast<std::size_t>(member.uncompressedSize));  // not doubled as it grows
     const std::string problem =
-        inflateMember(*file_, dataStart, member.compressedSize, member.uncompressedSize, result.bytes, crc);
+        inflateMember(inflater_, *file_, dataStart, member.compressedSize, member.uncompressedSize, result.bytes, crc);
     if (!problem.empty()) return warn(problem);
     if (result.bytes.size() != member.uncompressedSize)
       return warn("it inflates to " + std::to_string(result.bytes.size()) + " bytes, not the " +
