@@ -1,7 +1,8 @@
 // The probe's I/O floor: for each WAD, open, one pread for the header, one for the directory, one for
 // each map's lumps (the span from the first to the end of the last, found from the directory), close.
 // That is the least any program that reads what the probe reads must do; it decodes nothing else.
-//   bench_probe_floor PATH...   (a folder stands for its files, its subfolders included, in name order)
+//   bench_probe_floor PATH...   (a folder stands for its files in name order; its subfolders are passed
+//                                over, as the probe passes them without -r)
 // Prints the files, maps and bytes read, so that a run can be checked against the probe's.
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,33 +80,19 @@ bool readWad(int folder, const char* name, std::vector<unsigned char>& buffer, T
   return ok;
 }
 
-bool readFolder(int parent, const char* name, std::vector<unsigned char>& buffer, Totals& totals);
-
-// A file or a folder, named relative to parent (AT_FDCWD for the command line's paths).
-bool readPath(int parent, const char* name, unsigned char type, std::vector<unsigned char>& buffer, Totals& totals) {
-  if (type == DT_DIR) return readFolder(parent, name, buffer, totals);
-  if (type == DT_UNKNOWN) {
-    const int probe = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (probe >= 0) {
-      ::close(probe);
-      return readFolder(parent, name, buffer, totals);
-    }
-  }
-  return readWad(parent, name, buffer, totals);
-}
-
-bool readFolder(int parent, const char* name, std::vector<unsigned char>& buffer, Totals& totals) {
-  const int folder = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* listing = folder < 0 ? nullptr : ::fdopendir(folder);
+// A command line's path: a folder's files, or one file.
+bool readPath(const char* path, std::vector<unsigned char>& buffer, Totals& totals) {
+  const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return readWad(AT_FDCWD, path, buffer, totals);
+  DIR* listing = ::fdopendir(folder);
   if (listing == nullptr) return false;
-  std::vector<std::pair<std::string, unsigned char>> entries;
+  std::vector<std::string> entries;
   while (const dirent* entry = ::readdir(listing))
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-      entries.emplace_back(entry->d_name, entry->d_type);
+    if (entry->d_type != DT_DIR) entries.emplace_back(entry->d_name);
   // In name order, as the probe reports them.
   std::sort(entries.begin(), entries.end());
   bool ok = true;
-  for (const auto& [child, type] : entries) ok = readPath(folder, child.c_str(), type, buffer, totals) && ok;
+  for (const std::string& child : entries) ok = readWad(folder, child.c_str(), buffer, totals) && ok;
   ::closedir(listing);
   return ok;
 }
@@ -117,7 +104,7 @@ int main(int argc, char** argv) {
   Totals totals;
   bool ok = true;
   for (int i = 1; i < argc; ++i)
-    if (!readPath(AT_FDCWD, argv[i], DT_UNKNOWN, buffer, totals)) {
+    if (!readPath(argv[i], buffer, totals)) {
       std::fprintf(stderr, "cannot read all of %s\n", argv[i]);
       ok = false;
     }

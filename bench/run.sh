@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds veldrun and the benchmark's floor, generates the synthetic WADs into a temporary
+# Builds veldrun and the benchmark's floors, generates the synthetic WADs into a temporary
 # folder, measures veldrun beside the floor, DeuTex and omgifol, and veldrun-probe where it is
-# built, and writes bench/results/.
+# built (its own figures by bench/probe_figures.py), and writes bench/results/.
+#   bash bench/run.sh [--section survey|threads|udmf|pk3|page|million ...] [measure.py's options]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -21,8 +22,12 @@ cmake --build build/bench
 data=$(mktemp -d -t veldrun-bench.XXXXXX)
 trap 'rm -rf "$data"' EXIT INT TERM
 echo "generating WADs in $data" >&2
-/usr/bin/python3 bench/gen_wads.py "$data" 1000,32767,65536,1000000 1000,10000
+/usr/bin/python3 bench/gen_wads.py "$data" 1000,32767,65536,1000000 1000,10000 1000,10000,100000 1000,10000
+for megabytes in 10 100 300; do
+  build/bench/bench_udmf wad $megabytes "$data/udmf$megabytes.wad"
+done
 
 revision=$(git describe --always --dirty 2>/dev/null || echo unknown)
 /usr/bin/python3 bench/measure.py --veldrun "$root/build/veldrun" --probe "$probe" --floor "$root/build/bench/bench_floor" \
+  --probe-floor "$root/build/bench/bench_probe_floor" --udmf-reader "$root/build/bench/bench_udmf" \
   --data "$data" --results bench/results --revision "$revision" "$@"
