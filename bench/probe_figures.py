@@ -289,8 +289,9 @@ class Figures:
                 rows.append([label, key.replace("jsonl", "JSON Lines").replace("html", "--format html"),
                              fmt_ms(t.median), str(t.rss), str(t.runs)])
                 self.seen("veldrun-probe %s on %s" % (key, label), t)
-            r = timed["html"].median / timed["jsonl"].median
-            self.figure(r <= 3, "--format html on %s at most 3x its JSON Lines (default jobs): %.2fx" % (label, r))
+            for html, jsonl, jobs in (("html", "jsonl", "default jobs"), ("html -j 1", "jsonl -j 1", "-j 1")):
+                r = timed[html].median / timed[jsonl].median
+                self.figure(r <= 3, "--format html on %s at most 3x its JSON Lines (%s): %.2fx" % (label, jobs, r))
             r = timed["html -j 1"].median / timed["html"].median
             self.figure(r > 1, "--format html on %s faster with the default jobs than -j 1: %.2fx" % (label, r))
         self.out.append("veldrun-probe --format html against JSON Lines (jobs: the default, -j %d, unless told)"
