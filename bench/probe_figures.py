@@ -15,6 +15,8 @@ import argparse
 import datetime
 import os
 import platform
+import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -22,7 +24,11 @@ import tempfile
 import time
 
 MIB = 1024
-SECTIONS = ("survey", "threads", "udmf", "pk3", "page", "million")
+SECTIONS = ("survey", "syscalls", "threads", "udmf", "pk3", "page", "million")
+READS = ("read", "pread64", "readv", "preadv", "preadv2")
+CALL_KINDS = (("opens", ("open", "openat", "openat2")), ("reads", READS), ("closes", ("close",)),
+              ("stats", ("stat", "fstat", "lstat", "newfstatat", "statx")), ("listings", ("getdents64",)),
+              ("memory", ("mmap", "munmap", "mremap", "brk", "madvise")), ("futex", ("futex",)))
 UDMF_SIZES = (10, 100, 300)  # TEXTMAP megabytes (10^6 bytes)
 PAGE_COPIES = 60
 
@@ -169,6 +175,59 @@ class Figures:
                 self.figure(growth <= 64, "peak RSS growth per input file, 10,000 to 100,000 WADs, %s, at most 64"
                             " bytes: %.1f bytes" % (jobs, growth))
 
+    def traced_calls(self, command):
+        """The system calls of one run under strace -f, by name, and the bytes its read calls returned."""
+        log = os.path.join(self.work, "strace.txt")
+        subprocess.run(["strace", "-f", "-qq", "-o", log] + command, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, cwd=self.work, check=True)
+        calls, read_bytes = {}, 0
+        with open(log, errors="replace") as text:
+            for line in text:
+                line = re.sub(r"^\d+\s+", "", line)
+                if "<unfinished" in line or line.startswith(("+++", "---")):
+                    continue
+                resumed = re.match(r"<\.\.\. (\w+) resumed>", line)
+                name = resumed.group(1) if resumed else re.match(r"(\w+)\(", line)
+                name = name if resumed or name is None else name.group(1)
+                if name is None:
+                    continue
+                calls[name] = calls.get(name, 0) + 1
+                result = re.search(r"\)\s+=\s+(-?\d+)", line)
+                if name in READS and result and int(result.group(1)) > 0:
+                    read_bytes += int(result.group(1))
+        os.remove(log)
+        return calls, read_bytes
+
+    def syscalls(self):
+        """System calls and bytes read per file on 1,000 valid WADs: a run on them less a run on an empty
+        folder, over 1,000; a count that the machine's load does not change."""
+        folder = self.data("valid1000")
+        if not shutil.which("strace") or not os.path.isdir(folder):
+            self.out.append("System calls per file: not counted (%s)" % ("no strace" if os.path.isdir(folder)
+                                                                          else "no folder of 1,000 valid WADs"))
+            self.out.append("")
+            return
+        empty = os.path.join(self.work, "empty")
+        os.makedirs(empty, exist_ok=True)
+        rows = []
+        per_file = {}
+        for label, switches in (("probe floor", None), ("veldrun-probe -j 1 DIR", ["-j", 1]),
+                                ("veldrun-probe DIR (-j %d)" % self.threads, [])):
+            run = (lambda target: [self.args.probe_floor, target]) if switches is None else (
+                lambda target: self.probe(*switches, target))
+            full, full_bytes = self.traced_calls(run(folder))
+            base, base_bytes = self.traced_calls(run(empty))
+            extra = {name: full.get(name, 0) - base.get(name, 0) for name in full}
+            kinds = [sum(extra.get(n, 0) for n in names) / 1000 for _, names in CALL_KINDS]
+            total = sum(extra.values()) / 1000
+            per_file[label] = total
+            rows.append([label, "%.2f" % total] + ["%.2f" % k for k in kinds] +
+                        ["%.2f" % (total - sum(kinds)), "%.0f" % ((full_bytes - base_bytes) / 1000)])
+        self.out.append("System calls per file on 1,000 valid WADs (strace -f; a run on them less a run on an empty")
+        self.out.append("folder, over 1,000), and the bytes their read calls returned per file")
+        self.out += table(["command", "calls"] + [kind for kind, _ in CALL_KINDS] + ["other", "bytes read"], rows)
+        self.out.append("")
+
     def threads_sweep(self):
         """The probe on 10,000 valid WADs at thread counts up to twice the hardware threads, on the machine
         as it is and beside N spinning processes (N the hardware threads)."""
@@ -183,7 +242,7 @@ class Figures:
         quiet = interleaved(commands, 5, self.work, sample=lambda: quiet_tasks.append(runnable_tasks()))
         busy_tasks = []
         with Burner(self.threads, self.args.python):
-            busy = interleaved(commands, 5, self.work, sample=lambda: busy_tasks.append(runnable_tasks()))
+            busy = interleaved(commands, 7, self.work, sample=lambda: busy_tasks.append(runnable_tasks()))
             busy_load = load_text()
         self.out.append("veldrun-probe on 10,000 valid WADs by jobs (%d hardware threads; the default is -j %d);"
                         % (self.threads, self.threads))
@@ -271,11 +330,13 @@ class Figures:
             return
         copies = os.path.join(self.work, "copies")
         os.makedirs(copies)
+        how = "hard links"
         for n in range(PAGE_COPIES):
             target = os.path.join(copies, "FD2_%02d.WAD" % n)
             try:
                 os.link(iwad, target)
             except OSError:
+                how = "copies"
                 subprocess.run(["cp", iwad, target], check=True)
         name = os.path.basename(iwad)
         rows = []
@@ -294,8 +355,8 @@ class Figures:
                 self.figure(r <= 3, "--format html on %s at most 3x its JSON Lines (%s): %.2fx" % (label, jobs, r))
             r = timed["html -j 1"].median / timed["html"].median
             self.figure(r > 1, "--format html on %s faster with the default jobs than -j 1: %.2fx" % (label, r))
-        self.out.append("veldrun-probe --format html against JSON Lines (jobs: the default, -j %d, unless told)"
-                        % self.threads)
+        self.out.append("veldrun-probe --format html against JSON Lines (jobs: the default, -j %d, unless told; the %d"
+                        " copies are %s)" % (self.threads, PAGE_COPIES, how))
         self.out += table(["input", "command", "median, ms", "peak RSS, KiB", "runs"], rows)
         self.out.append("")
 
@@ -330,7 +391,7 @@ class Figures:
         self.out.append("Each table's commands interleaved round by round after one warm-up round; medians of the")
         self.out.append("timed rounds; peak RSS the largest of the runs (GNU time's); standard output to /dev/null.")
         self.out.append("")
-        steps = {"survey": self.survey, "threads": self.threads_sweep, "udmf": self.udmf, "pk3": self.pk3,
+        steps = {"survey": self.survey, "syscalls": self.syscalls, "threads": self.threads_sweep, "udmf": self.udmf, "pk3": self.pk3,
                  "page": self.page, "million": self.million}
         for name in SECTIONS:
             if name in sections:

@@ -7,6 +7,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 cd "$root"
+started=$(date +%s)
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target veldrun
@@ -31,3 +32,4 @@ revision=$(git describe --always --dirty 2>/dev/null || echo unknown)
 /usr/bin/python3 bench/measure.py --veldrun "$root/build/veldrun" --probe "$probe" --floor "$root/build/bench/bench_floor" \
   --probe-floor "$root/build/bench/bench_probe_floor" --udmf-reader "$root/build/bench/bench_udmf" \
   --data "$data" --results bench/results --revision "$revision" "$@"
+echo "bench/run.sh: $(( $(date +%s) - started )) s" >&2
