@@ -7,7 +7,10 @@ round), so that a ratio sees the same machine; wall time from spawn to reap, pea
 child's resource usage. measure.py runs it after its own tables; alone:
 
     python3 bench/probe_figures.py --veldrun V --probe P --probe-floor F --data DIR [--results DIR]
-        [--section NAME ...]
+        [--baseline-probe EARLIER_PROBE] [--section NAME ...]
+
+With --baseline-probe every probe command is timed beside the same command of the earlier probe, in
+the same rounds, and a table of before and after closes the figures.
 
 DIR holds what gen_wads.py and `bench_udmf wad` write (run.sh makes it).
 """
@@ -121,10 +124,10 @@ class Figures:
 
     def __init__(self, args):
         self.args = args
-        for name in ("veldrun", "probe", "probe_floor", "udmf_reader", "data"):
+        for name in ("veldrun", "probe", "baseline_probe", "probe_floor", "udmf_reader", "data"):
             if getattr(args, name):
                 setattr(args, name, os.path.abspath(getattr(args, name)))
-        self.out, self.figures, self.peaks = [], [], []
+        self.out, self.figures, self.peaks, self.pairs = [], [], [], []
         self.threads = os.cpu_count()
         self.work = tempfile.mkdtemp(prefix="veldrun-figures-")
 
@@ -133,6 +136,22 @@ class Figures:
 
     def probe(self, *switches):
         return [self.args.probe] + [str(s) for s in switches]
+
+    def timed(self, where, commands, rounds, sample=None):
+        """interleaved(), with the baseline probe's twin of each probe command timed beside it when one is
+        given; each pair goes to the table of before and after."""
+        baseline = self.args.baseline_probe
+        if not baseline:
+            return interleaved(commands, rounds, self.work, sample=sample)
+        twins = []
+        for name, command in commands:
+            twins.append((name, command))
+            if command[0] == self.args.probe:
+                twins.append((name + " [before]", [baseline] + command[1:]))
+        result = interleaved(twins, rounds, self.work, sample=sample)
+        self.pairs += [(where, name, result[name + " [before]"], result[name]) for name, _ in commands
+                       if name + " [before]" in result]
+        return result
 
     def figure(self, met, text):
         self.figures.append((met, text))
@@ -152,7 +171,7 @@ class Figures:
                 continue
             commands = [("floor", [self.args.probe_floor, folder]), ("-j 1", self.probe("-j", 1, folder)),
                         ("default", self.probe(folder))]
-            timed = interleaved(commands, rounds, self.work)
+            timed = self.timed("survey of %s" % "{:,}".format(count), commands, rounds)
             per_count[count] = timed
             floor = timed["floor"].median
             for name, label in (("floor", "probe floor"), ("-j 1", "veldrun-probe -j 1 DIR"),
@@ -239,10 +258,10 @@ class Figures:
         commands = [("default", self.probe(folder))] + [("-j %d" % j, self.probe("-j", j, folder)) for j in counts]
         quiet_load = load_text()
         quiet_tasks = []
-        quiet = interleaved(commands, 5, self.work, sample=lambda: quiet_tasks.append(runnable_tasks()))
+        quiet = self.timed("jobs, quiet", commands, 5, sample=lambda: quiet_tasks.append(runnable_tasks()))
         busy_tasks = []
         with Burner(self.threads, self.args.python):
-            busy = interleaved(commands, 7, self.work, sample=lambda: busy_tasks.append(runnable_tasks()))
+            busy = self.timed("jobs, busy", commands, 7, sample=lambda: busy_tasks.append(runnable_tasks()))
             busy_load = load_text()
         self.out.append("veldrun-probe on 10,000 valid WADs by jobs (%d hardware threads; the default is -j %d);"
                         % (self.threads, self.threads))
@@ -276,7 +295,7 @@ class Figures:
             if not os.path.exists(wad):
                 self.figure(False, "no %d MB TEXTMAP WAD in the data" % megabytes)
                 return
-            t = interleaved([("probe", self.probe("-j", 1, wad))], rounds, self.work)["probe"]
+            t = self.timed("UDMF", [("%d MB" % megabytes, self.probe("-j", 1, wad))], rounds)["%d MB" % megabytes]
             textmap = megabytes * 1e6
             rate = textmap / 1e6 / t.median
             rate_100 = rate if megabytes == 100 else rate_100
@@ -308,8 +327,8 @@ class Figures:
                 continue
             commands = [("pk3", self.probe("-j", 1, pk3)), ("files", self.probe("-j", 1, folder)),
                         ("pk3 default", self.probe(pk3)), ("files default", self.probe(folder))]
-            timed = interleaved(commands, rounds, self.work)
             n = "{:,}".format(count)
+            timed = self.timed("PK3 of %s" % n, commands, rounds)
             for name, label in (("pk3", "-j 1 PK3"), ("files", "-j 1 DIR"), ("pk3 default", "PK3 (default jobs)"),
                                 ("files default", "DIR (default jobs)")):
                 t = timed[name]
@@ -317,7 +336,8 @@ class Figures:
                 self.seen("veldrun-probe %s of %s WADs" % (label, n), t)
             r = timed["pk3"].median / timed["files"].median
             self.figure(r <= 1.5, "a PK3 of %s small WADs at most 1.5x the same WADs as files (-j 1): %.2fx" % (n, r))
-        self.out.append("veldrun-probe on a PK3 of small valid WADs (maps/*.wad, deflated) and on the same WADs as files")
+        self.out.append("veldrun-probe on a PK3 of small valid WADs (maps/*.wad, deflated) and on the same WADs as"
+                        " files")
         self.out += table(["WADs", "command", "median, ms", "peak RSS, KiB", "runs"], rows)
         self.out.append("")
 
@@ -344,7 +364,7 @@ class Figures:
             commands = [("jsonl", self.probe(target)), ("html", self.probe("--format", "html", target)),
                         ("jsonl -j 1", self.probe("-j", 1, target)),
                         ("html -j 1", self.probe("-j", 1, "--format", "html", target))]
-            timed = interleaved(commands, rounds, self.work)
+            timed = self.timed("page, %s" % label, commands, rounds)
             for key, _ in commands:
                 t = timed[key]
                 rows.append([label, key.replace("jsonl", "JSON Lines").replace("html", "--format html"),
@@ -369,7 +389,7 @@ class Figures:
         commands = [("veldrun -f -l -y", [self.args.veldrun, "-f", "-l", "-y", wad]),
                     ("veldrun-probe", self.probe(wad)), ("veldrun-probe --lumps", self.probe("--lumps", wad)),
                     ("veldrun-probe --format csv", self.probe("--format", "csv", wad))]
-        timed = interleaved(commands, 3, self.work)
+        timed = self.timed("1,000,000 lumps", commands, 3)
         rows = []
         for key, _ in commands:
             t = timed[key]
@@ -391,11 +411,19 @@ class Figures:
         self.out.append("Each table's commands interleaved round by round after one warm-up round; medians of the")
         self.out.append("timed rounds; peak RSS the largest of the runs (GNU time's); standard output to /dev/null.")
         self.out.append("")
-        steps = {"survey": self.survey, "syscalls": self.syscalls, "threads": self.threads_sweep, "udmf": self.udmf, "pk3": self.pk3,
-                 "page": self.page, "million": self.million}
+        steps = {"survey": self.survey, "syscalls": self.syscalls, "threads": self.threads_sweep, "udmf": self.udmf,
+                 "pk3": self.pk3, "page": self.page, "million": self.million}
         for name in SECTIONS:
             if name in sections:
                 steps[name]()
+        if self.pairs:
+            self.out.append("Before and after, each pair interleaved in the runs above (before: --baseline-probe %s)"
+                            % os.path.basename(self.args.baseline_probe))
+            self.out += table(["where", "command", "before, ms", "after, ms", "speed-up", "before RSS, KiB",
+                               "after RSS, KiB"],
+                              [[where, name, fmt_ms(b.median), fmt_ms(a.median), "%.2fx" % (b.median / a.median),
+                                str(b.rss), str(a.rss)] for where, name, b, a in self.pairs])
+            self.out.append("")
         if self.peaks:
             worst, case = max(self.peaks)
             self.figure(worst <= 8 * MIB, "peak RSS at most 8 MiB in every case above: largest %d KiB (%s)"
@@ -407,7 +435,10 @@ class Figures:
 
 
 def add_arguments(parser):
-    parser.add_argument("--probe-floor", default="", help="bench_probe_floor; without it the probe's figures are skipped")
+    parser.add_argument("--probe-floor", default="",
+                        help="bench_probe_floor; without it the probe's figures are skipped")
+    parser.add_argument("--baseline-probe", default="",
+                        help="an earlier veldrun-probe, timed beside --probe in every comparison: before and after")
     parser.add_argument("--udmf-reader", default="", help="bench_udmf, for the reader's speed beside the probe's")
     parser.add_argument("--section", action="append", choices=SECTIONS,
                         help="only this part of the probe's figures (again for more); all by default")

@@ -2,7 +2,9 @@
 # Builds veldrun and the benchmark's floors, generates the synthetic WADs into a temporary
 # folder, measures veldrun beside the floor, DeuTex and omgifol, and veldrun-probe where it is
 # built (its own figures by bench/probe_figures.py), and writes bench/results/.
-#   bash bench/run.sh [--section survey|threads|udmf|pk3|page|million ...] [measure.py's options]
+#   bash bench/run.sh [--baseline-probe EARLIER_PROBE] [--section survey|syscalls|threads|udmf|pk3|page|million ...]
+# --baseline-probe times an earlier build of veldrun-probe beside this one in each of the probe's
+# comparisons, for a table of before and after measured in one run.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
