@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "udmf/PlainAssignments.h"
 #include "udmf/TextmapLexer.h"
 
 namespace veldrun::udmf {
@@ -42,7 +43,6 @@ class Parser {
       if (token_.kind == TokenKind::Equals) {
         assignment(false);
       } else if (token_.kind == TokenKind::OpenBrace) {
-        advance();
         block(line);
       } else {
         unexpected([&] { return "expected '=' or '{' after " + quoted(key_); });
@@ -58,6 +58,13 @@ class Parser {
 
  private:
   void advance() { lexer_.advance(); }
+  // To the next token of a block, after the plainly well-formed assignments ahead, which need
+  // no tokens.
+  void advanceInBlock() {
+    const PlainRead read = readPlainAssignments(source_.next, source_.limit, keys_, handler_, key_);
+    lexer_.resumeAt(read.end, read.lineEnds);
+    lexer_.advance();
+  }
   bool atEnd() const { return token_.kind == TokenKind::End || token_.kind == TokenKind::ReadFailed; }
   // A key is a name, or a number followed by '=' as editors write some of their own keys.
   bool isKey() const { return token_.kind == TokenKind::Identifier || token_.kind == TokenKind::Integer; }
@@ -73,6 +80,8 @@ class Parser {
   void block(std::uint64_t line) {
     blockType_ = key_;
     handler_.beginBlock(blockType_);
+    keys_ = handler_.keysOf(blockType_);
+    advanceInBlock();
     for (;;) {
       if (token_.kind == TokenKind::End) {
         fail(line, [&] { return "the " + quoted(blockType_) + " block opened here has no closing '}'"; });
@@ -140,11 +149,13 @@ class Parser {
       skip(inBlock);
       return;
     }
-    if (inBlock)
-      handler_.blockAssignment(key_, value);
-    else
+    if (!inBlock) {
       handler_.globalAssignment(key_, value);
-    advance();
+      advance();
+      return;
+    }
+    if (keys_.wants(key_)) handler_.blockAssignment(key_, value);
+    advanceInBlock();
   }
 
   // Skips from the token in error, as the rules in TextmapParser.h say.
@@ -215,6 +226,7 @@ class Parser {
   const Token& token_;  // the lexer's current token
   std::string key_;
   std::string blockType_;
+  KeyChoice keys_ = KeyChoice::all();  // of the current block
   std::string valueText_;
 };
 
