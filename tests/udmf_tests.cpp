@@ -198,64 +198,14 @@ TEST_P(Textmaps, GiveTheSameCallsWithAnyBufferSize) {
     EXPECT_EQ(readWithBuffer(GetParam().textmap, size), GetParam().calls) << "buffer of " << size << " bytes";
 }
 
-// A handler that reads some keys of some blocks: every block type, key and value in these
-// tables, under each kind of choice.
-class ChoosingRecorder final : public udmf::Handler {
- public:
-  test::UdmfRecorder record;
-
-  // Whether a key of a block of this type reaches this handler.
-  static bool chosen(std::string_view type, std::string_view key) {
-    if (type == "vertex") return true;
-    if (type == "sector" || type == "lights") return false;
-    const udmf::KeyChoice choice = choiceOf(type);
-    return choice.wants(key);
-  }
-
-  void globalAssignment(std::string_view key, const udmf::Value& value) override {
-    record.globalAssignment(key, value);
-  }
-  void beginBlock(std::string_view type) override { record.beginBlock(type); }
-  udmf::KeyChoice keysOf(std::string_view type) const override {
-    if (type == "vertex") return udmf::KeyChoice::all();
-    return choiceOf(type);
-  }
-  void blockAssignment(std::string_view key, const udmf::Value& value) override { record.blockAssignment(key, value); }
-  void endBlock() override { record.endBlock(); }
-  void syntaxError(const std::string& message) override { record.syntaxError(message); }
-
- private:
-  static udmf::KeyChoice choiceOf(std::string_view type) {
-    static constexpr std::string_view thingKeys[] = {"x", "a", "f", "texture", "on", "2"};
-    static constexpr std::string_view otherKeys[] = {"texturemiddle", "y", "q"};
-    if (type == "sector" || type == "lights") return udmf::KeyChoice::only({});
-    return udmf::KeyChoice::only(type == "thing" ? std::span<const std::string_view>(thingKeys) : otherKeys);
-  }
-};
-
-// What the handler above hears: the calls of one that reads every key, less the unchosen keys.
-Calls chosenCalls(const Calls& everyKey) {
-  Calls kept;
-  std::string type;
-  for (const std::string& call : everyKey) {
-    if (call.starts_with("begin ")) type = call.substr(6);
-    if (call.starts_with("key ")) {
-      const std::string key = call.substr(4, call.find(" = ") - 4);
-      if (!ChoosingRecorder::chosen(type, key)) continue;
-    }
-    kept.push_back(call);
-  }
-  return kept;
-}
-
 // The keys nobody chose are checked, not read: the same errors on the same lines, and nothing
 // else missing, whatever the buffer's size.
 TEST_P(Textmaps, AHandlerChoosingKeysHearsTheSameLessTheUnchosen) {
-  const Calls expected = chosenCalls(GetParam().calls);
+  const Calls expected = test::chosenCalls(GetParam().calls);
   for (const std::size_t size : {1, 2, 3, 5, 11, 64, 4096}) {
     platform::MemoryFile file(GetParam().textmap);
     udmf::TextmapSource source(file, 0, GetParam().textmap.size(), size);
-    ChoosingRecorder recorder;
+    test::ChoosingUdmfRecorder recorder;
     udmf::parseTextmap(source, recorder);
     EXPECT_EQ(recorder.record.calls, expected) << "buffer of " << size << " bytes";
   }
