@@ -46,8 +46,9 @@ class KeyChoice {
 
   // Compared without regard to letter case. A key's bytes are letters, digits and '_' (and a
   // number's '.', '+', '-'): setting bit 5 folds A-Z onto a-z and no other of them onto another.
+  // From the end, where keys of a family differ (skill1 ... skill5, arg0 ... arg4).
   static constexpr bool sameLetters(std::string_view lower, std::string_view written) {
-    for (std::size_t i = 0; i < lower.size(); ++i)
+    for (std::size_t i = lower.size(); i-- > 0;)
       if ((lower[i] | 0x20) != (written[i] | 0x20)) return false;
     return true;
   }

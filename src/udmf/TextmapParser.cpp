@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "udmf/PlainAssignments.h"
+#include "udmf/PlainReading.h"
 #include "udmf/TextmapLexer.h"
 
 namespace veldrun::udmf {
@@ -43,7 +43,7 @@ class Parser {
       if (token_.kind == TokenKind::Equals) {
         assignment(false);
       } else if (token_.kind == TokenKind::OpenBrace) {
-        block(line);
+        blocks(line);
       } else {
         unexpected([&] { return "expected '=' or '{' after " + quoted(key_); });
         skip(false);
@@ -70,18 +70,36 @@ class Parser {
   bool isKey() const { return token_.kind == TokenKind::Identifier || token_.kind == TokenKind::Integer; }
 
   // The identifier just read, lower-cased, as the key or block type of what follows.
-  void takeKey() {
-    key_.assign(lexer_.text());
+  void takeKey() { takeKey(lexer_.text()); }
+  void takeKey(std::string_view written) {
+    key_.assign(written);
     for (char& c : key_)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
 
-  // At the '{' of a block whose type is key_: its assignments up to its '}'.
-  void block(std::uint64_t line) {
+  // At the '{' of a block whose type is key_: the block, and each block after it whose header is
+  // plain, read without tokens; then the token after the last.
+  void blocks(std::uint64_t line) {
+    while (block(line)) {
+      const PlainHeader header = readPlainBlockHeader(source_.next, source_.limit);
+      if (!header.found) {
+        advance();  // past the '}'
+        return;
+      }
+      line = lexer_.line() + header.lineEndsBefore;
+      takeKey(header.type);
+      lexer_.resumeAt(header.read.end, header.read.lineEnds);
+    }
+  }
+
+  // At the '{' of a block whose type is key_: its assignments up to its '}'. True when it ended
+  // at its '}', which is then the current token; false at the end of the lump.
+  bool block(std::uint64_t line) {
     blockType_ = key_;
     handler_.beginBlock(blockType_);
     keys_ = handler_.keysOf(blockType_);
     advanceInBlock();
+    bool closed = false;
     for (;;) {
       if (token_.kind == TokenKind::End) {
         fail(line, [&] { return "the " + quoted(blockType_) + " block opened here has no closing '}'"; });
@@ -89,7 +107,7 @@ class Parser {
       }
       if (token_.kind == TokenKind::ReadFailed) break;
       if (token_.kind == TokenKind::CloseBrace) {
-        advance();
+        closed = true;
         break;
       }
       if (!isKey()) {
@@ -111,6 +129,7 @@ class Parser {
       skip(true);
     }
     handler_.endBlock();
+    return closed;
   }
 
   // At the '=' after key_: the value and the ';', then the handler hears of them.

@@ -1,5 +1,5 @@
-// A recogniser of the common, well-formed assignment, and nothing else.
-#include "udmf/PlainAssignments.h"
+// A recogniser of the common, well-formed block header and assignment, and nothing else.
+#include "udmf/PlainReading.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,6 +205,20 @@ PlainRead readPlainAssignments(const char* from, const char* limit, const KeyCho
     }
     done = cursor.position();
   }
+}
+
+PlainHeader readPlainBlockHeader(const char* from, const char* limit) {
+  Cursor cursor(from, limit);
+  PlainHeader header;
+  if (!cursor.blanks()) return header;
+  const char* const typeStart = cursor.at();
+  header.lineEndsBefore = cursor.position().lineEnds;
+  if (!cursor.identifier()) return header;
+  header.type = between(typeStart, cursor.at());
+  if (!(cursor.blanks() && cursor.take('{'))) return header;
+  header.found = true;
+  header.read = cursor.position();
+  return header;
 }
 
 }  // namespace veldrun::udmf

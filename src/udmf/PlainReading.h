@@ -1,9 +1,10 @@
-// The assignments of a block read straight from the read buffer, without tokens, when they are
-// plainly well formed; the lexer and the parser read whatever else there is.
+// The parts of a TEXTMAP read straight from the read buffer, without tokens, when they are plainly
+// well formed (a block's header, its assignments); the lexer and the parser read whatever else.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "udmf/KeyChoice.h"
 #include "udmf/UdmfReader.h"
@@ -26,5 +27,17 @@ struct PlainRead {
 // the TEXTMAP's read buffer.
 PlainRead readPlainAssignments(const char* from, const char* limit, const KeyChoice& keys, Handler& handler,
                                std::string& lowerKey);
+
+struct PlainHeader {
+  bool found = false;
+  std::string_view type;             // as written, in the buffer
+  std::uint64_t lineEndsBefore = 0;  // from `from` to the type
+  PlainRead read{};                  // to after the '{'
+};
+
+// From `from`, after a block or at the top level: a block's header `type {` with spaces and
+// comments before and inside, all within [from, limit), its type an identifier. Not found for
+// anything else, which the lexer reads. The byte at limit must be a NUL.
+PlainHeader readPlainBlockHeader(const char* from, const char* limit);
 
 }  // namespace veldrun::udmf
