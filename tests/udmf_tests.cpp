@@ -144,6 +144,11 @@ const Case cases[] = {
     {"NumbersAsKeys",
      "1 = true; thing { 2 = 0x10; x = 1; }",
      {"global 1 = k:true (true)", "begin thing", "key 2 = i:16", "key x = i:1", "end"}},
+    // A block's header after another block, its type on a later line than the '}' before it.
+    {"AnUnclosedBlockAfterAnother",
+     "vertex { x = 1; }\n// c\n/* d\n */ Thing\n{ x = 2;\n",
+     {"begin vertex", "key x = i:1", "end", "begin thing", "key x = i:2",
+      "error TEXTMAP line 4: the 'thing' block opened here has no closing '}'", "end"}},
     // Marks inside strings and comments are no marks: a reader that looked for the next ';' or
     // '}' without minding them would end the assignment or the block early.
     {"MarksInsideStringsAndComments",
