@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/AsciiCase.h"
+
 namespace veldrun::udmf {
 
 class KeyChoice {
@@ -41,15 +43,14 @@ class KeyChoice {
     return std::uint64_t{1} << (key.size() < 63 ? key.size() : 63);
   }
   static constexpr std::uint64_t firstBit(std::string_view key) {
-    return key.empty() ? 1 : std::uint64_t{1} << ((static_cast<unsigned char>(key[0]) | 0x20) & 63);
+    return key.empty() ? 1 : std::uint64_t{1} << (static_cast<unsigned char>(asciiLower(key[0])) & 63);
   }
 
-  // Compared without regard to letter case. A key's bytes are letters, digits and '_' (and a
-  // number's '.', '+', '-'): setting bit 5 folds A-Z onto a-z and no other of them onto another.
-  // From the end, where keys of a family differ (skill1 ... skill5, arg0 ... arg4).
+  // Compared without regard to ASCII letter case, from the end, where the keys of a family
+  // differ (skill1 ... skill5, arg0 ... arg4).
   static constexpr bool sameLetters(std::string_view lower, std::string_view written) {
     for (std::size_t i = lower.size(); i-- > 0;)
-      if ((lower[i] | 0x20) != (written[i] | 0x20)) return false;
+      if (lower[i] != asciiLower(written[i])) return false;
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/AsciiCase.h"
 #include "udmf/TextmapBytes.h"
 #include "udmf/TextmapLexer.h"
 #include "udmf/TextmapNumbers.h"
@@ -195,10 +196,9 @@ PlainRead readPlainAssignments(const char* from, const char* limit, const KeyCho
     if (!(chosen ? valueAt(cursor, value) : skipValue(cursor))) return done;
     if (!(cursor.blanks() && cursor.take(';'))) return done;
     if (chosen) {
-      if (std::any_of(key.begin(), key.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      if (std::any_of(key.begin(), key.end(), isAsciiUpper)) {
         lowerKey.assign(key);
-        for (char& c : lowerKey)
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        lowerAsciiInPlace(lowerKey);
         key = lowerKey;
       }
       handler.blockAssignment(key, value);

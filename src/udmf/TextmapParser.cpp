@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "udmf/PlainReading.h"
 #include "udmf/TextmapLexer.h"
 
@@ -73,8 +74,7 @@ class Parser {
   void takeKey() { takeKey(lexer_.text()); }
   void takeKey(std::string_view written) {
     key_.assign(written);
-    for (char& c : key_)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    lowerAsciiInPlace(key_);
   }
 
   // At the '{' of a block whose type is key_: the block, and each block after it whose header is
