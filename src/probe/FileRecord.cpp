@@ -67,14 +67,6 @@ WalkEnd walk(WadFile& wad, const Options& pass, SurveyReports& reports) {
   return walkDirectory(wad, pass, level, reports);
 }
 
-std::optional<ErrorKind> predictedError(WadFile& wad, std::uint64_t fileSize) {
-  const PassForecast forecast = forecastLevelsPass(wad, fileSize);
-  if (forecast.directoryCutShort)
-    return directoryFits(wad, fileSize) ? ErrorKind::Unreadable : ErrorKind::DirectoryOutOfRange;
-  if (forecast.outOfRange) return ErrorKind::LumpOutOfRange;
-  return std::nullopt;
-}
-
 void writeContains(RecordWriter& writer, const WadFile& wad) {
   static constexpr const char* marks[] = {"doom", "doom2", "levels", "graphics", "music", "sound", "demos"};
   writer.key("contains");
@@ -206,12 +198,6 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   // The game and the actors decide what the maps' things are, before the first is counted.
   if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(countOneGameThings(wad, file, fileSize));
   pass.readActors(wadIncludeReader(wad, fileSize));
-  if (writer.wantsErrorKindAhead()) {
-    if (const auto kind = predictedError(wad, fileSize))
-      writer.errorKindAhead(errorKindName(*kind));
-    else if (unread)
-      writer.errorKindAhead(errorKindName(unread->outOfRange ? ErrorKind::LumpOutOfRange : ErrorKind::Unreadable));
-  }
 
   std::optional<FileResources> resources;
   if (options.iwads) prepareResources(resources.emplace(), *options.iwads, path, wad, file, pass);
@@ -277,12 +263,7 @@ class HashesBeforeError final : public RecordWriter {
   void number(double value) override { inner_.number(value); }
   void boolean(bool value) override { inner_.boolean(value); }
   void null() override { inner_.null(); }
-  void unsignedMember(std::string_view name, std::uint64_t value) override { inner_.unsignedMember(name, value); }
-  void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) override {
-    inner_.unsignedObject(names, values);
-  }
-  bool wantsErrorKindAhead() const override { return inner_.wantsErrorKindAhead(); }
-  void errorKindAhead(std::string_view kind) override { inner_.errorKindAhead(kind); }
+  void level(const LevelView& level) override { inner_.level(level); }
 
   // The end of the file object's members: the hashes, unless an error member had them come before it.
   void finish() { hashesNow(); }

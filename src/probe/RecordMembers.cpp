@@ -1,6 +1,7 @@
 // The pieces every part of a record writes.
 #include "probe/RecordMembers.h"
 
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -12,8 +13,9 @@ void writeString(RecordWriter& writer, std::string_view key, std::string_view va
   writer.string(value);
 }
 
-void writeUnsigned(RecordWriter& writer, std::string_view key, std::uint64_t value) {
-  writer.unsignedMember(key, value);
+void RecordWriter::unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
+  const ObjectScope object(*this);
+  for (std::size_t i = 0; i < names.size(); ++i) writeUnsigned(*this, names[i], values[i]);
 }
 
 RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message) {
