@@ -21,6 +21,7 @@
 #include "probe/JsonWriters.h"
 #include "probe/OutputFormat.h"
 #include "probe/RecordMembers.h"
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 #include "probe_app/OrderedOutput.h"
 #include "support/HostileWads.h"
@@ -201,6 +202,25 @@ TEST(JsonWriters, AnObjectDifferingInItsLastMemberIsWrittenAnew) {
       parseJsonArray(probeBytes(wad, probe::OutputFormat::Json).output + std::string(probe::jsonArrayClosing(true)));
   ASSERT_EQ(indented.records.size(), 1u);
   EXPECT_TRUE(*indented.records[0] == record);
+}
+
+// The scopes end what they began in the reverse order, on every way out of a block but an
+// exception, which abandons the record: nothing more is written to it.
+TEST(RecordScopes, EndWhatTheyBeganUnlessTheBlockIsLeftByAnException) {
+  StringSink sink;
+  const auto writer = probe::makeJsonLinesWriter(sink);
+  const auto write = [&](bool fail) {
+    const probe::RecordScope record(*writer);
+    const probe::ArrayScope list(*writer, "a");
+    const probe::ObjectScope element(*writer);
+    probe::writeUnsigned(*writer, "b", 1);
+    if (fail) throw std::runtime_error("abandoned");
+  };
+  write(false);
+  EXPECT_EQ(sink.text, "{\"a\":[{\"b\":1}]}\n");
+  sink.text.clear();
+  EXPECT_THROW(write(true), std::runtime_error);
+  EXPECT_EQ(sink.text, "");  // the record never ended, so it never went out
 }
 
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {

@@ -19,11 +19,11 @@ void RecordWriter::unsignedObject(std::span<const std::string_view> names, std::
 }
 
 RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message) {
-  writer.key("error");
-  writer.beginObject();
-  writeString(writer, "kind", errorKindName(kind));
-  writeString(writer, "message", message);
-  writer.endObject();
+  {
+    const ObjectScope error(writer, "error");
+    writeString(writer, "kind", errorKindName(kind));
+    writeString(writer, "message", message);
+  }
   return {kind, std::move(message)};
 }
 
