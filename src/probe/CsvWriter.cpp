@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "common/ControlCharacters.h"
 #include "probe/LevelMembers.h"
 #include "probe/RecordText.h"
 
@@ -33,7 +34,7 @@ const std::vector<std::string>& columns() {
 // Appends a field as RFC 4180 writes it; control characters are "?" first, so only a comma
 // or a quote can make a field need its quotes.
 void appendField(std::string& out, std::string_view text) {
-  const std::string clean = controlsAsQuestionMarks(text);
+  const std::string clean = withoutControls(text);
   if (clean.find_first_of(",\"") == std::string::npos) {
     out += clean;
     return;
