@@ -523,17 +523,21 @@ TEST(ReportPageWriter, TheFilesLineAndRowComeFromTheirOwnMembersOnly) {
     void write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
   };
-  const auto level = [](probe::RecordWriter& w, std::uint64_t secrets, std::uint64_t killsSkill4) {
+  const auto whole = [](probe::RecordWriter& w, std::string_view name, std::uint64_t value) {
+    w.key(name);
+    w.unsignedInteger(value);
+  };
+  const auto level = [&](probe::RecordWriter& w, std::uint64_t secrets, std::uint64_t killsSkill4) {
     w.beginObject();
     w.key("things");
     w.beginObject();
-    w.unsignedMember("secrets", 100);  // not the level's own
+    whole(w, "secrets", 100);  // not the level's own
     w.key("unknown");
     w.beginArray();
     w.signedInteger(-1);
     w.endArray();
     w.endObject();
-    w.unsignedMember("secrets", secrets);
+    whole(w, "secrets", secrets);
     w.key("warnings");
     w.beginArray();
     w.string("a level's warning");  // not the file's
@@ -545,7 +549,7 @@ TEST(ReportPageWriter, TheFilesLineAndRowComeFromTheirOwnMembersOnly) {
       w.beginArray();
       for (std::uint64_t skill = 1; skill <= 5; ++skill) {
         w.beginObject();
-        w.unsignedMember("kills", std::string_view(mode) == "single" && skill == 4 ? killsSkill4 : 1000);
+        whole(w, "kills", std::string_view(mode) == "single" && skill == 4 ? killsSkill4 : 1000);
         w.endObject();
       }
       w.endArray();

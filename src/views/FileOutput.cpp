@@ -22,7 +22,7 @@ std::optional<std::filesystem::path> RunOutput::pictureFolderFor(const std::stri
 }
 
 std::string RunOutput::opening() const {
-  return format_ == OutputFormat::Html ? reportPageOpening(missingColumn_) : runOpening(format_);
+  return format_ == OutputFormat::Html ? reportPageOpening(missingColumn_) : runOpening(format_, missingColumn_);
 }
 
 std::string RunOutput::closing(bool anyRecord) const {
