@@ -187,7 +187,9 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     }
   };
   // A worker is started with each file found, up to N: a run of two files starts two.
+  std::mutex startingWorkers;  // the first worker is started by the run, the others by the walkers
   startWorker = [&] {
+    const std::lock_guard lock(startingWorkers);
     if (workers.size() < settings.jobs) workers.emplace_back(probeFiles);
   };
   const auto showMeter = [&] {
@@ -209,7 +211,10 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
       while (!inFlight->waitUntilWritten(meterInterval)) showMeter();
     }
   }
-  for (std::thread& worker : workers) worker.join();
+  {
+    const std::lock_guard lock(startingWorkers);  // none is started once the walk has ended
+    for (std::thread& worker : workers) worker.join();
+  }
   output.write(runClosing(settings.format, anyRecord));
   output.flush();
   meter.finish(inFlight->filesWritten(), found);
