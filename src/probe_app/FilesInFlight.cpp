@@ -23,12 +23,16 @@ FileInFlight* FilesInFlight::claim() {
   }
   const std::size_t at = claimed_.fetch_add(1);
   for (;;) {
-    if (at < appended_.load()) return &placeOf(at);
+    const std::size_t found = appended_.load();
+    if (at < found) {
+      // Few files left ahead: the walk goes on before the workers run out of them, or they
+      // would all wait for the walker's next turn, and for the walker itself if it is preempted.
+      if (found - at < places_.size() / 4 && !walkEnded_.load() && !walking_.exchange(true)) takeWalkTurn(at);
+      return &placeOf(at);
+    }
     if (walkEnded_.load()) return at < appended_.load() ? &placeOf(at) : nullptr;
     if (!walking_.exchange(true)) {
-      walkTo(at);
-      walking_.store(false);
-      if (sleepers_.load() != 0) wakeWorkers();
+      takeWalkTurn(at);
       continue;
     }
     std::unique_lock lock(mutex_);
@@ -36,6 +40,12 @@ FileInFlight* FilesInFlight::claim() {
     workersWoken_.wait(lock, [&] { return at < appended_.load() || walkEnded_.load() || !walking_.load(); });
     --sleepers_;
   }
+}
+
+void FilesInFlight::takeWalkTurn(std::size_t index) {
+  walkTo(index);
+  walking_.store(false);
+  if (sleepers_.load() != 0) wakeWorkers();
 }
 
 void FilesInFlight::walkTo(std::size_t index) {

@@ -4,8 +4,8 @@
 // head of the order, and whoever finishes the head writes out every file after it that is
 // done, so that no thread waits for the head to hand its output on.
 //
-// The walk is taken in turns by the workers: one that finds no file for its claim walks on,
-// filling places while others claim them as they appear. Nobody is woken per file: a worker
+// The walk is taken in turns by the workers: one that finds few files left ahead of its
+// claim, or none, walks on, filling places while others claim them as they appear. Nobody is woken per file: a worker
 // sleeps only while another walks and has not found its file yet, and the sleepers are woken
 // together; the walker, held back while every place is taken, is woken once half of them are
 // free. Workers also stop claiming while the files behind the head keep nearly all of the
@@ -68,6 +68,8 @@ class FilesInFlight {
   // The walker's turn: finds the file of that index, then fills places until half of the ring
   // is ahead of it, or every place is taken, or the walk ends.
   void walkTo(std::size_t index);
+  // walkTo, by the thread that set walking_; then lets the walk go.
+  void takeWalkTurn(std::size_t index);
   void writeOutFrom(std::size_t index);
   void wakeWorkers();
   bool allWritten() const { return walkEnded_.load() && writtenOut_.load() == appended_.load(); }
