@@ -31,15 +31,14 @@ namespace veldrun::probe {
 
 namespace {
 
-// The bytes the files behind the head may keep together: the records of some 500 small files,
-// so that the workers go on while the head's worker waits for the system (or, on a busy
-// machine, for a processor). The heap holds about twice what is kept: more would cost memory
-// for little speed.
-constexpr std::size_t keptBytesLimit = std::size_t{2} << 20;
-// The places of files in flight, the list of inputs found and not yet out: more than the
-// small files whose records the budget holds, and at least one per worker. Each costs about
-// 250 bytes, however many files the run finds.
-constexpr std::size_t placesPerRun = 1024;
+// The bytes the files behind the head may keep together, and the places of files in flight
+// (the list of inputs found and not yet out, about 250 bytes each, however many files the run
+// finds): on a busy machine the head's worker is preempted for milliseconds at a time, and
+// the workers behind it go on only as far as these reach. With 4 MiB and 4,096 places (some
+// 900 small files' records) 10,000 small WADs at -j 15 beside a parallel build took 0.82 of
+// the time of 2 MiB and 1,024 places, for 6 MiB more of peak memory; 8 MiB was no faster.
+constexpr std::size_t keptBytesLimit = std::size_t{4} << 20;
+constexpr std::size_t placesPerRun = 4096;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
 
 std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
