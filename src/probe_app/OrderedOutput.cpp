@@ -43,6 +43,9 @@ void OrderedOutput::message(std::string text) {
 }
 
 bool OrderedOutput::finish() {
+  // What waits for its turn takes no more memory than its bytes: a record grown in pieces
+  // would hold up to twice them.
+  if (!isHead()) kept_.shrink_to_fit();
   if ((state_.fetch_or(done) & head) == 0) return false;
   writeKept();
   return true;
