@@ -110,17 +110,6 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
   return read;
 }
 
-PassForecast forecastLevelsPass(WadFile& wad, std::uint64_t fileSize) {
-  PassForecast forecast;
-  forecast.directoryCutShort = walkDirectoryMaps(wad, false, [&](const maps::FoundMap& map) {
-    forEachReadLump(map, [&](const maps::MapLump& lump) {
-      if (!forecast.outOfRange && !lumpFits(lump.entry, fileSize)) forecast.outOfRange = FailedMap{map, lump};
-    });
-    return !forecast.outOfRange;
-  });
-  return forecast;
-}
-
 namespace {
 
 // A THINGS lump larger than this (over 400,000 Doom things) is not read for the guess.
