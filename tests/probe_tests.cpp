@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "probe/RecordMembers.h"
 #include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
+#include "probe_app/FilesInFlight.h"
 #include "probe_app/OrderedOutput.h"
 #include "support/HostileWads.h"
 #include "support/RecordSchema.h"
@@ -732,44 +734,189 @@ TEST(FileRecord, ALumpCutByTheEndOfTheFileBeyondItsFirstChunkKeepsEveryWholeReco
   EXPECT_STREQ(record["error"]["kind"].GetString(), "lump-out-of-range");
 }
 
-TEST(OrderedOutput, TheHeadWritesThroughAndAJobBehindWaitsWhenTheBudgetIsSpent) {
+// Where the tests of a run's output order write: records and messages into one text, the
+// messages marked, to show where they fall among the bytes.
+struct MarkedOutput {
   std::string written;
   std::mutex writing;
-  const probe::OrderedOutput::Destination destination = [&](std::string_view bytes) {
+  probe::OrderedDestinations destinations(std::size_t keptLimit) {
+    return {[this](std::string_view bytes) {
+              std::lock_guard lock(writing);
+              written.append(bytes);
+            },
+            [this](std::string_view text) {
+              std::lock_guard lock(writing);
+              written += "<" + std::string(text) + ">";
+            },
+            keptLimit};
+  }
+  std::string text() {
     std::lock_guard lock(writing);
-    written.append(bytes);
-  };
-  // Messages go to the same text here, marked, to show where they fall among the bytes.
-  const probe::OrderedOutput::Destination messages = [&](std::string_view text) {
-    std::lock_guard lock(writing);
-    written += "<" + std::string(text) + ">";
-  };
-  probe::KeptBytes kept(8);
-  probe::OrderedOutput first(destination, messages, kept), second(destination, messages, kept);
+    return written;
+  }
+};
+
+TEST(OrderedOutput, TheHeadWritesThroughAndAFileBehindWaitsWhenTheBudgetIsSpent) {
+  MarkedOutput out;
+  probe::OrderedDestinations destinations = out.destinations(8);
+  probe::OrderedOutput first(destinations), second(destinations), third(destinations);
   second.message("m0");
   second.write("later-");  // 6 of the 8 bytes: kept
   second.message("m1");
-  first.becomeHead();
-  first.write("head-");  // the head: straight out
+  third.write("th");  // the last 2: kept
+  EXPECT_TRUE(destinations.budgetSpent());
+  EXPECT_FALSE(first.becomeHead());  // not done: it writes out itself
+  first.write("head-");              // the head: straight out
   first.message("h");
   std::thread behind([&] {
     second.write("more-bytes");  // would pass the budget: waits for its turn
     second.message("m2");
-    second.finish();
+    EXPECT_TRUE(second.finish());  // the head by then: its caller goes on to the next file
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  {
-    std::lock_guard lock(writing);
-    EXPECT_EQ(written, "head-<h>");
-  }
-  EXPECT_EQ(kept.used.load(), 6u);
-  EXPECT_FALSE(second.waitUntilDone(std::chrono::steady_clock::now()));
-  first.finish();
-  second.becomeHead();
+  EXPECT_EQ(out.text(), "head-<h>");
+  EXPECT_EQ(destinations.kept.load(), 8u);
+  EXPECT_TRUE(first.finish());
+  first.reset();
+  EXPECT_FALSE(second.becomeHead());  // its worker is still at it
   behind.join();
-  EXPECT_EQ(written, "head-<h><m0>later-<m1>more-bytes<m2>");
-  EXPECT_EQ(kept.used.load(), 0u);
-  EXPECT_TRUE(second.waitUntilDone(std::chrono::steady_clock::now()));
+  EXPECT_EQ(out.text(), "head-<h><m0>later-<m1>more-bytes<m2>");
+  EXPECT_EQ(destinations.kept.load(), 2u);
+  second.reset();
+  // A file done before its turn is written out by the one that makes it the head.
+  EXPECT_FALSE(third.finish());
+  EXPECT_TRUE(third.becomeHead());
+  EXPECT_EQ(out.text(), "head-<h><m0>later-<m1>more-bytes<m2>th");
+  EXPECT_EQ(destinations.kept.load(), 0u);
+  EXPECT_FALSE(destinations.budgetSpent());
+}
+
+// A walk of the files named "0", "1" ... up to count, as the run's walk fills their places,
+// counting its steps; every `noteEvery`-th input is a folder's note.
+struct CountingWalk {
+  std::size_t count, noteEvery = 0;
+  std::atomic<std::size_t> steps = 0;
+  probe::FilesInFlight::Walk walk() {
+    return [this](probe::FileInFlight& place) {
+      const std::size_t at = steps++;
+      if (at >= count) return false;
+      const bool note = noteEvery != 0 && at % noteEvery == noteEvery - 1;
+      place.item = {note ? probe::InputItem::Kind::Note : probe::InputItem::Kind::File, std::to_string(at)};
+      return true;
+    };
+  }
+};
+
+// Many workers, files of every size (some larger than the budget, some with messages, a
+// few slow), the walk held back by few places: the output is the files' in their order.
+TEST(FilesInFlight, WorkersWriteEveryFileInInputOrderWhateverTheyFinishFirst) {
+  constexpr std::size_t files = 400, keptLimit = 256;
+  const auto outputOf = [](std::size_t file) {
+    const std::size_t size = file % 7 == 3 ? 300 + file : file % 5;
+    return std::string(size, static_cast<char>('a' + file % 26)) + std::to_string(file) + ";";
+  };
+  std::string expected;
+  for (std::size_t file = 0; file < files; ++file)
+    expected += outputOf(file) + (file % 11 == 0 ? "<note " + std::to_string(file) + ">" : std::string());
+  for (const auto& [workerCount, places] : {std::pair<std::size_t, std::size_t>{1, 1}, {2, 2}, {4, 5}, {8, 64}}) {
+    SCOPED_TRACE(testing::Message() << workerCount << " workers, " << places << " places");
+    MarkedOutput out;
+    probe::OrderedDestinations destinations = out.destinations(keptLimit);
+    CountingWalk inputs{files, 50};
+    probe::FilesInFlight run(places, destinations, inputs.walk());
+    std::atomic<bool> overBudget = false;
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < workerCount; ++w)
+      workers.emplace_back([&, w] {
+        std::mt19937 random(static_cast<unsigned>(w));
+        while (probe::FileInFlight* file = run.claim()) {
+          const std::size_t index = std::stoul(file->item.path);
+          if (random() % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+          const std::string bytes = outputOf(index);
+          // In two writes, the second after a pause: the file may become the head in between.
+          file->output.write(std::string_view(bytes).substr(0, bytes.size() / 2));
+          std::this_thread::yield();
+          file->output.write(std::string_view(bytes).substr(bytes.size() / 2));
+          if (destinations.kept.load() > keptLimit) overBudget = true;
+          if (index % 11 == 0) {
+            file->output.message("note " + std::to_string(index));
+            file->anyError = index == 187;
+          }
+          run.finish(*file);
+        }
+      });
+    while (!run.waitUntilWritten(std::chrono::milliseconds(5))) {
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(out.text(), expected);
+    EXPECT_EQ(inputs.steps.load(), files + 1);          // each input found once, and the end once
+    EXPECT_EQ(run.filesWritten(), files - files / 50);  // the notes are no files
+    EXPECT_TRUE(run.anyError());                        // file 187's
+    EXPECT_FALSE(overBudget.load());
+    EXPECT_EQ(destinations.kept.load(), 0u);
+  }
+}
+
+TEST(FilesInFlight, TheWalkWaitsForHalfThePlacesToBeFreeAndGoesOnWhereItStopped) {
+  MarkedOutput out;
+  probe::OrderedDestinations destinations = out.destinations(1024);
+  CountingWalk inputs{6};
+  probe::FilesInFlight run(4, destinations, inputs.walk());
+  std::vector<probe::FileInFlight*> claimed;
+  for (int i = 0; i < 4; ++i) claimed.push_back(run.claim());
+  EXPECT_EQ(inputs.steps.load(), 4u);  // a place each
+  std::atomic<probe::FileInFlight*> fifth = nullptr;
+  std::thread worker([&] { fifth = run.claim(); });  // walks on, and waits for places
+  claimed[1]->output.write("1");
+  claimed[1]->anyError = true;
+  run.finish(*claimed[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(fifth.load(), nullptr);  // one place would be free, but behind the head
+  EXPECT_EQ(inputs.steps.load(), 4u);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_FALSE(run.anyError());
+  claimed[0]->output.write("0");
+  run.finish(*claimed[0]);  // writes out 0 and 1: half the places are free
+  worker.join();
+  ASSERT_NE(fifth.load(), nullptr);
+  EXPECT_EQ(fifth.load()->item.path, "4");
+  EXPECT_EQ(inputs.steps.load(), 6u);  // files 4 and 5 in the two free places
+  EXPECT_EQ(out.text(), "01");
+  EXPECT_EQ(run.filesWritten(), 2u);
+  EXPECT_TRUE(run.anyError());
+  EXPECT_FALSE(run.waitUntilWritten(std::chrono::milliseconds(0)));
+  probe::FileInFlight* sixth = run.claim();
+  ASSERT_NE(sixth, nullptr);
+  EXPECT_EQ(sixth->item.path, "5");
+  for (probe::FileInFlight* file : {claimed[3], claimed[2], fifth.load(), sixth}) run.finish(*file);
+  EXPECT_EQ(run.claim(), nullptr);  // the walk ends
+  EXPECT_TRUE(run.waitUntilWritten(std::chrono::milliseconds(0)));
+  EXPECT_EQ(run.filesWritten(), 6u);
+}
+
+TEST(FilesInFlight, WorkersStopClaimingWhileTheFilesBehindTheHeadHoldTheBudget) {
+  MarkedOutput out;
+  probe::OrderedDestinations destinations = out.destinations(64);
+  CountingWalk inputs{3};
+  probe::FilesInFlight run(8, destinations, inputs.walk());
+  probe::FileInFlight* head = run.claim();
+  probe::FileInFlight* behind = run.claim();
+  behind->output.write(std::string(60, 'b'));
+  run.finish(*behind);
+  std::atomic<probe::FileInFlight*> third = nullptr;
+  std::thread worker([&] { third = run.claim(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(third.load(), nullptr);  // the budget is spent and its file would not be the head
+  head->output.write("a");
+  run.finish(*head);
+  worker.join();
+  ASSERT_NE(third.load(), nullptr);
+  EXPECT_EQ(third.load()->item.path, "2");
+  EXPECT_TRUE(third.load()->output.isHead());
+  EXPECT_EQ(out.text(), "a" + std::string(60, 'b'));
+  run.finish(*third.load());
+  EXPECT_EQ(run.claim(), nullptr);
+  EXPECT_TRUE(run.waitUntilWritten(std::chrono::milliseconds(0)));
 }
 
 // Files drawing their maps at once on a few threads: each file's wait returns only once all

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <span>
 
 #include "common/AsciiCase.h"
@@ -361,12 +362,15 @@ class FolderListings {
  public:
   std::optional<std::string> find(const std::string& folder, const std::string& name) {
     const std::string wanted = asciiLowerCased(name);
+    // The workers look up side by side; only a folder's first lookup lists it, alone.
+    {
+      const std::shared_lock lock(mutex_);
+      if (const auto listed = listed_.find(folder); listed != listed_.end()) return found(listed->second, wanted);
+    }
     const std::lock_guard lock(mutex_);
     auto listed = listed_.find(folder);
     if (listed == listed_.end()) listed = listed_.emplace(folder, list(folder)).first;
-    const auto found = listed->second.find(wanted);
-    if (found == listed->second.end()) return std::nullopt;
-    return found->second;
+    return found(listed->second, wanted);
   }
 
  private:
@@ -380,7 +384,13 @@ class FolderListings {
     return names;
   }
 
-  std::mutex mutex_;
+  static std::optional<std::string> found(const std::map<std::string, std::string>& names, const std::string& wanted) {
+    const auto name = names.find(wanted);
+    if (name == names.end()) return std::nullopt;
+    return name->second;
+  }
+
+  std::shared_mutex mutex_;
   std::map<std::string, std::map<std::string, std::string>, std::less<>> listed_;
 };
 

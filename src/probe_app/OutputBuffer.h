@@ -2,8 +2,6 @@
 // while a file that streams still goes out as it is written, a block at a time.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,7 +19,6 @@ class OutputBuffer {
 
   void write(std::string_view bytes) {
     std::lock_guard lock(mutex_);
-    written_.fetch_add(bytes.size(), std::memory_order_relaxed);
     if (bytes.size() >= blockSize) {  // a block of its own goes out as it is, not through a copy
       flushLocked();
       destination_(bytes);
@@ -30,8 +27,6 @@ class OutputBuffer {
     buffer_.append(bytes);
     if (buffer_.size() >= blockSize) flushLocked();
   }
-  // Every byte written so far, kept or out.
-  std::uint64_t bytesWritten() const { return written_.load(std::memory_order_relaxed); }
   // Writes what is kept; before the run waits, so that no finished record waits with it.
   void flush() {
     std::lock_guard lock(mutex_);
@@ -48,7 +43,6 @@ class OutputBuffer {
   Destination destination_;
   std::mutex mutex_;
   std::string buffer_;
-  std::atomic<std::uint64_t> written_ = 0;
 };
 
 }  // namespace veldrun::probe

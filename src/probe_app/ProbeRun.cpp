@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "common/MemoryBudget.h"
 #include "probe/IwadCatalogue.h"
 #include "probe/RecordText.h"
+#include "probe_app/FilesInFlight.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/IwadSearch.h"
 #include "probe_app/OrderedOutput.h"
@@ -26,112 +28,21 @@ namespace veldrun::probe {
 
 namespace {
 
-// The bytes the jobs behind the head may keep together, and the jobs in flight per worker:
-// enough that the workers rarely wait for each other or for the writing. More jobs in flight
-// only spread the freed buffers of finished jobs over more of the heap.
-constexpr std::size_t keptBytesLimit = std::size_t{512} * 1024;
-constexpr std::size_t jobsInFlightPerWorker = 4;
+// The bytes the files behind the head may keep together, and the places of files in flight
+// (the list of inputs found and not yet out, about 250 bytes each, however many files the run
+// finds): on a busy machine the head's worker is preempted for milliseconds at a time, and
+// the workers behind it go on only as far as these reach. With 4 MiB and 4,096 places (some
+// 900 small files' records) 10,000 small WADs at the default -j beside a parallel build took
+// 0.75 of the time of 512 KiB and 1,024 places, for 7 MiB more of peak memory; 8 MiB was no
+// faster.
+constexpr std::size_t keptBytesLimit = std::size_t{4} << 20;
+constexpr std::size_t placesPerRun = 4096;
 constexpr auto meterInterval = std::chrono::milliseconds(100);
-
-// The most files of a job. A small WAD takes tens of microseconds, as long as handing it to
-// a worker and its output back: a job of several files pays that once. Jobs begin with one
-// file and grow as the run goes on, so that a short run of big files still spreads over
-// every worker; and they stay small enough that the jobs in flight can keep their records
-// within the budget, by the size of the records so far.
-constexpr std::size_t largestJob = 8;
-std::size_t jobSize(std::size_t filesFound, std::size_t filesDone, std::uint64_t bytesWritten, unsigned workers) {
-  if (filesDone == 0) return 1;
-  const std::size_t byCount = filesFound / (std::size_t{16} * workers);
-  const std::uint64_t recordBytes = std::max<std::uint64_t>(1, bytesWritten / filesDone);
-  const std::uint64_t byBytes = keptBytesLimit / (jobsInFlightPerWorker * workers * recordBytes);
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(std::min<std::uint64_t>(byCount, byBytes), 1, largestJob));
-}
-
-struct JobItem {
-  InputItem item;
-  bool firstRecord = false;
-  std::optional<std::filesystem::path> pictureFolder;  // with --svg: named in input order
-};
-
-// A job's place in the window, used again by every job that takes the place: what it holds
-// (its items, its kept output) is allocated once, by the threads that use it.
-struct Job {
-  Job(OrderedOutput::Destination destination, OrderedOutput::Destination messages, KeptBytes& kept)
-      : output(std::move(destination), std::move(messages), kept) {}
-  // For the next job in this place, once the last one is out.
-  void reset() {
-    items.clear();
-    files = 0;
-    anyError = false;
-    output.reset();
-  }
-  std::vector<JobItem> items;
-  OrderedOutput output;
-  std::size_t files = 0;               // the items that are no note
-  std::atomic<bool> anyError = false;  // a file of the job has an error message
-};
-
-// The jobs the workers have yet to start, in input order, in the window's places: the n-th
-// job of the run is in place n modulo their number. One thread pushes, the workers claim. A
-// job is claimed with one atomic step, with no lock for the workers to queue on; a worker
-// sleeps only when it finds nothing.
-class JobQueue {
- public:
-  explicit JobQueue(const std::vector<std::unique_ptr<Job>>& places) : places_(places) {}
-
-  // The job in the next place is ready. (That place's last job is done: it left the window,
-  // so its worker has long claimed it.)
-  void push() {
-    const std::size_t at = pushed_.load(std::memory_order_relaxed);
-    pushed_.store(at + 1);
-    // One sleeper is woken for a run of jobs; each worker that claims one wakes the next
-    // while jobs are left, so the waking is spread over the workers.
-    if (claimed_.load() == at) wakeSleepers(false);
-  }
-  void close() {
-    closed_.store(true);
-    wakeSleepers(true);
-  }
-  // The next job, or nothing once the queue is closed and empty.
-  Job* take() {
-    for (;;) {
-      std::size_t claimed = claimed_.load();
-      while (claimed < pushed_.load())
-        if (claimed_.compare_exchange_weak(claimed, claimed + 1)) {
-          if (claimed + 1 < pushed_.load()) wakeSleepers(false);
-          return places_[claimed % places_.size()].get();
-        }
-      if (closed_.load()) return nullptr;
-      std::unique_lock lock(mutex_);
-      ++sleepers_;
-      changed_.wait(lock, [&] { return claimed_.load() < pushed_.load() || closed_.load(); });
-      --sleepers_;
-    }
-  }
-
- private:
-  // After the store a sleeper waits on: one that counted itself before it looked is woken.
-  void wakeSleepers(bool all) {
-    if (sleepers_.load() == 0) return;
-    std::lock_guard lock(mutex_);
-    if (all)
-      changed_.notify_all();
-    else
-      changed_.notify_one();
-  }
-
-  const std::vector<std::unique_ptr<Job>>& places_;
-  std::atomic<std::size_t> pushed_ = 0, claimed_ = 0;
-  std::atomic<bool> closed_ = false;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::atomic<int> sleepers_ = 0;
-};
 
 std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
 
 // One item: its record, with its maps' pictures and page rows; returns its error messages.
-std::string probeItem(const JobItem& job, OutputSink& sink, const ProbeSettings& settings, const ProbeFiles& files,
+std::string probeItem(const FileInFlight& job, OutputSink& sink, const ProbeSettings& settings, const ProbeFiles& files,
                       const RunOutput& output, IwadCatalogue* iwads) {
   const bool file = job.item.kind == InputItem::Kind::File;
   const FileOutput out = output.forFile(sink, job.item.path, job.firstRecord, job.pictureFolder);
@@ -157,22 +68,19 @@ std::string folderNote(const std::string& path) {
                         " holds no file ending in .wad, .pk3, .ipk3, .pke or .zip");
 }
 
-void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, const RunOutput& output,
-              IwadCatalogue* iwads) {
+void probeFile(FileInFlight& file, const ProbeSettings& settings, const ProbeFiles& files, const RunOutput& output,
+               IwadCatalogue* iwads) {
+  if (file.item.kind == InputItem::Kind::Note) {
+    file.output.message(folderNote(file.item.path));
+    return;
+  }
   // The head's worker never waits for memory that the workers behind it hold while they wait
   // for the head to finish.
-  const MemoryBudget::Exemption exemption([&job] { return job.output.isHead(); });
-  for (const JobItem& item : job.items) {
-    if (item.item.kind == InputItem::Kind::Note) {
-      job.output.message(folderNote(item.item.path));
-      continue;
-    }
-    std::string messages = probeItem(item, job.output, settings, files, output, iwads);
-    if (messages.empty()) continue;
-    job.anyError = true;
-    job.output.message(std::move(messages));
-  }
-  job.output.finish();
+  const MemoryBudget::Exemption exemption([&file] { return file.output.isHead(); });
+  std::string messages = probeItem(file, file.output, settings, files, output, iwads);
+  if (messages.empty()) return;
+  file.anyError = true;
+  file.output.message(std::move(messages));
 }
 
 // The IWADs of --iwad, each read once for the whole run.
@@ -209,89 +117,85 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     return item;
   };
   const bool probeHere = settings.jobs == 1 || ahead.size() < 2;
-  const std::size_t window = probeHere ? 1 : jobsInFlightPerWorker * settings.jobs;
   OutputBuffer output(streams.output);
   // The head's worker writes its messages; the run draws the meter on the same stream.
   std::mutex errorStream;
-  const OrderedOutput::Destination toOutput = [&output](std::string_view bytes) { output.write(bytes); };
-  const OrderedOutput::Destination toErrors = [&](std::string_view text) {
+  const auto toOutput = [&output](std::string_view bytes) { output.write(bytes); };
+  const auto toErrors = [&](std::string_view text) {
     std::lock_guard lock(errorStream);
     output.flush();  // the message follows the records before it
     meter.clear();
     streams.error(text);
   };
-  KeptBytes kept(keptBytesLimit);
-  std::vector<std::unique_ptr<Job>> places;
-  for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
-  JobQueue queue(places);
+  OrderedDestinations destinations(toOutput, toErrors, keptBytesLimit);
   // The format's writers, the page's rows and the pictures, with the threads that draw them.
   RunOutput formatted(settings.format, settings.iwad.has_value(), settings.svgFolder, settings.jobs);
-  // A worker is started with each job pushed, up to N: a run of one file starts one.
+  std::atomic<std::size_t> found = 0;
+  bool anyRecord = false;
+  std::size_t walked = 0;  // the inputs found, notes too
   std::vector<std::thread> workers;
-  const auto startWorker = [&] {
-    if (workers.size() >= settings.jobs) return;
-    workers.emplace_back([&] {
-      while (Job* job = queue.take())
-        probeJob(*job, settings, files, formatted, iwads);  // nothing of the job after it is done
-    });
+  std::function<void()> startWorker;
+  std::optional<FilesInFlight> inFlight;
+  // The walk, taken in turns by the workers: the flags that follow input order are set here.
+  const auto walk = [&](FileInFlight& place) {
+    std::optional<InputItem> item = nextInput();
+    if (!item) {
+      std::lock_guard lock(errorStream);
+      meter.show(inFlight->filesWritten(), found, true);  // the walk is done: the count found is the total
+      return false;
+    }
+    place.item = std::move(*item);
+    place.firstRecord = false;
+    place.pictureFolder.reset();
+    if (place.item.kind != InputItem::Kind::Note) {
+      if (place.item.kind == InputItem::Kind::File) place.pictureFolder = formatted.pictureFolderFor(place.item.path);
+      place.firstRecord = !anyRecord;
+      anyRecord = true;
+      ++found;
+    }
+    if (!probeHere && ++walked > 1) startWorker();  // the first worker is under way
+    return true;
+  };
+  inFlight.emplace(probeHere ? 1 : std::max<std::size_t>(placesPerRun, settings.jobs), destinations, walk);
+  const auto probeFiles = [&] {
+    while (FileInFlight* file = inFlight->claim()) {
+      probeFile(*file, settings, files, formatted, iwads);
+      inFlight->finish(*file);  // nothing of the file after it is done
+    }
+  };
+  // A worker is started with each file found, up to N: a run of two files starts two.
+  std::mutex startingWorkers;  // the first worker is started by the run, the others by the walkers
+  startWorker = [&] {
+    const std::lock_guard lock(startingWorkers);
+    if (workers.size() < settings.jobs) workers.emplace_back(probeFiles);
+  };
+  const auto showMeter = [&] {
+    std::lock_guard lock(errorStream);
+    meter.show(inFlight->filesWritten(), found);
   };
 
   output.write(formatted.opening());
-  std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
-  std::size_t found = 0, done = 0;
-  bool anyRecord = false, anyError = false, inputsLeft = true;
-  const auto showMeter = [&] {
-    std::lock_guard lock(errorStream);
-    meter.show(done, found);
-  };
-  for (;;) {
-    while (inputsLeft && started - released < window) {
-      Job* job = places[started % window].get();  // its last job left the window
-      job->reset();
-      const std::size_t size = probeHere ? 1 : jobSize(found, done, output.bytesWritten(), settings.jobs);
-      while (job->items.size() < size) {
-        std::optional<InputItem> item = nextInput();
-        if (!item) {
-          inputsLeft = false;
-          std::lock_guard lock(errorStream);
-          meter.show(done, found, true);  // the walk is done: the count found is the total
-          break;
-        }
-        JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
-        if (added.item.kind == InputItem::Kind::Note) continue;
-        if (added.item.kind == InputItem::Kind::File) added.pictureFolder = formatted.pictureFolderFor(added.item.path);
-        added.firstRecord = !anyRecord;
-        anyRecord = true;
-        ++found;
-        ++job->files;
-      }
-      if (job->items.empty()) break;
-      ++started;
-      if (!probeHere) {
-        queue.push();
-        startWorker();
-      }
+  if (probeHere) {
+    while (FileInFlight* file = inFlight->claim()) {
+      probeFile(*file, settings, files, formatted, iwads);
+      inFlight->finish(*file);
+      showMeter();
     }
-    if (started == released) break;
-    Job& head = *places[released % window];
-    head.output.becomeHead();
-    MemoryBudget::shared().wakeWaiters();
-    if (probeHere) probeJob(head, settings, files, formatted, iwads);
-    if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
-      output.flush();
-      while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();
+  } else {
+    startWorker();  // the first worker walks to the first file, and starts the others
+    if (!inFlight->waitUntilWritten(std::chrono::milliseconds(0))) {
+      output.flush();  // what is out is not held back while the run waits
+      while (!inFlight->waitUntilWritten(meterInterval)) showMeter();
     }
-    anyError = anyError || head.anyError;
-    done += head.files;
-    ++released;
-    showMeter();
   }
-  queue.close();
-  for (std::thread& worker : workers) worker.join();
+  {
+    const std::lock_guard lock(startingWorkers);  // none is started once the walk has ended
+    for (std::thread& worker : workers) worker.join();
+  }
   output.write(formatted.closing(anyRecord));
   output.flush();
-  meter.finish(done, found);
-  return anyError ? 1 : 0;
+  meter.finish(inFlight->filesWritten(), found);
+  return inFlight->anyError() ? 1 : 0;
 }
 
 }  // namespace veldrun::probe
