@@ -295,15 +295,14 @@ TEST(OpenWad, CloseKeepsTheFindingsAndResetClearsThem) {
   MemoryFiles files;
   files.add("a.wad", WadBuilder().lump("E1M1").build());
   OpenResult r = openIn(files, "a.wad", "a.wad");
-  Options options;
-  options.fileSummary = true;
+  const SurveySettings settings{.markContents = true};
   LevelState level;
   struct NoReports : SurveyReports {
     void listedEntry(const WadFile&, const ListedEntry&) override {}
     void countedLevel(const WadFile&, const CountedLevel&) override {}
     void finishedFile(const WadFile&) override {}
   } reports;
-  walkDirectory(r.wad, options, level, reports);
+  walkDirectory(r.wad, settings, level, reports);
   closeWad(r.wad);
   EXPECT_FALSE(r.wad.displayName);
   EXPECT_FALSE(r.wad.stream);

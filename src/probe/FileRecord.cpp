@@ -19,7 +19,8 @@
 #include "probe/RecordMembers.h"
 #include "probe/RecordText.h"
 #include "probe/WadModPass.h"
-#include "survey/DirectoryWalk.h"
+#include "probe/WadWalk.h"
+#include "wad/DirectoryEntries.h"
 #include "wad/LumpCatalogues.h"
 #include "wad/NameCatalogue.h"
 #include "wad/WadFile.h"
@@ -41,38 +42,26 @@ bool directoryFits(const WadFile& wad, std::uint64_t fileSize) {
   return wad.directoryOffset <= fileSize && directorySize <= fileSize - wad.directoryOffset;
 }
 
-// The directory pass of --lumps: one object per entry.
-class LumpReports final : public SurveyReports {
- public:
-  explicit LumpReports(RecordWriter& writer) : writer_(writer) {}
-  void listedEntry(const WadFile&, const ListedEntry& listed) override {
-    writer_.beginObject();
-    writeString(writer_, "name", lumpNameUtf8(listed.entry.name));
-    writeUnsigned(writer_, "offset", listed.entry.filePos);
-    writeUnsigned(writer_, "size", listed.entry.size);
-    writer_.endObject();
-  }
-  void countedLevel(const WadFile&, const CountedLevel&) override {}
-  void finishedFile(const WadFile&) override {}
-
- private:
-  RecordWriter& writer_;
-};
-
-// The walk of --lumps, which lists the entries.
-constexpr Options directoryPass{.listDirectory = true};
-
-WalkEnd walk(WadFile& wad, const Options& pass, SurveyReports& reports) {
-  LevelState level;
-  return walkDirectory(wad, pass, level, reports);
-}
-
-std::optional<ErrorKind> predictedError(WadFile& wad, std::uint64_t fileSize) {
-  const PassForecast forecast = forecastLevelsPass(wad, fileSize);
+// What the levels pass will fail with, known from the walk before anything is written.
+std::optional<ErrorKind> predictedError(const WadFile& wad, const PassForecast& forecast, std::uint64_t fileSize) {
   if (forecast.directoryCutShort)
     return directoryFits(wad, fileSize) ? ErrorKind::Unreadable : ErrorKind::DirectoryOutOfRange;
   if (forecast.outOfRange) return ErrorKind::LumpOutOfRange;
   return std::nullopt;
+}
+
+// With --lumps: one object per entry, the directory read a second time as the levels are out.
+void writeLumps(RecordWriter& writer, WadFile& wad) {
+  writer.key("lumps");
+  writer.beginArray();
+  for (const auto& [index, entry] : DirectoryEntries(wad)) {
+    writer.beginObject();
+    writeString(writer, "name", lumpNameUtf8(entry.name));
+    writeUnsigned(writer, "offset", entry.filePos);
+    writeUnsigned(writer, "size", entry.size);
+    writer.endObject();
+  }
+  writer.endArray();
 }
 
 void writeContains(RecordWriter& writer, const WadFile& wad) {
@@ -201,13 +190,14 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   writeUnsigned(writer, "directory_offset", wad.directoryOffset);
   // The title lumps may come after the maps: the names and text lumps are read first.
   ModPass pass;
-  const std::optional<UnreadLump> unread = gatherWadModFacts(wad, fileSize, pass);
+  const WalkedWad walked = walkWad(wad, file, fileSize, pass);
+  const std::optional<UnreadLump>& unread = walked.unread;
   addCompanions(path, wad, files, pass);
   // The game and the actors decide what the maps' things are, before the first is counted.
-  if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(countOneGameThings(wad, file, fileSize));
+  if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(walked.oneGameThings);
   pass.readActors(wadIncludeReader(wad, fileSize));
   if (writer.wantsErrorKindAhead()) {
-    if (const auto kind = predictedError(wad, fileSize))
+    if (const auto kind = predictedError(wad, walked.forecast, fileSize))
       writer.errorKindAhead(errorKindName(*kind));
     else if (unread)
       writer.errorKindAhead(errorKindName(unread->outOfRange ? ErrorKind::LumpOutOfRange : ErrorKind::Unreadable));
@@ -218,18 +208,12 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
 
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read =
-      writeLevels(wad, file, writer, pass, options.views, resources && resources->check ? &*resources->check : nullptr);
+  const LevelsRead read = writeLevels(wad, file, walked.maps, walked.directoryCutShort, writer, pass, options.views,
+                                      resources && resources->check ? &*resources->check : nullptr);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;
 
-  if (options.lumps) {
-    writer.key("lumps");
-    writer.beginArray();
-    LumpReports lumps(writer);
-    walk(wad, directoryPass, lumps);
-    writer.endArray();
-  }
+  if (options.lumps) writeLumps(writer, wad);
   if (complete) {
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
