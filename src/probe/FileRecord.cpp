@@ -10,6 +10,7 @@
 
 #include "common/AsciiCase.h"
 #include "maps/LumpRecords.h"
+#include "platform/MemoryView.h"
 #include "probe/Companions.h"
 #include "probe/FileHashes.h"
 #include "probe/IwadCatalogue.h"
@@ -322,7 +323,14 @@ std::optional<RecordError> writeFileMembers(const std::string& path, const Probe
   };
   WadFile wad;
   const std::optional<OpenProblem> problem = openWadFile(wad, path, openShared);
-  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, files, writer);
+  if (!problem) {
+    // A small WAD came in whole with its header: its maps are read from those bytes too.
+    if (const auto whole = wad.stream->wholeFile()) {
+      platform::MemoryView held(*whole);
+      return writeWadMembers(path, status.size, wad, held, options, files, writer);
+    }
+    return writeWadMembers(path, status.size, wad, *file, options, files, writer);
+  }
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable,
                       shownPath(path) + " cannot be read" + reasonText(file ? file->readFailure() : std::string()));
