@@ -209,7 +209,7 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
 
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read = writeLevels(wad, file, walked.maps, walked.directoryCutShort, writer, pass, options.views,
+  const LevelsRead read = writeLevels(wad, file, walked.maps, walked.cutAt, writer, pass, options.views,
                                       resources && resources->check ? &*resources->check : nullptr);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;

@@ -49,10 +49,10 @@ std::uint64_t mapIndex(const maps::FoundMap& map) {
   return map.linedefs ? map.linedefs->index : 0;
 }
 
-MapPlace placeOf(const maps::FoundMap& map, std::uint64_t end, bool atCut) {
+MapPlace placeOf(const maps::FoundMap& map, std::uint64_t end) {
   // A map without a header begins with its THINGS or its TEXTMAP.
   const std::uint64_t first = map.header ? map.header->index : map.things ? map.things->index : map.textmap->index;
-  return {first, end, atCut};
+  return {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
 }
 
 bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
@@ -60,7 +60,7 @@ bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
 }
 
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<const MapPlace> places,
-                       bool directoryCutShort, RecordWriter& writer, ModPass& pass, MapViews* views,
+                       std::optional<std::uint64_t> cutAt, RecordWriter& writer, ModPass& pass, MapViews* views,
                        const ResourceCheck* resources) {
   LevelsRead read;
   // The views may still read the maps once the walk is over, or when it throws.
@@ -110,11 +110,11 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<con
     }
     // A map that fails at the cut leaves the pass ended by the cut, as a walk would see it.
     if (!writeMap(*map)) {
-      read.directoryCutShort = place.atCut;
+      read.directoryCutShort = cutAt == place.end;
       return read;
     }
   }
-  read.directoryCutShort = directoryCutShort;
+  read.directoryCutShort = cutAt.has_value();
   return read;
 }
 

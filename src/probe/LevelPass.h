@@ -31,23 +31,23 @@ struct LevelsRead {
 // Where a map's entries lie in the directory, as the record's walk found them: the levels
 // pass reads the map again from these entries alone when it writes it, so that a walk keeps
 // a few bytes a map however many maps the directory holds.
+// (The directory's indexes fit 32 bits: its header counts its entries in 32.)
 struct MapPlace {
-  std::uint64_t first = 0;  // its header, or its first lump without one
-  std::uint64_t end = 0;    // one past its last entry
-  bool atCut = false;       // the map open where the directory is cut short
+  std::uint32_t first = 0;  // its header, or its first lump without one
+  std::uint32_t end = 0;    // one past its last entry; the map open at a cut ends there
 };
 
 // The place of a map the detector handed out, before the entry at end.
-MapPlace placeOf(const maps::FoundMap& map, std::uint64_t end, bool atCut);
+MapPlace placeOf(const maps::FoundMap& map, std::uint64_t end);
 
 // Writes one level object per map, in directory order, each with its title from the mod
 // pass, and tells the mod pass each map (its name and compat). The file is the WAD's own,
-// read beside its directory reader. A directory cut short (the walk says so) ends the pass
-// with the map open there. Each map written is then shown to the views, if there are any.
+// read beside its directory reader. A directory cut short (the walk says at which entry)
+// ends the pass with the map open there. Each map written is then shown to the views, if there are any.
 // With a resource check (--iwad), each map's textures and flats are checked against it.
 LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<const MapPlace> places,
-                       bool directoryCutShort, RecordWriter& writer, ModPass& pass, MapViews* views = nullptr,
-                       const ResourceCheck* resources = nullptr);
+                       std::optional<std::uint64_t> cutAt, RecordWriter& writer, ModPass& pass,
+                       MapViews* views = nullptr, const ResourceCheck* resources = nullptr);
 
 // Where the map begins in the directory: its header, or its first lump without one.
 std::uint64_t mapIndex(const maps::FoundMap& map);

@@ -15,7 +15,7 @@ WalkedWad walkWad(WadFile& wad, platform::ReadableFile& file, std::uint64_t file
   maps::MapDetector detector;
   bool pastEndBeforeCut = false;  // a map closed before any cut reads a lump past the end
   const auto take = [&](const maps::FoundMap& map, std::uint64_t end, bool atCut) {
-    walked.maps.push_back(placeOf(map, end, atCut));
+    walked.maps.push_back(placeOf(map, end));
     countOneGameThings(map, file, fileSize, walked.oneGameThings);
     if (walked.forecast.outOfRange) return;
     if (const std::optional<maps::MapLump> past = lumpPastEnd(map, fileSize)) {
@@ -29,11 +29,11 @@ WalkedWad walkWad(WadFile& wad, platform::ReadableFile& file, std::uint64_t file
     classifyLump(wad, fileMarks, level, listed.entry);
     if (const maps::FoundMap* map = detector.add(listed.index, listed.entry)) take(*map, listed.index, false);
   }
-  walked.directoryCutShort = entries.cutShort();
+  if (entries.cutShort()) walked.cutAt = entries.cutAt();
   if (const std::optional<maps::FoundMap> open = detector.finish())
     take(*open, entries.cutShort() ? entries.cutAt() : wad.lumpCount, entries.cutShort());
   // The levels pass stops at the first map it cannot read: a cut after it is never reached.
-  walked.forecast.directoryCutShort = walked.directoryCutShort && !pastEndBeforeCut;
+  walked.forecast.directoryCutShort = entries.cutShort() && !pastEndBeforeCut;
   walked.unread = modLumps.unread();
   return walked;
 }

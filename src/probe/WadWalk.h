@@ -18,8 +18,8 @@
 namespace veldrun::probe {
 
 struct WalkedWad {
-  std::vector<MapPlace> maps;      // in directory order
-  bool directoryCutShort = false;  // the walk ended at an entry the file does not hold
+  std::vector<MapPlace> maps;          // in directory order
+  std::optional<std::uint64_t> cutAt;  // the entry the file does not hold, where the walk ended
   PassForecast forecast;
   std::optional<UnreadLump> unread;  // the first text lump that could not be read
   mods::OneGameThings oneGameThings;
