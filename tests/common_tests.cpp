@@ -9,11 +9,13 @@
 #include <thread>
 
 #include "common/AsciiCase.h"
+#include "common/ControlCharacters.h"
 #include "common/Cp437.h"
 #include "common/MemoryBudget.h"
 #include "common/MessageText.h"
 #include "common/PackedName.h"
 #include "common/RunEnd.h"
+#include "common/Utf8.h"
 #include "support/CaseNames.h"
 #include "text/FlagMarks.h"
 
@@ -66,6 +68,51 @@ TEST(Cp437ToUtf8, AsciiStaysAndUpperHalfBecomesUtf8) {
   EXPECT_EQ(cp437ToUtf8("MAP01 \xFB\n\b"), "MAP01 \u221A\n\b");
   EXPECT_EQ(cp437ToUtf8("\xC9\xCD\xBB"), "╔═╗");
   EXPECT_EQ(cp437ToUtf8("\x80\x9E\xE0\xFF"), "Ç₧α\u00A0");
+}
+
+// Each length's first and last code point, and a surrogate, which only Windows names carry.
+TEST(Utf8, EveryLengthOfSequenceIsWrittenAsItIsRead) {
+  const struct {
+    char32_t codePoint;
+    std::string_view utf8;
+  } cases[] = {
+      {U'\0', std::string_view("\0", 1)},
+      {0x7F, "\x7F"},
+      {0x80, "\xC2\x80"},
+      {0x7FF, "\xDF\xBF"},
+      {0x800, "\xE0\xA0\x80"},
+      {0xFFFF, "\xEF\xBF\xBF"},
+      {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0xD800, "\xED\xA0\x80"},
+  };
+  for (const auto& c : cases) {
+    std::string written;
+    appendUtf8(written, c.codePoint);
+    EXPECT_EQ(written, c.utf8) << std::hex << static_cast<unsigned>(c.codePoint);
+    char32_t read = 0;
+    const bool surrogate = c.codePoint == 0xD800;
+    EXPECT_EQ(decodeUtf8(c.utf8, 0, read, Surrogates::Allowed), c.utf8.size())
+        << std::hex << static_cast<unsigned>(c.codePoint);
+    EXPECT_EQ(read, c.codePoint) << std::hex << static_cast<unsigned>(c.codePoint);
+    EXPECT_EQ(decodeUtf8(c.utf8, 0, read), surrogate ? 0 : c.utf8.size())
+        << std::hex << static_cast<unsigned>(c.codePoint);
+  }
+}
+
+// A byte that begins no sequence is one U+FFFD, and the walk goes on at the byte after it.
+TEST(Utf8, AWalkShowsEachBadByteAsOneReplacementCharacter) {
+  std::string seen;
+  forEachUtf8Character(
+      "a\xE2\x82"
+      "b\xC3\xA9\xFF",
+      [&](std::string_view sequence, char32_t codePoint) {
+        seen += sequence;
+        if (codePoint == replacementCharacter) seen += '!';
+      });
+  EXPECT_EQ(seen, "a\xEF\xBF\xBD!\xEF\xBF\xBD!b\xC3\xA9\xEF\xBF\xBD!");
+  EXPECT_TRUE(isValidUtf8("b\xC3\xA9"));
+  EXPECT_FALSE(isValidUtf8("a\xE2\x82"));
 }
 
 struct DisplayCase {
@@ -133,6 +180,26 @@ TEST(PackedName, FoldsOnlyLettersAndEndsAtTheFirstNul) {
   }
   EXPECT_EQ(packedLumpName("\0AMEAPPL"), 0u);
   EXPECT_EQ(packedNameLength(packedName("THINGS")), 6u);
+}
+
+// The system's reason goes on after a colon: its first word lowered, an initialism kept.
+TEST(AsciiCase, ASentenceStartIsLoweredUnlessTheWordIsAnInitialism) {
+  const struct {
+    std::string text, lowered;
+  } cases[] = {
+      {"Permission denied", "permission denied"},
+      {"No such file", "no such file"},
+      {"HTTP error", "HTTP error"},
+      {"I", "I"},
+      {"already lower", "already lower"},
+      {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    lowerSentenceStart(text);
+    EXPECT_EQ(text, c.lowered) << c.text;
+  }
 }
 
 TEST(FatalError, CarriesTheFormattedMessageAndStatusOne) {

@@ -109,7 +109,7 @@ TEST(RecordText, PathsKeepValidUtf8AndReplaceEachInvalidByte) {
 }
 
 TEST(RecordText, ControlCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(probe::controlsAsQuestionMarks("a\x1b[2J\tb\x7f\xc2\x9b\xc3\xa9"), "a?[2J?b??\xc3\xa9");
+  EXPECT_EQ(withoutControls("a\x1b[2J\tb\x7f\xc2\x9b\xc3\xa9"), "a?[2J?b??\xc3\xa9");
 }
 
 void writeSample(RecordWriter& writer) {

@@ -14,11 +14,6 @@ class PlatformConsole final : public Console {
     endIfOutputFailed();
   }
   void writeError(std::string_view cp437Text) override { streams_.writeError(cp437Text); }
-  void writeBytes(std::string_view bytes) override {
-    streams_.writeOutputBytes(bytes);
-    endIfOutputFailed();
-  }
-  void writeErrorBytes(std::string_view bytes) override { streams_.writeErrorBytes(bytes); }
   int readKey() override { return streams_.readKey(); }
   void clearScreen() override { streams_.clearScreen(); }
   void flush() override {

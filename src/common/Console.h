@@ -26,11 +26,6 @@ class Console {
   virtual void write(std::string_view cp437Text) = 0;
   // Code page 437 text to the error stream.
   virtual void writeError(std::string_view cp437Text) = 0;
-  // Bytes to standard output exactly as they are: no code page mapping, no line end
-  // translation. For output that is UTF-8 already.
-  virtual void writeBytes(std::string_view bytes) = 0;
-  // Bytes to the error stream exactly as they are.
-  virtual void writeErrorBytes(std::string_view bytes) = 0;
   // One key byte, 0 to 255, or endOfInput.
   virtual int readKey() = 0;
   virtual void clearScreen() = 0;

@@ -1,27 +1,9 @@
 // Run-time conversions between code page 437 and UTF-8.
 #include "common/Cp437.h"
 
+#include "common/ControlCharacters.h"
+
 namespace veldrun {
-
-namespace {
-
-bool isControlByte(unsigned char byte) { return (byte >= 0x01 && byte <= 0x1F) || byte == 0x7F; }
-
-// Writes one code point as UTF-8 at out and moves out past it.
-void putUtf8(char*& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    *out++ = static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::string utf8ToCp437Display(std::string_view utf8) {
   std::string out;
@@ -35,7 +17,7 @@ std::string utf8ToCp437Display(std::string_view utf8) {
       continue;
     }
     const int byte = cp437ByteOf(codePoint);
-    out += (byte < 0 || isControlByte(static_cast<unsigned char>(byte))) ? '?' : static_cast<char>(byte);
+    out += (byte < 0 || isCp437ControlByte(static_cast<unsigned char>(byte))) ? '?' : static_cast<char>(byte);
     at += length;
   }
   return out;
@@ -51,16 +33,9 @@ std::string cp437ToUtf8(std::string_view cp437Text) {
     if (byte < 0x80)
       *at++ = c;
     else
-      putUtf8(at, cp437UpperHalf[byte - 0x80]);
+      at = putUtf8(at, cp437UpperHalf[byte - 0x80]);
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
-  return out;
-}
-
-std::string withoutControlBytes(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (isControlByte(static_cast<unsigned char>(c))) c = '?';
   return out;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/Utf8.h"
+
 namespace veldrun {
 
 // Unicode code points of the code page 437 bytes 0x80 to 0xFF (the standard IBM437 table).
@@ -29,42 +31,6 @@ constexpr int cp437ByteOf(char32_t codePoint) {
   for (std::size_t i = 0; i < cp437UpperHalf.size(); ++i)
     if (cp437UpperHalf[i] == codePoint) return static_cast<int>(0x80 + i);
   return -1;
-}
-
-// Whether a decoded surrogate code point counts as a character: Windows names may hold
-// unpaired surrogates, which their UTF-8 form carries so that they open unchanged.
-enum class Surrogates { Invalid, Allowed };
-
-// Decodes one UTF-8 sequence at text[at]; returns its length, or 0 when the bytes
-// there are not a well-formed sequence (overlong forms, and surrogates unless allowed).
-constexpr std::size_t decodeUtf8(std::string_view text, std::size_t at, char32_t& codePoint,
-                                 Surrogates surrogates = Surrogates::Invalid) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (value < minimum || value > 0x10FFFF || (surrogate && surrogates == Surrogates::Invalid)) return 0;
-  codePoint = value;
-  return length;
 }
 
 // A string literal as the compiler stores it: the source is UTF-8.
@@ -120,8 +86,5 @@ std::string utf8ToCp437Display(std::string_view utf8);
 
 // Code page 437 text written as UTF-8, for a terminal or file that expects it.
 std::string cp437ToUtf8(std::string_view cp437Text);
-
-// Shows the control bytes 0x01-0x1F and 0x7F of text from outside as "?".
-std::string withoutControlBytes(std::string_view text);
 
 }  // namespace veldrun

@@ -3,23 +3,6 @@
 
 namespace veldrun {
 
-std::string withoutControls(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    // A C1 control is 0xC2 followed by 0x80 to 0x9F in UTF-8.
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
-    if (byte < 0x20 || byte == 0x7F || c1) {
-      shown += '?';
-      if (c1) ++i;
-    } else {
-      shown += text[i];
-    }
-  }
-  return shown;
-}
-
 std::string quotedName(std::string_view name) { return "'" + withoutControls(name) + "'"; }
 
 }  // namespace veldrun

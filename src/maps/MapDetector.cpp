@@ -2,8 +2,8 @@
 #include "maps/MapDetector.h"
 
 #include <array>
-#include <cstring>
 
+#include "common/LumpNameText.h"
 #include "common/PackedName.h"
 
 namespace veldrun::maps {
@@ -84,11 +84,7 @@ const char* mapFormatName(MapFormat format) {
   return "doom";
 }
 
-std::string lumpNameBytes(const DirectoryEntry& entry) {
-  const void* end = std::memchr(entry.name, '\0', lumpNameSize);
-  const std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - entry.name) : lumpNameSize;
-  return std::string(entry.name, length);
-}
+std::string lumpNameBytes(const DirectoryEntry& entry) { return std::string(veldrun::lumpNameBytes(entry.name)); }
 
 bool MapDetector::close() {
   const State was = state_;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mods/CompatLevel.h"
+#include "mods/CompatEvidence.h"
 #include "mods/IwadGuess.h"
 
 namespace veldrun::mods {

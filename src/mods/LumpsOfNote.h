@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "mods/CompatLevel.h"
+#include "mods/CompatEvidence.h"
 
 namespace veldrun::mods {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mods/ActorDefinitions.h"
-#include "mods/CompatLevel.h"
+#include "mods/CompatEvidence.h"
 #include "mods/DehackedThings.h"
 #include "mods/IwadGuess.h"
 #include "mods/LumpsOfNote.h"

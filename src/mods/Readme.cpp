@@ -7,6 +7,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/Cp437.h"
+#include "common/Utf8.h"
 
 namespace veldrun::mods {
 
@@ -97,16 +98,6 @@ std::string normalizedLabel(std::string_view label) {
     }
   }
   return out;
-}
-
-bool isValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    char32_t codePoint = 0;
-    const std::size_t length = decodeUtf8(text, at, codePoint);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
 }
 
 // What a line is: a field line (with its field, or the template's other fields), a line that

@@ -3,19 +3,13 @@
 
 #include <array>
 
+#include "common/AsciiCase.h"
+
 namespace veldrun::picture {
 
 namespace {
 
 constexpr std::size_t longestName = 100;
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowerCased(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = lower(c);
-  return result;
-}
 
 bool safeByte(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
@@ -23,7 +17,7 @@ bool safeByte(char c) {
 
 // Windows opens a device for these names whatever follows the first dot.
 bool deviceName(std::string_view name) {
-  const std::string stem = lowerCased(name.substr(0, name.find('.')));
+  const std::string stem = asciiLowerCased(name.substr(0, name.find('.')));
   constexpr std::array<std::string_view, 4> plain = {"con", "prn", "aux", "nul"};
   for (const auto device : plain)
     if (stem == device) return true;
@@ -45,12 +39,12 @@ std::string safeFileName(std::string_view name) {
 
 std::string UniqueNames::take(std::string_view name) {
   std::string safe = safeFileName(name);  // not const: returned, it is moved
-  if (taken_.insert(lowerCased(safe)).second) return safe;
+  if (taken_.insert(asciiLowerCased(safe)).second) return safe;
   // Every suffix up to the last one given is taken: the search goes on from there.
-  unsigned& suffix = lastSuffix_.try_emplace(lowerCased(safe), 1).first->second;
+  unsigned& suffix = lastSuffix_.try_emplace(asciiLowerCased(safe), 1).first->second;
   std::string candidate;
   do candidate = safe + '-' + std::to_string(++suffix);
-  while (!taken_.insert(lowerCased(candidate)).second);
+  while (!taken_.insert(asciiLowerCased(candidate)).second);
   return candidate;
 }
 

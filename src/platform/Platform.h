@@ -89,11 +89,6 @@ class ConsoleStreams {
   void writeOutput(std::string_view cp437Text);
   // Code page 437 text to the error stream, unbuffered.
   void writeError(std::string_view cp437Text);
-  // Bytes to standard output as they are (no code page mapping, no line end translation),
-  // buffered as writeOutput buffers; on a Windows console, UTF-8 shown as its characters.
-  void writeOutputBytes(std::string_view bytes);
-  // Bytes to the error stream as they are, unbuffered.
-  void writeErrorBytes(std::string_view bytes);
   void flushOutput();
   // Writes what is held and closes standard output, at the end of the run.
   void closeOutput();

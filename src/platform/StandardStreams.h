@@ -1,5 +1,5 @@
-// Standard output and error as byte streams, for a program whose output is UTF-8 data
-// rather than code page 437 text for a screen.
+// Standard output and error as byte streams: the output of veldrun-probe, whose records are
+// UTF-8 data rather than code page 437 text for a screen (veldrun writes through its Console).
 #pragma once
 
 #include <optional>

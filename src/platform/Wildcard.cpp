@@ -1,6 +1,7 @@
 // Matching a file name against a "*" and "?" pattern, ASCII letters without regard to case.
 #include "common/AsciiCase.h"
 #include "common/Cp437.h"
+#include "common/Utf8.h"
 #include "platform/Platform.h"
 
 namespace veldrun::platform {

@@ -78,7 +78,7 @@ const ColumnTable& columnTable() {
 // A field as RFC 4180 writes it; control characters are "?" first, so only a comma or a
 // quote can make a field need its quotes.
 std::string csvField(std::string_view text) {
-  std::string clean = controlsAsQuestionMarks(text);  // not const: returned, it is moved
+  std::string clean = withoutControls(text);  // not const: returned, it is moved
   if (clean.find_first_of(",\"") == std::string::npos) return clean;
   std::string quoted = "\"";
   for (const char c : clean) {

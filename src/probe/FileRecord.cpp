@@ -31,7 +31,7 @@ namespace veldrun::probe {
 namespace {
 
 std::string shownLevel(const maps::FoundMap& map) {
-  return map.header ? "of " + controlsAsQuestionMarks(lumpNameUtf8(map.name)) : "without a map header";
+  return map.header ? "of " + withoutControls(lumpNameUtf8(map.name)) : "without a map header";
 }
 
 // ": reason" to end a message, where the system gave one.

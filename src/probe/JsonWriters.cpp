@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ControlCharacters.h"
+
 namespace veldrun::probe {
 
 namespace {
@@ -146,7 +148,7 @@ std::string quotedWithEscapes(std::string_view utf8) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (byte < 0x20 || byte == 0x7F) {
+        if (isAsciiControl(byte)) {
           out += "\\u00";
           out += hex[byte >> 4];
           out += hex[byte & 0x0F];
@@ -163,7 +165,7 @@ std::string quotedWithEscapes(std::string_view utf8) {
 bool isPlainText(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') return false;
+    if (isAsciiControl(byte) || c == '"' || c == '\\') return false;
   }
   return true;
 }

@@ -201,14 +201,14 @@ void ModPass::writeWarnings(RecordWriter& writer) const {
   writer.key("warnings");
   writer.beginArray();
   const mods::ModFacts facts = this->facts();
-  for (const std::string& warning : facts.warnings) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
-  if (const auto tooLow = fileCompat(facts).declaredTooLow) writer.string(controlsAsQuestionMarks(*tooLow));
-  for (const std::string& warning : warnings_) writer.string(controlsAsQuestionMarks(textUtf8(warning)));
+  for (const std::string& warning : facts.warnings) writer.string(withoutControls(textUtf8(warning)));
+  if (const auto tooLow = fileCompat(facts).declaredTooLow) writer.string(withoutControls(*tooLow));
+  for (const std::string& warning : warnings_) writer.string(withoutControls(textUtf8(warning)));
   if (releaseText_) {
     const std::optional<std::string> guess =
         facts.iwad.guess ? std::optional<std::string>(mods::gameName(*facts.iwad.guess)) : std::nullopt;
     for (const std::string& warning : releaseTextWarnings(*releaseText_, guess, levelNames_))
-      writer.string(controlsAsQuestionMarks(warning));
+      writer.string(withoutControls(warning));
   }
   writer.endArray();
 }

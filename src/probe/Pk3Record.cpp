@@ -378,7 +378,7 @@ void ArchiveReading::gatherWrapped(const archive::ZipArchive& zip, const archive
   auto opened = archive::ZipInMemory::open(std::move(read.bytes));
   if (const auto* message = std::get_if<std::string>(&opened)) {
     pass_.addWarning("member " + quoted(shown) + " is not a zip archive that can be read (" +
-                     controlsAsQuestionMarks(textUtf8(*message)) + "); it is not read");
+                     withoutControls(textUtf8(*message)) + "); it is not read");
     return;
   }
   embedded_.push_back(shown);
@@ -415,7 +415,7 @@ void ArchiveReading::gather(const archive::ZipArchive& zip, std::string_view ste
   for (const std::string& warning : zip.warnings()) {
     std::string text;
     if (!prefix.empty()) text.append("in ").append(quoted(prefix.substr(0, prefix.size() - 1))).append(": ");
-    text.append(controlsAsQuestionMarks(textUtf8(warning)));
+    text.append(withoutControls(textUtf8(warning)));
     pass_.addWarning(std::move(text));
   }
   const archive::ArchiveLayout layout = archive::layOutArchive(zip.members(), {stem, releaseZip && depth == 0});
@@ -607,9 +607,8 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
       return writeError(
           writer, kind,
           "the zip archive " + shownPath(path) + " is split over several disks: such archives are not read");
-    return writeError(
-        writer, kind,
-        "the zip archive " + shownPath(path) + " is broken: " + controlsAsQuestionMarks(textUtf8(*message)));
+    return writeError(writer, kind,
+                      "the zip archive " + shownPath(path) + " is broken: " + withoutControls(textUtf8(*message)));
   }
   const archive::ZipArchive& zip = std::get<archive::ZipArchive>(opened);
   writeUnsigned(writer, "entries", zip.members().size());

@@ -4,37 +4,14 @@
 #include <algorithm>
 
 #include "common/Cp437.h"
+#include "common/LumpNameText.h"
+#include "common/Utf8.h"
 
 namespace veldrun::probe {
 
-namespace {
+std::string lumpNameUtf8(std::string_view bytes) { return cp437ToUtf8(lumpNameBytes(bytes)); }
 
-constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
-
-// Calls visit with each character of the text: its UTF-8 sequence and code point, or for a
-// byte that begins no valid sequence, U+FFFD.
-template <class Visit>
-void forEachCharacter(std::string_view text, Visit visit) {
-  for (std::size_t at = 0; at < text.size();) {
-    char32_t codePoint = 0;
-    const std::size_t length = decodeUtf8(text, at, codePoint);
-    if (length == 0)
-      visit(replacementCharacter, char32_t{0xFFFD});
-    else
-      visit(text.substr(at, length), codePoint);
-    at += length == 0 ? 1 : length;
-  }
-}
-
-}  // namespace
-
-std::string lumpNameUtf8(std::string_view bytes) {
-  return cp437ToUtf8(bytes.substr(0, std::min(bytes.find('\0'), lumpNameSize)));
-}
-
-std::string lumpNameUtf8(const char (&name)[lumpNameSize]) {
-  return lumpNameUtf8(std::string_view(name, lumpNameSize));
-}
+std::string lumpNameUtf8(const char (&name)[lumpNameSize]) { return cp437ToUtf8(lumpNameBytes(name)); }
 
 bool isAscii(std::string_view bytes) {
   return std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
@@ -46,12 +23,10 @@ std::string textUtf8(std::string_view bytes) {
   std::string out(bytes.begin(), ascii);
   if (ascii == bytes.end()) return out;
   out.reserve(bytes.size());
-  forEachCharacter(bytes.substr(out.size()), [&](std::string_view sequence, char32_t) { out += sequence; });
+  forEachUtf8Character(bytes.substr(out.size()), [&](std::string_view sequence, char32_t) { out += sequence; });
   return out;
 }
 
 std::string pathUtf8(std::string_view nativeBytes) { return textUtf8(nativeBytes); }
-
-std::string controlsAsQuestionMarks(std::string_view utf8) { return withoutControls(utf8); }
 
 }  // namespace veldrun::probe

@@ -1,5 +1,6 @@
 // The strings of a record as UTF-8: lump names as code page 437, paths from the platform's
-// bytes, and text without control characters for the formats and messages that need it.
+// bytes, a lump's text. Their control characters are shown by the rules of the writers and
+// messages (common/ControlCharacters.h).
 #pragma once
 
 #include <string>
@@ -24,8 +25,5 @@ std::string textUtf8(std::string_view bytes);
 
 // Whether every byte is ASCII, which is valid UTF-8 and the same text in code page 437.
 bool isAscii(std::string_view bytes);
-
-// UTF-8 text with every control character (C0, DEL and C1) as "?".
-std::string controlsAsQuestionMarks(std::string_view utf8);
 
 }  // namespace veldrun::probe

@@ -37,11 +37,11 @@ void writeReadme(RecordWriter& writer, const std::optional<ReleaseText>& text) {
 std::vector<std::string> releaseTextWarnings(const ReleaseText& text, const std::optional<std::string>& iwadGuess,
                                              std::span<const std::string> levelNames) {
   std::vector<std::string> warnings;
-  const std::string quoted = "the text file '" + controlsAsQuestionMarks(text.source) + "'";
+  const std::string quoted = "the text file '" + withoutControls(text.source) + "'";
   if (const auto& game = text.readme[mods::ReadmeField::Game]) {
     const std::optional<std::string> named = mods::readmeGame(*game);
     if (named && iwadGuess && *named != *iwadGuess)
-      warnings.push_back(quoted + " says its game is '" + controlsAsQuestionMarks(*game) +
+      warnings.push_back(quoted + " says its game is '" + withoutControls(*game) +
                          "', but the file's maps and lumps say " + *iwadGuess);
   }
   if (const auto& maps = text.readme[mods::ReadmeField::Maps]) {

@@ -164,7 +164,7 @@ std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSetting
   if (html && error) writeErrorRow(output, job.item.path, *error, settings.iwad.has_value());
   if (drawn)
     for (const std::string& message : drawn->messages())
-      messages += programMessage("error: " + controlsAsQuestionMarks(pathUtf8(message)));
+      messages += programMessage("error: " + withoutControls(pathUtf8(message)));
   return messages;
 }
 

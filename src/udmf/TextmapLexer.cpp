@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/ControlCharacters.h"
 #include "udmf/TextmapNumbers.h"
 
 namespace veldrun::udmf {
@@ -38,7 +39,7 @@ bool signContinues(std::string_view number, char last) {
 // Written into the lexer's own text, without a string of its own: a lump may hold millions.
 void describeUnexpectedByte(int byte, std::string& out) {
   static constexpr char hex[] = "0123456789ABCDEF";
-  if (byte > 0x20 && byte < 0x7F) {
+  if (isVisibleAscii(byte)) {
     out.assign("unexpected character '");
     out += static_cast<char>(byte);
     out += '\'';

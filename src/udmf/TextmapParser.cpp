@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "udmf/TextmapLexer.h"
 
 namespace veldrun::udmf {
@@ -65,8 +66,7 @@ class Parser {
   // The identifier just read, lower-cased, as the key or block type of what follows.
   void takeKey() {
     key_.assign(lexer_.text());
-    for (char& c : key_)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    lowerAsciiInPlace(key_);
   }
 
   // At the '{' of a block whose type is key_: its assignments up to its '}'.

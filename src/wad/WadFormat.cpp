@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "common/Cp437.h"
+#include "common/ControlCharacters.h"
+#include "common/LumpNameText.h"
 
 namespace veldrun {
 
@@ -23,10 +24,6 @@ DirectoryEntry decodeDirectoryEntry(const unsigned char (&bytes)[directoryEntryS
   return entry;
 }
 
-std::string lumpNameText(const DirectoryEntry& entry) {
-  const void* nul = std::memchr(entry.name, '\0', lumpNameSize);
-  const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - entry.name) : lumpNameSize;
-  return withoutControlBytes({entry.name, length});
-}
+std::string lumpNameText(const DirectoryEntry& entry) { return withoutControlBytes(lumpNameBytes(entry.name)); }
 
 }  // namespace veldrun

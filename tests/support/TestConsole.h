@@ -14,8 +14,6 @@ class TestConsole final : public Console {
 
   void write(std::string_view cp437Text) override { output.append(cp437Text); }
   void writeError(std::string_view cp437Text) override { error.append(cp437Text); }
-  void writeBytes(std::string_view bytes) override { output.append(bytes); }
-  void writeErrorBytes(std::string_view bytes) override { error.append(bytes); }
   int readKey() override {
     ++keysRead;
     if (keys_.empty()) return endOfInput;

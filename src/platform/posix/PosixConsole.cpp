@@ -128,7 +128,6 @@ struct ConsoleStreams::State {
   bool utf8 = false;
   bool outputIsTerminal = false;
   std::string pending;
-  bool pendingIsBytes = false;  // what pending holds: bytes to write as they are, or code page 437 text
   std::optional<OutputFailure> outputFailure;
 
   std::optional<OutputFailure> emit(int descriptor, std::string_view cp437Text) const {
@@ -137,9 +136,9 @@ struct ConsoleStreams::State {
   }
   // A failure of the error stream has nowhere to be told.
   void emitError(std::string_view cp437Text) const { static_cast<void>(emit(STDERR_FILENO, cp437Text)); }
-  void emitOutput(std::string_view bytesOrText, bool asBytes) {
+  void emitOutput(std::string_view cp437Text) {
     if (outputFailure) return;
-    outputFailure = asBytes ? posix::writeAll(STDOUT_FILENO, bytesOrText) : emit(STDOUT_FILENO, bytesOrText);
+    outputFailure = emit(STDOUT_FILENO, cp437Text);
   }
 };
 
@@ -153,32 +152,18 @@ ConsoleStreams::ConsoleStreams() : state_(std::make_unique<State>()) {
 ConsoleStreams::~ConsoleStreams() { flushOutput(); }
 
 void ConsoleStreams::writeOutput(std::string_view cp437Text) {
-  if (state_->pendingIsBytes) flushOutput();
   state_->pending.append(cp437Text);
   const bool lineEnded = state_->outputIsTerminal && cp437Text.find('\n') != std::string_view::npos;
   if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
 }
 
-void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
-  if (!state_->pendingIsBytes) flushOutput();
-  state_->pendingIsBytes = true;
-  state_->pending.append(bytes);
-  const bool lineEnded = state_->outputIsTerminal && bytes.find('\n') != std::string_view::npos;
-  if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
-}
-
 void ConsoleStreams::writeError(std::string_view cp437Text) { state_->emitError(cp437Text); }
-
-void ConsoleStreams::writeErrorBytes(std::string_view bytes) {
-  static_cast<void>(posix::writeAll(STDERR_FILENO, bytes));
-}
 
 void ConsoleStreams::flushOutput() {
   if (!state_->pending.empty()) {
-    state_->emitOutput(state_->pending, state_->pendingIsBytes);
+    state_->emitOutput(state_->pending);
     state_->pending.clear();
   }
-  state_->pendingIsBytes = false;
 }
 
 void ConsoleStreams::closeOutput() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/AsciiCase.h"
 #include "platform/windows/WideText.h"
 
 namespace veldrun::platform::windows {
@@ -20,8 +21,7 @@ inline std::string systemReason(DWORD error) {
   while (!reason.empty() &&
          (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ' || reason.back() == '.'))
     reason.pop_back();
-  if (reason.size() > 1 && reason[0] >= 'A' && reason[0] <= 'Z' && !(reason[1] >= 'A' && reason[1] <= 'Z'))
-    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  lowerSentenceStart(reason);
   return reason;
 }
 

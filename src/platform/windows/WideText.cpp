@@ -3,34 +3,14 @@
 
 #include <cstdint>
 
-#include "common/Cp437.h"
+#include "common/Utf8.h"
 
 namespace veldrun::platform::windows {
 
 namespace {
 
-constexpr char32_t replacementCharacter = 0xFFFD;
-
 bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void appendUtf8(std::string& out, char32_t codePoint) {
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-}
 
 void appendUtf16(std::wstring& out, char32_t codePoint) {
   if (codePoint < 0x10000) {
@@ -65,12 +45,8 @@ std::string fromWide(std::wstring_view utf16) {
 std::wstring toWide(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    char32_t codePoint = 0;
-    const std::size_t length = decodeUtf8(utf8, at, codePoint, Surrogates::Allowed);
-    appendUtf16(out, length == 0 ? replacementCharacter : codePoint);
-    at += length == 0 ? 1 : length;
-  }
+  forEachUtf8Character(
+      utf8, [&](std::string_view, char32_t codePoint) { appendUtf16(out, codePoint); }, Surrogates::Allowed);
   return out;
 }
 

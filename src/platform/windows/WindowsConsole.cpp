@@ -7,7 +7,6 @@
 
 #include "common/Cp437.h"
 #include "platform/Platform.h"
-#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsWrites.h"
 
 namespace veldrun::platform {
@@ -69,18 +68,6 @@ bool writeToConsole(HANDLE console, std::string_view cp437Text) {
 
 std::optional<OutputFailure> writeToFile(HANDLE file, std::string_view cp437Text) {
   return windows::writeAll(file, dosText(cp437Text));
-}
-
-// UTF-8 bytes to a console as their characters; false when the console took nothing.
-bool writeUtf8ToConsole(HANDLE console, std::string_view utf8) {
-  const std::wstring wide = windows::toWide(utf8);
-  for (std::size_t at = 0; at < wide.size();) {
-    const auto length = static_cast<DWORD>(std::min(wide.size() - at, consoleWriteLength));
-    DWORD written = 0;
-    if (!::WriteConsoleW(console, wide.data() + at, length, &written, nullptr) || written == 0) return at > 0;
-    at += written;
-  }
-  return true;
 }
 
 constexpr wchar_t ctrlCByte = 3;
@@ -183,14 +170,8 @@ struct ConsoleStreams::State {
   HANDLE screen = INVALID_HANDLE_VALUE;
   WORD startupAttributes = 0;
   std::string pending;
-  bool pendingIsBytes = false;  // what pending holds: bytes to write as they are, or code page 437 text
 
   std::optional<OutputFailure> outputFailure;
-
-  std::optional<OutputFailure> emitBytes(HANDLE handle, bool toConsole, std::string_view bytes) const {
-    if (toConsole && writeUtf8ToConsole(handle, bytes)) return std::nullopt;
-    return windows::writeAll(handle, bytes);
-  }
 
   std::optional<OutputFailure> emit(HANDLE handle, bool toConsole, std::string_view cp437Text) const {
     // A handle that answers as a console but takes no console write still gets the text.
@@ -198,10 +179,9 @@ struct ConsoleStreams::State {
     return writeToFile(handle, cp437Text);
   }
 
-  void emitOutput(std::string_view bytesOrText, bool asBytes) {
+  void emitOutput(std::string_view cp437Text) {
     if (outputFailure) return;
-    outputFailure =
-        asBytes ? emitBytes(output, outputIsConsole, bytesOrText) : emit(output, outputIsConsole, bytesOrText);
+    outputFailure = emit(output, outputIsConsole, cp437Text);
   }
 };
 
@@ -232,7 +212,6 @@ ConsoleStreams::~ConsoleStreams() {
 }
 
 void ConsoleStreams::writeOutput(std::string_view cp437Text) {
-  if (state_->pendingIsBytes) flushOutput();
   state_->pending.append(cp437Text);
   const bool lineEnded = state_->outputIsConsole && cp437Text.find('\n') != std::string_view::npos;
   if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
@@ -243,24 +222,11 @@ void ConsoleStreams::writeError(std::string_view cp437Text) {
   static_cast<void>(state_->emit(state_->error, state_->errorIsConsole, cp437Text));
 }
 
-void ConsoleStreams::writeOutputBytes(std::string_view bytes) {
-  if (!state_->pendingIsBytes) flushOutput();
-  state_->pendingIsBytes = true;
-  state_->pending.append(bytes);
-  const bool lineEnded = state_->outputIsConsole && bytes.find('\n') != std::string_view::npos;
-  if (lineEnded || state_->pending.size() >= blockSize) flushOutput();
-}
-
-void ConsoleStreams::writeErrorBytes(std::string_view bytes) {
-  static_cast<void>(state_->emitBytes(state_->error, state_->errorIsConsole, bytes));
-}
-
 void ConsoleStreams::flushOutput() {
   if (!state_->pending.empty()) {
-    state_->emitOutput(state_->pending, state_->pendingIsBytes);
+    state_->emitOutput(state_->pending);
     state_->pending.clear();
   }
-  state_->pendingIsBytes = false;
 }
 
 // WriteFile has handed every byte to the system already; closing the handle reports nothing more.

@@ -1,5 +1,5 @@
 // The highest level of a mod's evidence.
-#include "mods/CompatLevel.h"
+#include "mods/CompatEvidence.h"
 
 #include <algorithm>
 
