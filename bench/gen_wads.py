@@ -89,6 +89,38 @@ def small_wad_entries(n):
     yield "S_END", b""
 
 
+def valid_map_entries(name, n):
+    """A map as an editor and a node builder leave it: a square room of 4 one-sided walls, one of them an exit
+    switch, its sector, the player starts and a few monsters and items, SEGS, SSECTORS, REJECT and a one-block
+    BLOCKMAP of the walls; one subsector, so no NODES records. Every record whole, nothing to warn about."""
+    size = 256 + (n % 8) * 64
+    corners = ((0, 0), (0, size), (size, size), (size, 0))
+    vertexes = b"".join(struct.pack("<hh", x, y) for x, y in corners)
+    # Clockwise from the inside, so each wall's front faces the room; the third is an exit switch (11).
+    linedefs = b"".join(struct.pack("<hhhhhhh", i, (i + 1) % 4, 1, 11 if i == 2 else 0, 0, i, -1) for i in range(4))
+    sidedefs = b"".join(struct.pack("<hh8s8s8sh", 0, 0, b"-", b"-", b"STARTAN3", 0) for _ in range(4))
+    sectors = struct.pack("<hh8s8shhh", 0, 128, b"FLOOR4_8", b"CEIL3_5", 160, 0, 0)
+    segs = b"".join(struct.pack("<hhhhhh", i, (i + 1) % 4, 0, i, 0, 0) for i in range(4))
+    ssectors = struct.pack("<hh", 4, 0)
+    blockmap = struct.pack("<hhhh", 0, 0, 1, 1) + struct.pack("<h", 5) + struct.pack("<hhhhhh", 0, 0, 1, 2, 3, -1)
+    mix = ((1, 7), (2, 7), (3, 7), (4, 7), (11, 7), (11, 7), (11, 7), (11, 7), (3004, 7), (3001, 6), (2001, 7),
+           (2008, 7), (2011, 7), (2014, 7))
+    things = b"".join(struct.pack("<hhhhH", 32 + (i % 6) * 32, 32 + (i // 6) * 32, 90, t, f)
+                      for i, (t, f) in enumerate(mix))
+    yield name, b""
+    for lump, data in (("THINGS", things), ("LINEDEFS", linedefs), ("SIDEDEFS", sidedefs), ("VERTEXES", vertexes),
+                       ("SEGS", segs), ("SSECTORS", ssectors), ("NODES", b""), ("SECTORS", sectors),
+                       ("REJECT", b"\0"), ("BLOCKMAP", blockmap)):
+        yield lump, data
+
+
+def write_valid_folder(folder, count):
+    """count small valid one-map WADs, a map each, numbered in name order."""
+    os.makedirs(folder, exist_ok=True)
+    for n in range(count):
+        write_wad(os.path.join(folder, "V%06d.WAD" % n), valid_map_entries(MAP_NAMES[n % 32], n))
+
+
 def write_pk3(path, folder):
     """A PK3 of the folder's WADs as maps/<stem>.wad, deflated, in the folder's byte order: the same maps the
     folder holds, probed from one archive."""
@@ -127,6 +159,9 @@ def main():
     out = sys.argv[1]
     sizes = [int(s) for s in sys.argv[2].split(",")]
     folder_counts = [int(s) for s in sys.argv[3].split(",")]
+    # Folders of small valid one-map WADs (the survey's figures), and PK3s of them, when asked for.
+    valid_counts = [int(s) for s in sys.argv[4].split(",")] if len(sys.argv) > 4 and sys.argv[4] else []
+    valid_pk3_counts = [int(s) for s in sys.argv[5].split(",")] if len(sys.argv) > 5 and sys.argv[5] else []
     os.makedirs(out, exist_ok=True)
     for size in sizes:
         assert write_wad(os.path.join(out, "lumps%d.wad" % size), realistic_entries(size)) == size
@@ -139,6 +174,13 @@ def main():
         write_pk3(os.path.join(out, "files%d.pk3" % count), folder)
         if count == 1000:
             write_release_zips(os.path.join(out, "zips%d" % count), folder)
+    for count in valid_counts:
+        write_valid_folder(os.path.join(out, "valid%d" % count), count)
+    for count in valid_pk3_counts:
+        folder = os.path.join(out, "valid%d" % count)
+        if not os.path.isdir(folder):
+            write_valid_folder(folder, count)
+        write_pk3(os.path.join(out, "valid%d.pk3" % count), folder)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+import probe_figures
+
 WAD_SIZES = (1000, 32767, 65536, 1000000)
 FOLDER_COUNTS = (1000, 10000)
 MODES = (("-d -y", ["-d", "-y"]), ("-d -n -y", ["-d", "-n", "-y"]), ("-f -y", ["-f", "-y"]),
@@ -97,6 +99,7 @@ def main():
     parser.add_argument("--min-runs", type=int, default=10)
     parser.add_argument("--max-runs", type=int, default=50)
     parser.add_argument("--revision", default="")
+    probe_figures.add_arguments(parser)
     args = parser.parse_args()
     for name in ("veldrun", "floor", "data", "results"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -230,6 +233,12 @@ def main():
     figures += page_section(bench, args, out)
     out.append("Figures")
     out += ["  [%s] %s" % ("met" if ok else "MISSED", text) for ok, text in figures]
+    if args.probe and os.access(args.probe, os.X_OK) and args.probe_floor:
+        # The probe's own figures, each comparison interleaved in one run; also kept on their own.
+        lines, _ = probe_figures.Figures(args).run(args.section or probe_figures.SECTIONS)
+        out += [""] + lines
+        with open(os.path.join(args.results, "probe_figures.txt"), "w") as f:
+            f.write("\n".join(out[:2] + [""] + lines) + "\n")
 
     text = "\n".join(out) + "\n"
     with open(os.path.join(args.results, "table.txt"), "w") as f:

@@ -1,14 +1,18 @@
 // The TEXTMAP reader's speed: writes a TEXTMAP of a given size laid out as map editors write
-// them, or reads one with the reader and reports megabytes per second.
+// them (alone, or as the TEXTMAP of a one-map WAD), or reads one with the reader and reports
+// megabytes per second.
 //   bench_udmf generate MEGABYTES FILE
-//   bench_udmf read FILE [PASSES]
+//   bench_udmf wad MEGABYTES FILE
+//   bench_udmf read FILE|WAD [PASSES]
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "udmf/UdmfReader.h"
 
@@ -64,9 +68,8 @@ void appendRoom(std::string& out, std::uint64_t room) {
            "single = true;\ncoop = true;\ndm = true;\n}\n\n";
 }
 
-int generate(std::uint64_t megabytes, const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return 1;
+// Writes about megabytes * 10^6 bytes of TEXTMAP to file; returns the bytes written.
+std::uint64_t writeTextmap(std::uint64_t megabytes, std::FILE* file) {
   const std::uint64_t size = megabytes * 1000 * 1000;
   std::string chunk = "// generated for the reader's benchmark\nnamespace = \"zdoom\";\n\n";
   std::uint64_t written = 0;
@@ -77,20 +80,68 @@ int generate(std::uint64_t megabytes, const char* path) {
       chunk.clear();
     }
   }
-  written += std::fwrite(chunk.data(), 1, chunk.size(), file);
+  return written + std::fwrite(chunk.data(), 1, chunk.size(), file);
+}
+
+int generate(std::uint64_t megabytes, const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return 1;
+  writeTextmap(megabytes, file);
   return std::fclose(file) == 0 ? 0 : 1;
+}
+
+void putLittle32(unsigned char* at, std::uint64_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// A PWAD of one UDMF map: MAP01, its TEXTMAP right after the header, ENDMAP, the directory last.
+int generateWad(std::uint64_t megabytes, const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return 1;
+  unsigned char header[12] = {'P', 'W', 'A', 'D'};
+  bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+  const std::uint64_t textmap = writeTextmap(megabytes, file);
+  unsigned char directory[3][16] = {};
+  const char* names[3] = {"MAP01", "TEXTMAP", "ENDMAP"};
+  for (int i = 0; i < 3; ++i) std::memcpy(directory[i] + 8, names[i], std::strlen(names[i]));
+  putLittle32(directory[1], 12);
+  putLittle32(directory[1] + 4, textmap);
+  ok = ok && std::fwrite(directory, 1, sizeof directory, file) == sizeof directory;
+  putLittle32(header + 4, 3);
+  putLittle32(header + 8, 12 + textmap);
+  ok = ok && std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, file) == sizeof header;
+  return std::fclose(file) == 0 && ok ? 0 : 1;
+}
+
+// Where the TEXTMAP is: a WAD's TEXTMAP lump, else the whole file.
+std::pair<std::uint64_t, std::uint64_t> textmapOf(const char* path, std::uint64_t fileSize) {
+  std::FILE* file = std::fopen(path, "rb");
+  unsigned char header[12] = {};
+  std::pair<std::uint64_t, std::uint64_t> whole{0, fileSize};
+  if (file == nullptr) return whole;
+  if (std::fread(header, 1, sizeof header, file) == sizeof header && std::memcmp(header + 1, "WAD", 3) == 0) {
+    const auto little32 = [](const unsigned char* b) {
+      return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 | std::uint64_t{b[3]} << 24;
+    };
+    unsigned char entry[16];
+    std::fseek(file, static_cast<long>(little32(header + 8)), SEEK_SET);
+    for (std::uint64_t i = 0; i < little32(header + 4) && std::fread(entry, 1, sizeof entry, file) == sizeof entry; ++i)
+      if (std::memcmp(entry + 8, "TEXTMAP", 8) == 0) whole = {little32(entry), little32(entry + 4)};
+  }
+  std::fclose(file);
+  return whole;
 }
 
 int read(const char* path, int passes) {
   struct stat status {};
   const auto file = veldrun::platform::openForReading(path);
   if (file == nullptr || ::stat(path, &status) != 0) return 1;
-  const auto size = static_cast<std::uint64_t>(status.st_size);
+  const auto [offset, size] = textmapOf(path, static_cast<std::uint64_t>(status.st_size));
   double best = 0;
   for (int pass = 0; pass < passes; ++pass) {
     CountingHandler handler;
     const auto start = std::chrono::steady_clock::now();
-    veldrun::udmf::readTextmap(*file, 0, size, handler);
+    veldrun::udmf::readTextmap(*file, offset, size, handler);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     const double rate = static_cast<double>(size) / 1e6 / seconds.count();
     if (rate > best) best = rate;
@@ -108,7 +159,8 @@ int read(const char* path, int passes) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "generate" && argc == 4) return generate(std::strtoull(argv[2], nullptr, 10), argv[3]);
+  if (command == "wad" && argc == 4) return generateWad(std::strtoull(argv[2], nullptr, 10), argv[3]);
   if (command == "read" && (argc == 3 || argc == 4)) return read(argv[2], argc == 4 ? std::atoi(argv[3]) : 3);
-  std::fprintf(stderr, "usage: bench_udmf generate MEGABYTES FILE | bench_udmf read FILE [PASSES]\n");
+  std::fprintf(stderr, "usage: bench_udmf generate|wad MEGABYTES FILE | bench_udmf read FILE|WAD [PASSES]\n");
   return 2;
 }

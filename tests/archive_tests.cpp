@@ -490,6 +490,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemberProblem,
                                                       "no local header at offset 1"}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// --- One inflater per archive, reused from member to member ---
+
+// What a member reads as: its bytes or its warning.
+std::string outcome(const MemberRead& read) { return read.ok() ? "bytes:" + read.bytes : "warning:" + read.warning; }
+
+// Whatever way a member's stream ended (past its declared size with input left over,
+// broken, cut short, damaged), every member read after it from the same archive reads as
+// it does from the archive opened afresh.
+TEST(InflaterReuse, EveryMemberReadsAsFromAFreshArchiveWhateverWasReadBefore) {
+  // Larger than the reading buffers on both sides, so that it ends with them and the window full.
+  std::string large = sampleContent(20000, "large");
+  std::uint32_t noise = 12345;
+  for (int i = 0; i < 80000; ++i) large += static_cast<char>((noise = noise * 1103515245u + 12345u) >> 24);
+  auto bomb = truthfulDeflated("bomb.wad", std::string(4 * oneMiB, 'x'));
+  bomb.uncompressedSize = 1000;
+  auto junk = truthfulDeflated("junk.wad", "PWAD");
+  junk.data = std::string(8, '\xFF');
+  junk.compressedSize = 8;
+  auto cut = truthfulDeflated("cut.wad", sampleContent(2000, "cut"));
+  cut.compressedSize /= 2;
+  auto damaged = truthfulDeflated("crc.wad", sampleContent(50, "crc"));
+  damaged.crc32 ^= 1;
+  const std::string bytes = ZipBuilder()
+                                .deflated("large.wad", large)
+                                .add(bomb)
+                                .deflated("small.txt", "a small member")
+                                .add(junk)
+                                .add(cut)
+                                .stored("stored.txt", "a stored member")
+                                .add(damaged)
+                                .deflated("empty.txt", "")
+                                .build();
+  platform::MemoryFile file(bytes);
+  const ZipArchive zip = openOrFail(file, bytes.size());
+  const std::vector<ZipMember>& members = zip.members();
+  ASSERT_EQ(members.size(), 8u);
+
+  std::vector<std::string> fresh;
+  for (const ZipMember& member : members)
+    fresh.push_back(outcome(openOrFail(file, bytes.size()).read(member, 8 * oneMiB)));
+  const std::vector<std::string> expected = {"bytes:" + large,
+                                             "warning:member 'bomb.wad': it inflates past its declared size",
+                                             "bytes:a small member",
+                                             "warning:member 'junk.wad': its deflate data is broken",
+                                             "warning:member 'cut.wad': its deflate data ends before",
+                                             "bytes:a stored member",
+                                             "warning:member 'crc.wad': its CRC-32 does not match",
+                                             "bytes:"};
+  for (std::size_t i = 0; i < members.size(); ++i)
+    EXPECT_EQ(fresh[i].rfind(expected[i], 0), 0u) << members[i].name << ": " << fresh[i].substr(0, 200);
+
+  for (std::size_t before = 0; before < members.size(); ++before)
+    for (std::size_t after = 0; after < members.size(); ++after) {
+      zip.read(members[before], 8 * oneMiB);
+      EXPECT_EQ(outcome(zip.read(members[after], 8 * oneMiB)), fresh[after])
+          << members[after].name << " after " << members[before].name;
+    }
+}
+
 // 100,000 members without Zip64: the end record's count says 34,464. The central
 // directory's size and offset say where all of them are.
 TEST(EndRecordSearch, ReadsEveryMemberPastACountThatWrapped) {

@@ -31,11 +31,11 @@ bool isResourceFork(std::string_view lowerPath) {
 // The folder GZDoom strips from every sorted lower-cased name: the first name's folder, or
 // its top folder when a later name lies outside the first; none when a name stands at the
 // root or no definition lump is found under it.
-std::string commonFolder(const std::vector<std::string>& sortedLowerPaths) {
-  std::string folder, top;
+std::string commonFolder(const std::vector<std::string_view>& sortedLowerPaths) {
+  std::string_view folder, top;
   bool definitionFound = false;
   for (std::size_t i = 0; i < sortedLowerPaths.size(); ++i) {
-    const std::string& path = sortedLowerPaths[i];
+    const std::string_view path = sortedLowerPaths[i];
     if (startsWith(path, "filter/")) return {};
     if (i == 0) {
       if (path.find('/') == std::string::npos) return {};
@@ -46,10 +46,12 @@ std::string commonFolder(const std::vector<std::string>& sortedLowerPaths) {
       folder = top;
       if (!startsWith(path, folder)) return {};
     }
+    if (definitionFound) continue;  // every later name is still checked against the folder
+    const std::string_view underFolder = path.substr(folder.size());
     for (const std::string_view prefix : definitionPrefixes)
-      if (startsWith(path, folder + std::string(prefix)) || endsWith(path, prefix)) definitionFound = true;
+      if (startsWith(underFolder, prefix) || endsWith(path, prefix)) definitionFound = true;
   }
-  return definitionFound ? folder : std::string();
+  return definitionFound ? std::string(folder) : std::string();
 }
 
 bool hasExtension(std::string_view lowerPath, std::string_view extension) {
@@ -64,7 +66,7 @@ MemberRole roleOf(std::string_view lowerPath, const LayoutRules& rules) {
   const std::size_t wad = lowerPath.find(".wad");
   if (wad != std::string_view::npos && wad + 4 == lowerPath.size() && !split.stem.empty()) {
     if (atRoot) return MemberRole::EmbeddedWad;
-    if (lowerPath == asciiLowerCased(rules.archiveStem) + "/" + std::string(lowerPath.substr(lowerPath.rfind('/') + 1)))
+    if (equalsIgnoringAsciiCase(lowerPath.substr(0, lowerPath.rfind('/')), rules.archiveStem))
       return MemberRole::EmbeddedWad;
     if (split.folder == "maps") return MemberRole::MapWad;
     return MemberRole::NotLoaded;
@@ -101,9 +103,9 @@ ArchiveLayout layOutArchive(const std::vector<ZipMember>& members, const LayoutR
     named.push_back({i, std::move(path), std::move(lower)});
   }
   std::stable_sort(named.begin(), named.end(), [](const Named& a, const Named& b) { return a.lower < b.lower; });
-  std::vector<std::string> lowers;
+  std::vector<std::string_view> lowers;
   lowers.reserve(named.size());
-  for (const Named& member : named) lowers.push_back(member.lower);
+  for (const Named& member : named) lowers.emplace_back(member.lower);
 
   ArchiveLayout layout;
   layout.strippedFolder = commonFolder(lowers);

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "archive/MemberInflater.h"
 #include "common/MemoryBudget.h"
 #include "platform/Platform.h"
 
@@ -68,7 +69,8 @@ class ZipArchive {
   // Reads one member into memory, refusing any whose size is above bound bytes; inflating
   // streams through a fixed buffer and stops where the output would pass the declared size.
   // The CRC-32 is checked. Its size is taken from the shared memory budget first: the read
-  // waits while other threads hold the budget.
+  // waits while other threads hold the budget. The members of one archive are inflated
+  // through one inflater, so one thread at a time reads them.
   MemberRead read(const ZipMember& member, std::uint64_t bound) const;
 
  private:
@@ -80,6 +82,7 @@ class ZipArchive {
   std::uint64_t fileSize_;
   std::vector<ZipMember> members_;
   std::vector<std::string> warnings_;
+  mutable detail::InflaterHandle inflater_;  // made on the first member inflated, kept for the others
 };
 
 }  // namespace veldrun::archive

@@ -132,8 +132,10 @@ std::variant<Entries, std::string> readEntries(platform::ReadableFile& file, con
            " entries, more than a central directory of " + std::to_string(where.size) + " bytes can hold";
   Entries read;
   std::vector<ZipMember>& members = read.members;
-  // Reserved for the claim only up to a modest count: the list grows with entries actually read.
-  members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(where.entryCount, 4096)));
+  // Reserved for the claim up to the count a plain end record can state (a few MiB at most):
+  // an archive of thousands of members then holds its list once, not its last two sizes
+  // while the list grows; past that the list grows with the entries actually read.
+  members.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(where.entryCount, 65535)));
   RangeReader reader(file, where.offset, where.offset + where.size);
   std::vector<unsigned char> extra;
   for (std::uint64_t index = 0; index < where.entryCount || reader.remaining() >= centralEntrySize; ++index) {

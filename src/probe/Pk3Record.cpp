@@ -67,10 +67,11 @@ archive::MemberRead readMember(const archive::ZipArchive& zip, const archive::Zi
                 std::to_string(member.compressedSize) + ", more than " + std::to_string(bombRatio) +
                 " times its compressed size; it is not inflated"};
   archive::MemberRead read = zip.read(member, bound);
+  if (read.ok()) return read;
   // The reader names the member as stored; a member of an archive inside another is named
   // with the archive it is in.
   const std::string readerPrefix = "member " + quotedName(member.name);
-  if (!read.ok() && read.warning.starts_with(readerPrefix))
+  if (read.warning.starts_with(readerPrefix))
     read.warning = "member " + quoted(shownName) + read.warning.substr(readerPrefix.size());
   return read;
 }
