@@ -1,11 +1,13 @@
 // libFuzzer target: the TEXTMAP reader on fuzzed bytes, read twice, through a buffer of 1 to 16
 // bytes and through the real one: both reads must make the same calls, and the calls must keep
 // the reader's promises (blocks paired, keys lower-cased, one-line messages, at most one a byte).
+// Then twice more for a handler that chooses some keys: the same calls less the unchosen keys.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/MemoryFile.h"
 #include "support/UdmfRecorder.h"
@@ -106,5 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   veldrun::udmf::TextmapSource source(file, 0, lumpSize, smallBuffer);
   veldrun::udmf::parseTextmap(source, pieces);
   require(pieces.calls == whole.record.calls);
+
+  // A handler that reads only some keys hears the same, less the others, through either buffer.
+  const std::vector<std::string> chosen = veldrun::test::chosenCalls(whole.record.calls);
+  veldrun::test::ChoosingUdmfRecorder choosing;
+  veldrun::udmf::readTextmap(file, 0, lumpSize, choosing);
+  require(choosing.record.calls == chosen);
+  veldrun::test::ChoosingUdmfRecorder choosingPieces;
+  veldrun::udmf::TextmapSource smallSource(file, 0, lumpSize, smallBuffer);
+  veldrun::udmf::parseTextmap(smallSource, choosingPieces);
+  require(choosingPieces.record.calls == chosen);
   return 0;
 }

@@ -1544,6 +1544,83 @@ TEST(UdmfMaps, ErrorsNeverEndTheReadingAndUnknownKeysAreNoError) {
   }
 }
 
+// Hands the handler inside every key of every block, whatever it chooses.
+class EveryKey final : public udmf::Handler {
+ public:
+  explicit EveryKey(udmf::Handler& inner) : inner_(inner) {}
+  void globalAssignment(std::string_view key, const udmf::Value& value) override {
+    inner_.globalAssignment(key, value);
+  }
+  void beginBlock(std::string_view type) override { inner_.beginBlock(type); }
+  void blockAssignment(std::string_view key, const udmf::Value& value) override { inner_.blockAssignment(key, value); }
+  void endBlock() override { inner_.endBlock(); }
+  void syntaxError(const std::string& message) override { inner_.syntaxError(message); }
+  bool listsSyntaxErrors() const override { return inner_.listsSyntaxErrors(); }
+
+ private:
+  udmf::Handler& inner_;
+};
+
+// The keys the map handler chooses are all the keys it reads: with every key of the base UDMF
+// namespaces and ZDoom's set, in upper case too, it finds what it finds when it hears them all.
+TEST(UdmfMaps, TheMapHandlerChoosesEveryKeyItReads) {
+  std::string textmap;
+  for (const char* space : {"doom", "zdoom"}) {
+    textmap = "namespace = \"" + std::string(space) + "\";\n";
+    for (const int type : {1, 2, 3004, 3001, 9001, 2014, 5, 888, 16}) {
+      textmap += "thing { id = 3; x = " + std::to_string(type % 97) +
+                 ".5; y = -8; height = 4; angle = 90; type = " + std::to_string(type) +
+                 "; skill1 = true; SKILL2 = true; skill3 = true; skill4 = false; Skill5 = true; ambush = true; "
+                 "single = true; dm = true; coop = " +
+                 std::string(type % 2 ? "true" : "false") + "; friend = " + (type == 888 ? "true" : "false") +
+                 "; dormant = true; class1 = true; standing = true; special = 243; arg0 = 1; comment = \"}\"; }\n";
+    }
+    textmap +=
+        "vertex { x = -64.25; y = 96; zfloor = 3; }\nvertex { X = 128; Y = -32.5; }\n"
+        "linedef { id = 1; v1 = 0; v2 = 1; blocking = true; twosided = true; secret = true; dontdraw = true; "
+        "special = 11; arg0 = 74; sidefront = 0; sideback = 1; playercross = true; repeatspecial = true; }\n"
+        "linedef { v1 = 1; v2 = 0; SPECIAL = 242; sidefront = 1; }\n"
+        "sidedef { offsetx = 1; offsety = 2; texturetop = \"A\"; texturebottom = \"B\"; texturemiddle = \"C\"; "
+        "sector = 1; }\nsidedef { sector = 0; }\n"
+        "sector { heightfloor = 8; heightceiling = 128; texturefloor = \"F\"; textureceiling = \"G\"; "
+        "lightlevel = 160; special = 1024; id = 2; secret = true; }\nsector { special = 9; Secret = false; }\n"
+        "sector { special = 75; }\n";
+    const auto factsOf = [&](bool everyKey) {
+      MapTally tally(udmfMap());
+      UdmfMapHandler handler(tally);
+      EveryKey wrapped(handler);
+      platform::MemoryFile file(textmap);
+      udmf::readTextmap(file, 0, textmap.size(), everyKey ? static_cast<udmf::Handler&>(wrapped) : handler);
+      handler.finish();
+      return tally.finish();
+    };
+    const MapFacts chosen = factsOf(false);
+    const MapFacts all = factsOf(true);
+    SCOPED_TRACE(space);
+    EXPECT_EQ(chosen.play, all.play);
+    EXPECT_EQ(chosen.starts.player, all.starts.player);
+    EXPECT_EQ(chosen.starts.deathmatch, all.starts.deathmatch);
+    EXPECT_EQ(chosen.geometry.vertices, all.geometry.vertices);
+    EXPECT_EQ(chosen.geometry.linedefs, all.geometry.linedefs);
+    EXPECT_EQ(chosen.geometry.sidedefs, all.geometry.sidedefs);
+    EXPECT_EQ(chosen.geometry.sectors, all.geometry.sectors);
+    ASSERT_TRUE(chosen.geometry.bounds && all.geometry.bounds);
+    EXPECT_EQ(chosen.geometry.bounds->minX, all.geometry.bounds->minX);
+    EXPECT_EQ(chosen.geometry.bounds->maxY, all.geometry.bounds->maxY);
+    EXPECT_EQ(chosen.secrets, all.secrets);
+    EXPECT_EQ(chosen.exit, all.exit);
+    EXPECT_EQ(chosen.exitEvidence, all.exitEvidence);
+    EXPECT_EQ(chosen.compat.level, all.compat.level);
+    EXPECT_EQ(chosen.compat.evidence, all.compat.evidence);
+    EXPECT_EQ(chosen.warnings, all.warnings);
+    // Not a comparison of two empty maps: the keys were read.
+    EXPECT_GT(all.play[0][2][0], 0u);
+    EXPECT_EQ(all.geometry.bounds->minX, -64.25);
+    EXPECT_GT(all.secrets, 0u);
+    EXPECT_EQ(all.exit, true);
+  }
+}
+
 // ---- the games' thing tables and a mod's actors ------------------------------------------
 
 TEST(GameCatalogues, TablesAreInAscendingOrderOfTypeEachTypeOnce) {

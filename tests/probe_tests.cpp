@@ -20,6 +20,8 @@
 #include "probe/FileRecord.h"
 #include "probe/JsonWriters.h"
 #include "probe/OutputFormat.h"
+#include "probe/RecordMembers.h"
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 #include "probe_app/OrderedOutput.h"
 #include "support/HostileWads.h"
@@ -117,7 +119,7 @@ void writeSample(RecordWriter& writer) {
   writer.beginObject();
   writer.key("a");
   writer.string("x\x1b");
-  writer.unsignedMember("b", 70000);
+  probe::writeUnsigned(writer, "b", 70000);
   writer.key("c");
   writer.signedInteger(-5);
   writer.key("d");
@@ -129,10 +131,10 @@ void writeSample(RecordWriter& writer) {
   writer.string("\x7f\xc3\xa9\"\x1b");
   writer.key("f");
   writer.beginObject();
-  writer.unsignedMember("g", 0);
-  writer.unsignedMember("h", 18446744073709551615u);
+  probe::writeUnsigned(writer, "g", 0);
+  probe::writeUnsigned(writer, "h", 18446744073709551615u);
   writer.endObject();
-  writer.unsignedMember("i", 9);
+  probe::writeUnsigned(writer, "i", 9);
   static constexpr std::array<std::string_view, 2> names = {"m", "n"};
   static constexpr std::array<std::uint64_t, 2> values = {4, 18446744073709551615u};
   writer.key("j");
@@ -143,7 +145,7 @@ void writeSample(RecordWriter& writer) {
   writer.unsignedObject({}, {});
   writer.unsignedObject(names, values);
   writer.endArray();
-  writer.unsignedMember("l", 1);
+  probe::writeUnsigned(writer, "l", 1);
   writer.endObject();
   writer.endRecord();
 }
@@ -202,6 +204,25 @@ TEST(JsonWriters, AnObjectDifferingInItsLastMemberIsWrittenAnew) {
   EXPECT_TRUE(*indented.records[0] == record);
 }
 
+// The scopes end what they began in the reverse order, on every way out of a block but an
+// exception, which abandons the record: nothing more is written to it.
+TEST(RecordScopes, EndWhatTheyBeganUnlessTheBlockIsLeftByAnException) {
+  StringSink sink;
+  const auto writer = probe::makeJsonLinesWriter(sink);
+  const auto write = [&](bool fail) {
+    const probe::RecordScope record(*writer);
+    const probe::ArrayScope list(*writer, "a");
+    const probe::ObjectScope element(*writer);
+    probe::writeUnsigned(*writer, "b", 1);
+    if (fail) throw std::runtime_error("abandoned");
+  };
+  write(false);
+  EXPECT_EQ(sink.text, "{\"a\":[{\"b\":1}]}\n");
+  sink.text.clear();
+  EXPECT_THROW(write(true), std::runtime_error);
+  EXPECT_EQ(sink.text, "");  // the record never ended, so it never went out
+}
+
 TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
   StringSink sink;
   for (const bool first : {true, false}) {
@@ -209,7 +230,7 @@ TEST(JsonWriters, JsonArrayIndentsItsRecordsByTwoSpaces) {
     writer->beginRecord();
     writer->beginObject();
     if (first) {
-      writer->unsignedMember("a", 1);
+      probe::writeUnsigned(*writer, "a", 1);
     } else {
       writer->key("b");
       writer->beginArray();
@@ -400,6 +421,33 @@ TEST(CsvWriter, TheRowsErrorKindIsTheRecordsWhereACutAndALumpPastTheEndMeet) {
       EXPECT_EQ(named(rows[i])["level"], c.levels[i]) << c.what;
       EXPECT_EQ(named(rows[i])["error"], c.kind) << c.what;
     }
+  }
+}
+
+// A read that fails inside the file's bounds is seen only when the map is read, after the
+// rows before it: they carry the kind the record ends with all the same.
+TEST(CsvWriter, EveryRowCarriesTheKindOfAReadThatFailsInsideTheFile) {
+  const std::string wad =
+      WadBuilder().level("MAP01", {{1, 7}}).lump("MAP02").lump("LINEDEFS").entry("THINGS", 0x1000, 20).build();
+  // The file's size says the lump lies inside it; its bytes end before the lump.
+  const std::map<std::string, std::string> files = {{"short.wad", wad}};
+  probe::ProbeFiles shortFile = memoryFiles(files);
+  shortFile.status = [](const std::string&) { return platform::PathStatus{platform::PathKind::File, 0x2000, {}}; };
+  for (const probe::OutputFormat format : {probe::OutputFormat::JsonLines, probe::OutputFormat::Csv}) {
+    StringSink sink;
+    const auto error = probe::writeFileRecord("short.wad", {}, shortFile, *probe::makeRecordWriter(format, sink, true));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, probe::ErrorKind::Unreadable);
+    if (format == probe::OutputFormat::JsonLines) {
+      EXPECT_NE(sink.text.find("\"error\":{\"kind\":\"unreadable\""), std::string::npos) << sink.text;
+      continue;
+    }
+    const auto rows = csvRows(sink.text);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(named(rows[0])["level"], "MAP01");
+    EXPECT_EQ(named(rows[0])["error"], "unreadable");
+    EXPECT_EQ(named(rows[1])["level"], "MAP02");
+    EXPECT_EQ(named(rows[1])["error"], "unreadable");
   }
 }
 

@@ -144,6 +144,51 @@ const Case cases[] = {
     {"NumbersAsKeys",
      "1 = true; thing { 2 = 0x10; x = 1; }",
      {"global 1 = k:true (true)", "begin thing", "key 2 = i:16", "key x = i:1", "end"}},
+    // A block's header after another block, its type on a later line than the '}' before it.
+    {"AnUnclosedBlockAfterAnother",
+     "vertex { x = 1; }\n// c\n/* d\n */ Thing\n{ x = 2;\n",
+     {"begin vertex", "key x = i:1", "end", "begin thing", "key x = i:2",
+      "error TEXTMAP line 4: the 'thing' block opened here has no closing '}'", "end"}},
+    // Marks inside strings and comments are no marks: a reader that looked for the next ';' or
+    // '}' without minding them would end the assignment or the block early.
+    {"MarksInsideStringsAndComments",
+     "sidedef { comment = \"a } b ; c \\\" d\"; texturemiddle = \"X\"; }\n"
+     "thing { /* } ; */ x = 1; // } ;\n y = 2; }\nlights { text = \"{ inner }\"; }\n@",
+     {"begin sidedef", R"(key comment = s:a } b ; c " d)", "key texturemiddle = s:X", "end", "begin thing",
+      "key x = i:1", "key y = i:2", "end", "begin lights", "key text = s:{ inner }", "end",
+      "error TEXTMAP line 5: unexpected character '@'"}},
+    // Values of every form inside a block, each one well formed or not, and line ends counted
+    // through strings and comments of several lines.
+    {"ValuesInsideABlock",
+     "thing {\nangle = 1.2.3;\nangle = 0x;\nangle = 09;\nA = 017; b = 0x1F; c = 1e3; d = -.5; e = 5.;\n"
+     "f = \"one\ntwo\"; /* three\nfour */ g = TRUE;\nh = 5abc;\ni = 1 2;\nj = 123456789012345678;"
+     " k = 1234567890123456789;\nl = 12345678901234567.5; m = 0; n = -0; o = 0.0; p = 00; q = +7;\n"
+     "r = \"\"; s = \"a\\\\b\";\n@ }",
+     {"begin thing",
+      "error TEXTMAP line 2: bad number '1.2.3': not a number",
+      "error TEXTMAP line 3: bad number '0x': no digits",
+      "error TEXTMAP line 4: bad number '09': a digit that is not octal",
+      "key a = i:15",
+      "key b = i:31",
+      "key c = f:1000",
+      "key d = f:-0.5",
+      "key e = f:5",
+      "key f = s:one\ntwo",
+      "key g = k:TRUE (true)",
+      "error TEXTMAP line 9: bad number '5abc': a character that is not a digit",
+      "error TEXTMAP line 10: expected ';' after the value of 'i', found the number 2",
+      "key j = i:123456789012345678",
+      "key k = i:1234567890123456789",
+      "key l = f:12345678901234568",
+      "key m = i:0",
+      "key n = i:0",
+      "key o = f:0",
+      "key p = i:0",
+      "key q = i:7",
+      "key r = s:",
+      R"(key s = s:a\b)",
+      "error TEXTMAP line 14: unexpected character '@'",
+      "end"}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -156,6 +201,19 @@ TEST_P(Textmaps, GiveTheseCallsWithTheRealBuffer) { EXPECT_EQ(read(GetParam().te
 TEST_P(Textmaps, GiveTheSameCallsWithAnyBufferSize) {
   for (const std::size_t size : {1, 2, 3, 4, 5, 7, 11})
     EXPECT_EQ(readWithBuffer(GetParam().textmap, size), GetParam().calls) << "buffer of " << size << " bytes";
+}
+
+// The keys nobody chose are checked, not read: the same errors on the same lines, and nothing
+// else missing, whatever the buffer's size.
+TEST_P(Textmaps, AHandlerChoosingKeysHearsTheSameLessTheUnchosen) {
+  const Calls expected = test::chosenCalls(GetParam().calls);
+  for (const std::size_t size : {1, 2, 3, 5, 11, 64, 4096}) {
+    platform::MemoryFile file(GetParam().textmap);
+    udmf::TextmapSource source(file, 0, GetParam().textmap.size(), size);
+    test::ChoosingUdmfRecorder recorder;
+    udmf::parseTextmap(source, recorder);
+    EXPECT_EQ(recorder.record.calls, expected) << "buffer of " << size << " bytes";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Udmf, Textmaps, testing::ValuesIn(cases),

@@ -69,6 +69,22 @@ class UdmfDrawingHandler final : public udmf::Handler {
     special_ = 0;
     secret_ = false;
   }
+  udmf::KeyChoice keysOf(std::string_view type) const override {
+    // What each pass reads of each block: the first all but the lines, the second only them.
+    static constexpr std::string_view thingKeys[] = {"x",      "y",      "type",   "skill1", "skill2", "skill3",
+                                                     "skill4", "skill5", "single", "coop",   "dm",     "friend"};
+    static constexpr std::string_view vertexKeys[] = {"x", "y"};
+    static constexpr std::string_view sideKeys[] = {"sector"};
+    static constexpr std::string_view sectorKeys[] = {"special", "secret"};
+    static constexpr std::string_view lineKeys[] = {"v1", "v2", "sidefront", "sideback", "twosided", "special"};
+    static constexpr udmf::KeyChoice noKeys = udmf::KeyChoice::only({});
+    if (pass_ == Pass::Lines) return type == "linedef" ? udmf::KeyChoice::only(lineKeys) : noKeys;
+    if (type == "thing") return udmf::KeyChoice::only(thingKeys);
+    if (type == "vertex") return udmf::KeyChoice::only(vertexKeys);
+    if (type == "sidedef") return udmf::KeyChoice::only(sideKeys);
+    if (type == "sector") return udmf::KeyChoice::only(sectorKeys);
+    return noKeys;
+  }
   void blockAssignment(std::string_view key, const udmf::Value& value) override {
     if (key == "x")
       x_ = udmfNumber(value);

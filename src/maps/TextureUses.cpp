@@ -50,6 +50,16 @@ class TextureKeys final : public udmf::Handler {
     else if (block_ == Block::Sector && (key == "texturefloor" || key == "textureceiling"))
       count(uses_.flats, value.text);
   }
+  udmf::KeyChoice keysOf(std::string_view) const override {
+    static constexpr std::string_view sideKeys[] = {"texturetop", "texturebottom", "texturemiddle"};
+    static constexpr std::string_view sectorKeys[] = {"texturefloor", "textureceiling"};
+    static constexpr udmf::KeyChoice sideChoice = udmf::KeyChoice::only(sideKeys);
+    static constexpr udmf::KeyChoice sectorChoice = udmf::KeyChoice::only(sectorKeys);
+    static constexpr udmf::KeyChoice noKeys = udmf::KeyChoice::only({});
+    if (block_ == Block::Sidedef) return sideChoice;
+    if (block_ == Block::Sector) return sectorChoice;
+    return noKeys;
+  }
   void endBlock() override { block_ = Block::Other; }
   void syntaxError(const std::string&) override {}
 

@@ -71,6 +71,30 @@ void UdmfMapHandler::beginBlock(std::string_view type) {
     block_ = Block::Other;
 }
 
+namespace {
+// What blockAssignment reads of each block; a sidedef is only counted.
+constexpr std::string_view thingKeys[] = {"special", "type",   "skill1", "skill2", "skill3", "skill4",
+                                          "skill5",  "single", "coop",   "dm",     "friend"};
+constexpr std::string_view specialKeys[] = {"special", "secret"};
+constexpr std::string_view vertexKeys[] = {"x", "y"};
+constexpr udmf::KeyChoice thingChoice = udmf::KeyChoice::only(thingKeys);
+constexpr udmf::KeyChoice specialChoice = udmf::KeyChoice::only(specialKeys);
+constexpr udmf::KeyChoice vertexChoice = udmf::KeyChoice::only(vertexKeys);
+constexpr udmf::KeyChoice noKeys = udmf::KeyChoice::only({});
+}  // namespace
+
+udmf::KeyChoice UdmfMapHandler::keysOf(std::string_view) const {
+  switch (block_) {
+    case Block::Thing: return thingChoice;
+    case Block::Linedef:
+    case Block::Sector: return specialChoice;
+    case Block::Vertex: return vertexChoice;
+    case Block::Sidedef:
+    case Block::Other: break;
+  }
+  return noKeys;
+}
+
 void UdmfMapHandler::blockAssignment(std::string_view key, const udmf::Value& value) {
   switch (block_) {
     case Block::Thing:

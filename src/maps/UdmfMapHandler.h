@@ -15,6 +15,7 @@ class UdmfMapHandler final : public udmf::Handler {
 
   void globalAssignment(std::string_view key, const udmf::Value& value) override;
   void beginBlock(std::string_view type) override;
+  udmf::KeyChoice keysOf(std::string_view type) const override;
   void blockAssignment(std::string_view key, const udmf::Value& value) override;
   void endBlock() override;
   void syntaxError(const std::string& message) override;

@@ -1,226 +1,172 @@
-// Flattening the record's events into CSV rows: each value is placed by its member path,
-// and a row is written when its level object ends.
+// The CSV rows of a record: a level's row is laid out from the table of the level's columns,
+// and the file's own columns are taken from the record's members as they pass.
 #include "probe/CsvWriter.h"
 
 #include <charconv>
 #include <iterator>
-#include <map>
-#include <optional>
 #include <vector>
 
+#include "common/ControlCharacters.h"
+#include "probe/LevelMembers.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
 
 namespace {
 
-constexpr const char* thingColumns[] = {"skill_1_2", "skill_3", "skill_4_5", "multiplayer"};
-constexpr const char* thingCategories[] = {"bosses", "monsters", "keys", "bonus", "weapons", "ammo", "misc", "total"};
-constexpr int skillCount = 5;
+// A record's rows go out in blocks of about this size.
+constexpr std::size_t flushSize = std::size_t{64} * 1024;
 
-// Each column and the member path it is read from: file members from the record, level
-// members from the level object ("#" is an array element, "#N" the element N counted from 1).
-struct ColumnTable {
-  std::vector<std::string> names;
-  std::map<std::string, std::size_t> fileMembers, levelMembers;
-  std::size_t unknownColumn = 0, errorColumn = 0, compatFileColumn = 0;
-  std::size_t missingTexturesColumn = 0, missingFlatsColumn = 0;  // how many names each array holds
-
-  ColumnTable() {
-    const auto add = [&](std::map<std::string, std::size_t>& members, const std::string& name,
-                         const std::string& path) {
-      members[path] = names.size();
-      names.push_back(name);
-    };
-    add(fileMembers, "path", "path");
-    add(fileMembers, "type", "type");
-    add(levelMembers, "level", "name");
-    add(levelMembers, "format", "format");
-    add(levelMembers, "title", "title");
-    for (const char* mode : {"single", "deathmatch", "coop"}) add(levelMembers, mode, std::string("modes/") + mode);
-    for (const char* column : thingColumns)
-      for (const char* category : thingCategories)
-        add(levelMembers, std::string(column) + "_" + category, std::string("things/") + column + "/" + category);
-    unknownColumn = names.size();
-    names.push_back("unknown");
-    for (int skill = 1; skill <= skillCount; ++skill)
-      add(levelMembers, "monsters_s" + std::to_string(skill), "play/single/#" + std::to_string(skill) + "/monsters");
-    for (int skill = 1; skill <= skillCount; ++skill)
-      add(levelMembers, "monster_hp_s" + std::to_string(skill),
-          "play/single/#" + std::to_string(skill) + "/monster_hp");
-    for (const char* count : {"vertices", "linedefs", "sidedefs", "sectors"})
-      add(levelMembers, count, std::string("geometry/") + count);
-    add(levelMembers, "secrets", "secrets");
-    add(levelMembers, "exit", "exit");
-    add(levelMembers, "compat", "compat/level");
-    errorColumn = names.size();
-    add(fileMembers, "error", "error/kind");
-    for (const char* total : {"kills", "items"})
-      for (int skill = 1; skill <= skillCount; ++skill)
-        add(levelMembers, std::string(total) + "_s" + std::to_string(skill),
-            "play/single/#" + std::to_string(skill) + "/" + total);
-    add(levelMembers, "nodes", "nodes");
-    add(levelMembers, "checksum", "checksum");
-    missingTexturesColumn = names.size();
-    names.push_back("missing_textures");
-    missingFlatsColumn = names.size();
-    names.push_back("missing_flats");
-    compatFileColumn = names.size();
-    add(fileMembers, "compat_file", "compat/level");
-  }
-};
-
-const ColumnTable& columnTable() {
-  static const ColumnTable table;
-  return table;
+std::vector<std::string> columnNames() {
+  std::vector<std::string> names = {"path", "type"};
+  for (const LevelColumn& column : levelColumnsBeforeError()) names.push_back(column.name);
+  names.emplace_back("error");
+  for (const LevelColumn& column : levelColumnsAfterError()) names.push_back(column.name);
+  names.emplace_back("compat_file");
+  return names;
 }
 
-// A field as RFC 4180 writes it; control characters are "?" first, so only a comma or a
-// quote can make a field need its quotes.
-std::string csvField(std::string_view text) {
-  std::string clean = withoutControls(text);  // not const: returned, it is moved
-  if (clean.find_first_of(",\"") == std::string::npos) return clean;
-  std::string quoted = "\"";
-  for (const char c : clean) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+const std::vector<std::string>& columns() {
+  static const std::vector<std::string> names = columnNames();
+  return names;
+}
+
+// Appends a field as RFC 4180 writes it; control characters are "?" first, so only a comma
+// or a quote can make a field need its quotes.
+void appendField(std::string& out, std::string_view text) {
+  const std::string clean = withoutControls(text);
+  if (clean.find_first_of(",\"") == std::string::npos) {
+    out += clean;
+    return;
   }
-  return quoted + "\"";
+  out += '"';
+  for (const char c : clean) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void appendValue(std::string& out, const LevelValue& value) {
+  if (const auto* truth = std::get_if<bool>(&value)) {
+    out += *truth ? "true" : "false";
+  } else if (const auto* count = std::get_if<std::uint64_t>(&value)) {
+    char digits[20];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), *count);
+    out.append(digits, written.ptr);
+  } else if (const auto* view = std::get_if<std::string_view>(&value)) {
+    appendField(out, *view);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    appendField(out, *text);
+  }
+}
+
+// The level's fields of a span of columns, each after a comma.
+void appendLevelFields(std::string& out, std::span<const LevelColumn> columns, const LevelView* level) {
+  for (const LevelColumn& column : columns) {
+    out += ',';
+    if (level) appendValue(out, column.value(*level));
+  }
 }
 
 class CsvWriter final : public RecordWriter {
  public:
-  explicit CsvWriter(OutputSink& sink) : sink_(sink), table_(columnTable()) {}
+  explicit CsvWriter(OutputSink& sink) : sink_(sink) {}
 
   void beginRecord() override {
-    fields_.assign(table_.names.size(), std::string());
     path_.clear();
-    rows_.clear();
-    unknownSum_.reset();
+    type_.clear();
+    error_.clear();
+    compat_.clear();
+    levels_.clear();
+    levelEnds_.clear();
+    depth_ = 0;
   }
+  // The file's error and compat come after its levels: every row of the file waits for them.
   void endRecord() override {
-    if (rows_.empty()) writeRow();
-    // The file's compat comes after its levels: every row of the file waits for it.
+    if (levelEnds_.empty()) addLevelFields(nullptr);
     std::string text;
-    for (std::vector<std::string>& row : rows_) {
-      row[table_.compatFileColumn] = fields_[table_.compatFileColumn];
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i != 0) text += ',';
-        text += row[i];
-      }
+    std::size_t start = 0;
+    for (const LevelEnds& ends : levelEnds_) {
+      text += path_;
+      text += ',';
+      text += type_;
+      text.append(levels_, start, ends.beforeError - start);
+      text += ',';
+      text += error_;
+      text.append(levels_, ends.beforeError, ends.end - ends.beforeError);
+      text += ',';
+      text += compat_;
       text += "\r\n";
+      start = ends.end;
+      if (text.size() >= flushSize) {
+        sink_.write(text);
+        text.clear();
+      }
     }
-    rows_.clear();
     sink_.write(text);
+    levels_.clear();
+    levelEnds_.clear();
   }
-  void beginObject() override { enter(); }
-  void endObject() override {
-    path_.pop_back();
-    if (path_.size() == 2 && path_[0].name == "levels") {
-      writeRow();
-      clearLevelFields();
-    }
-  }
-  void beginArray() override {
-    if (inLevel() && joined(2) == "things/unknown") unknownSum_ = 0;
-    enter();
-    path_.back().isArray = true;
-  }
-  void endArray() override {
-    if (inLevel() && path_.size() == 5 && path_[2].name == "resources") {
-      const std::string& array = path_[3].name;  // the array's own step is the last
-      if (array == "missing_textures" || array == "missing_flats")
-        fields_[array == "missing_flats" ? table_.missingFlatsColumn : table_.missingTexturesColumn] =
-            std::to_string(path_.back().elements);
-    }
-    path_.pop_back();
-  }
+  void beginObject() override { ++depth_; }
+  void endObject() override { --depth_; }
+  void beginArray() override { ++depth_; }
+  void endArray() override { --depth_; }
   void key(std::string_view name) override {
-    if (!path_.empty()) path_.back().name = name;
-  }
-  void string(std::string_view utf8) override { place(csvField(utf8)); }
-  void unsignedInteger(std::uint64_t value) override {
-    if (inLevel() && unknownSum_ && joined(2).starts_with("things/unknown/") && path_.back().name == "count") {
-      *unknownSum_ += value;
-      return;
+    if (depth_ == 1) {
+      member_ = name;
+      inner_ = {};
+    } else if (depth_ == 2) {
+      inner_ = name;
     }
-    place(std::to_string(value));
   }
-  void signedInteger(std::int64_t value) override { place(std::to_string(value)); }
-  void number(double value) override {
-    char text[32];
-    const auto written = std::to_chars(std::begin(text), std::end(text), value);
-    place(std::string(text, written.ptr));
+  // The file's columns: its path and type, its error's kind and its compat's level.
+  void string(std::string_view utf8) override {
+    std::string* field = nullptr;
+    if (depth_ == 1 && member_ == "path") field = &path_;
+    if (depth_ == 1 && member_ == "type") field = &type_;
+    if (depth_ == 2 && member_ == "error" && inner_ == "kind") field = &error_;
+    if (depth_ == 2 && member_ == "compat" && inner_ == "level") field = &compat_;
+    if (!field) return;
+    field->clear();
+    appendField(*field, utf8);
   }
-  void boolean(bool value) override { place(value ? "true" : "false"); }
-  void null() override { place(""); }
-
-  bool wantsErrorKindAhead() const override { return true; }
-  void errorKindAhead(std::string_view kind) override { fields_[table_.errorColumn] = csvField(kind); }
+  void unsignedInteger(std::uint64_t) override {}
+  void signedInteger(std::int64_t) override {}
+  void number(double) override {}
+  void boolean(bool) override {}
+  void null() override {}
+  void level(const LevelView& level) override { addLevelFields(&level); }
 
  private:
-  // One open object or array: the key being written in an object, or the number of
-  // elements begun in an array.
-  struct Step {
-    std::string name;
-    bool isArray = false;
-    std::size_t elements = 0;
+  // Where a level's fields end in levels_: those before the file's error column, then all.
+  struct LevelEnds {
+    std::size_t beforeError, end;
   };
 
-  void enter() {
-    if (!path_.empty() && path_.back().isArray) ++path_.back().elements;
-    path_.push_back({});
-  }
-
-  // Inside a level object: the record, its "levels" array and the level are open.
-  bool inLevel() const { return path_.size() >= 3 && path_[0].name == "levels"; }
-
-  // The member path from step `from` on, as the column table writes it.
-  std::string joined(std::size_t from) const {
-    std::string out;
-    for (std::size_t i = from; i < path_.size(); ++i) {
-      if (!out.empty()) out += '/';
-      out += path_[i].isArray ? "#" + std::to_string(path_[i].elements) : path_[i].name;
-    }
-    return out;
-  }
-
-  void place(std::string text) {
-    if (!path_.empty() && path_.back().isArray) ++path_.back().elements;
-    const bool level = inLevel();
-    const auto& members = level ? table_.levelMembers : table_.fileMembers;
-    const auto column = members.find(joined(level ? 2 : 0));
-    if (column != members.end()) fields_[column->second] = std::move(text);
-  }
-
-  void clearLevelFields() {
-    for (const auto& [path, column] : table_.levelMembers) fields_[column].clear();
-    fields_[table_.unknownColumn].clear();
-    fields_[table_.missingTexturesColumn].clear();
-    fields_[table_.missingFlatsColumn].clear();
-    unknownSum_.reset();
-  }
-
-  void writeRow() {
-    if (unknownSum_) fields_[table_.unknownColumn] = std::to_string(*unknownSum_);
-    rows_.push_back(fields_);
+  void addLevelFields(const LevelView* level) {
+    LevelEnds& ends = levelEnds_.emplace_back();
+    appendLevelFields(levels_, levelColumnsBeforeError(), level);
+    ends.beforeError = levels_.size();
+    appendLevelFields(levels_, levelColumnsAfterError(), level);
+    ends.end = levels_.size();
   }
 
   OutputSink& sink_;
-  const ColumnTable& table_;
-  std::vector<std::string> fields_;
-  std::vector<Step> path_;
-  std::vector<std::vector<std::string>> rows_;  // the file's rows, written at the record's end
-  std::optional<std::uint64_t> unknownSum_;
+  std::string path_, type_, error_, compat_;
+  std::string levels_;  // the fields of the file's levels, each after its comma
+  std::vector<LevelEnds> levelEnds_;
+  int depth_ = 0;               // 1: in the file object
+  std::string member_, inner_;  // the key at depths 1 and 2
 };
 
 }  // namespace
 
-std::span<const std::string> csvColumns() { return columnTable().names; }
+std::span<const std::string> csvColumns() { return columns(); }
 
 std::string csvHeaderRow() {
   std::string row;
-  for (const std::string& name : columnTable().names) row += (row.empty() ? "" : ",") + name;
+  for (const std::string& name : columns()) row += (row.empty() ? "" : ",") + name;
   return row + "\r\n";
 }
 

@@ -3,32 +3,18 @@
 
 #include <utility>
 
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
 
-void writeCompat(RecordWriter& writer, CompatLevel level, const std::vector<std::string>& evidence) {
-  writer.key("compat");
-  writer.beginObject();
-  writer.key("level");
-  writer.string(compatLevelName(level));
-  writer.key("evidence");
-  writer.beginArray();
-  for (const std::string& text : evidence) writer.string(textUtf8(text));
-  writer.endArray();
-  writer.endObject();
-}
-
 void writeFileCompat(RecordWriter& writer, const FileCompat& compat) {
-  writer.key("compat");
-  writer.beginObject();
+  const ObjectScope object(writer, "compat");
   writer.key("level");
   writer.string(compatLevelName(compat.level));
   for (const auto& [key, texts] : {std::pair{"evidence", &compat.evidence}, std::pair{"extras", &compat.extras}}) {
-    writer.key(key);
-    writer.beginArray();
+    const ArrayScope list(writer, key);
     for (const std::string& text : *texts) writer.string(textUtf8(text));
-    writer.endArray();
   }
   writer.key("declared");
   if (compat.declared)
@@ -40,7 +26,6 @@ void writeFileCompat(RecordWriter& writer, const FileCompat& compat) {
     writer.signedInteger(*compat.complevel);
   else
     writer.null();
-  writer.endObject();
 }
 
 }  // namespace veldrun::probe

@@ -1,4 +1,5 @@
-// The compat member of a map or of a whole file (whose level and evidence the mod pass gathers).
+// The compat member of a whole file, whose level and evidence the mod pass gathers (a map's is
+// one of the level's members).
 #pragma once
 
 #include <optional>
@@ -9,9 +10,6 @@
 #include "probe/RecordWriter.h"
 
 namespace veldrun::probe {
-
-// "compat": {"level": ..., "evidence": [...]}, for a map or the whole file.
-void writeCompat(RecordWriter& writer, CompatLevel level, const std::vector<std::string>& evidence);
 
 // The file's compat: level, evidence, extras, declared and complevel, in that order.
 struct FileCompat {

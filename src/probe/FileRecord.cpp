@@ -18,6 +18,7 @@
 #include "probe/ModPass.h"
 #include "probe/Pk3Record.h"
 #include "probe/RecordMembers.h"
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 #include "probe/WadModPass.h"
 #include "probe/WadWalk.h"
@@ -43,47 +44,32 @@ bool directoryFits(const WadFile& wad, std::uint64_t fileSize) {
   return wad.directoryOffset <= fileSize && directorySize <= fileSize - wad.directoryOffset;
 }
 
-// What the levels pass will fail with, known from the walk before anything is written.
-std::optional<ErrorKind> predictedError(const WadFile& wad, const PassForecast& forecast, std::uint64_t fileSize) {
-  if (forecast.directoryCutShort)
-    return directoryFits(wad, fileSize) ? ErrorKind::Unreadable : ErrorKind::DirectoryOutOfRange;
-  if (forecast.outOfRange) return ErrorKind::LumpOutOfRange;
-  return std::nullopt;
-}
-
 // With --lumps: one object per entry, the directory read a second time as the levels are out.
 void writeLumps(RecordWriter& writer, WadFile& wad) {
-  writer.key("lumps");
-  writer.beginArray();
+  const ArrayScope lumps(writer, "lumps");
   for (const auto& [index, entry] : DirectoryEntries(wad)) {
-    writer.beginObject();
+    const ObjectScope lump(writer);
     writeString(writer, "name", lumpNameUtf8(entry.name));
     writeUnsigned(writer, "offset", entry.filePos);
     writeUnsigned(writer, "size", entry.size);
-    writer.endObject();
   }
-  writer.endArray();
 }
 
 void writeContains(RecordWriter& writer, const WadFile& wad) {
   static constexpr const char* marks[] = {"doom", "doom2", "levels", "graphics", "music", "sound", "demos"};
-  writer.key("contains");
-  writer.beginObject();
+  const ObjectScope contains(writer, "contains");
   for (std::size_t bit = 0; bit < std::size(marks); ++bit) {
     writer.key(marks[bit]);
     writer.boolean(((wad.contentFlags >> bit) & 1u) != 0);
   }
-  writer.endObject();
 }
 
 void writeLevelGrid(RecordWriter& writer, const WadFile& wad) {
-  writer.key("level_grid");
-  writer.beginArray();
+  const ArrayScope grid(writer, "level_grid");
   for (std::size_t i = 0; i < wad.episodeLevelSeen.size(); ++i)
     if (wad.episodeLevelSeen[i]) writer.string(episodeLevelNames.names[i]);
   for (std::size_t i = 0; i < wad.mapLevelSeen.size(); ++i)
     if (wad.mapLevelSeen[i]) writer.string(mapLevelNames.names[i]);
-  writer.endArray();
 }
 
 // The error of a levels pass that ended early, from what it read and the file's size.
@@ -161,12 +147,10 @@ void prepareResources(FileResources& resources, IwadCatalogue& iwads, const std:
 }
 
 void writeFileResources(RecordWriter& writer, const FileResources& resources, ModPass& pass) {
-  writer.key("resources");
-  writer.beginObject();
+  const ObjectScope object(writer, "resources");
   writer.key("iwad");
   if (!resources.check) {
     writer.null();
-    writer.endObject();
     return;
   }
   writer.string(pathUtf8(resources.iwad->path));
@@ -175,11 +159,10 @@ void writeFileResources(RecordWriter& writer, const FileResources& resources, Mo
   writeUnsigned(writer, "textures", defined.textureCount());
   writeUnsigned(writer, "flats", defined.flatCount());
   std::vector<std::string> warnings;
-  writer.key("missing_patches");
-  writer.beginArray();
-  for (const std::string& name : defined.missingPatches(warnings)) writer.string(name);
-  writer.endArray();
-  writer.endObject();
+  {
+    const ArrayScope patches(writer, "missing_patches");
+    for (const std::string& name : defined.missingPatches(warnings)) writer.string(name);
+  }
   for (std::string& warning : warnings) pass.addWarning(std::move(warning));
 }
 
@@ -197,12 +180,6 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   // The game and the actors decide what the maps' things are, before the first is counted.
   if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(walked.oneGameThings);
   pass.readActors(wadIncludeReader(wad, fileSize));
-  if (writer.wantsErrorKindAhead()) {
-    if (const auto kind = predictedError(wad, walked.forecast, fileSize))
-      writer.errorKindAhead(errorKindName(*kind));
-    else if (unread)
-      writer.errorKindAhead(errorKindName(unread->outOfRange ? ErrorKind::LumpOutOfRange : ErrorKind::Unreadable));
-  }
 
   std::optional<FileResources> resources;
   if (options.iwads) prepareResources(resources.emplace(), *options.iwads, path, wad, file, pass);
@@ -262,12 +239,7 @@ class HashesBeforeError final : public RecordWriter {
   void number(double value) override { inner_.number(value); }
   void boolean(bool value) override { inner_.boolean(value); }
   void null() override { inner_.null(); }
-  void unsignedMember(std::string_view name, std::uint64_t value) override { inner_.unsignedMember(name, value); }
-  void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) override {
-    inner_.unsignedObject(names, values);
-  }
-  bool wantsErrorKindAhead() const override { return inner_.wantsErrorKindAhead(); }
-  void errorKindAhead(std::string_view kind) override { inner_.errorKindAhead(kind); }
+  void level(const LevelView& level) override { inner_.level(level); }
 
   // The end of the file object's members: the hashes, unless an error member had them come before it.
   void finish() { hashesNow(); }
@@ -287,12 +259,10 @@ class HashesBeforeError final : public RecordWriter {
 void writeHashes(RecordWriter& writer, platform::ReadableFile& file, std::uint64_t size) {
   const std::optional<FileHashes> hashes = hashFile(file, size);
   if (!hashes) return;  // the reading failed: the record's error tells it, if anything read before did not
-  writer.key("hashes");
-  writer.beginObject();
+  const ObjectScope object(writer, "hashes");
   writeString(writer, "md5", hashes->md5);
   writeString(writer, "sha1", hashes->sha1);
   writeString(writer, "sha256", hashes->sha256);
-  writer.endObject();
 }
 
 // The members of the file object; the file, once open, is the caller's, for --hash.
@@ -364,14 +334,10 @@ std::optional<RecordError> writeMembers(const std::string& path, const ProbeFile
 
 // A record of only the schema, the path and the error.
 RecordError writePathError(const std::string& path, ErrorKind kind, std::string message, RecordWriter& writer) {
-  writer.beginRecord();
-  writer.beginObject();
+  const RecordScope record(writer);
   writeString(writer, "schema", schemaTag);
   writeString(writer, "path", pathUtf8(path));
-  RecordError error = writeError(writer, kind, std::move(message));
-  writer.endObject();
-  writer.endRecord();
-  return error;
+  return writeError(writer, kind, std::move(message));
 }
 
 }  // namespace
@@ -418,12 +384,8 @@ ProbeFiles platformProbeFiles() {
 
 std::optional<RecordError> writeFileRecord(const std::string& path, const ProbeOptions& options,
                                            const ProbeFiles& files, RecordWriter& writer) {
-  writer.beginRecord();
-  writer.beginObject();
-  std::optional<RecordError> error = writeMembers(path, files, options, writer);
-  writer.endObject();
-  writer.endRecord();
-  return error;
+  const RecordScope record(writer);
+  return writeMembers(path, files, options, writer);
 }
 
 RecordError writeNotFoundRecord(const std::string& path, RecordWriter& writer) {

@@ -193,28 +193,6 @@ class BlockWriter : public Base {
     this->os_->putReservedDigits(value);
     this->EndValue(true);
   }
-  // A member of an object with a whole number: the key, its colon and the digits with one
-  // check of room. Only the compact writer, whose punctuation is a comma before every member
-  // but the first; the member counts as the key and the value it is to the writer.
-  bool unsignedMember(std::string_view name, std::uint64_t value) {
-    if constexpr (requires { this->PrettyPrefix(rapidjson::kNumberType); }) {
-      return false;
-    } else {
-      if (this->level_stack_.Empty()) return false;
-      auto* level = this->level_stack_.template Top<typename Base::Level>();
-      if (level->inArray || level->valueCount % 2 != 0) return false;
-      SinkStream& stream = *this->os_;
-      stream.reserve(name.size() + 4 + maxDigits);
-      if (level->valueCount > 0) stream.putReserved(',');
-      stream.putReserved('"');
-      stream.putReservedBytes(name);
-      stream.putReserved('"');
-      stream.putReserved(':');
-      stream.putReservedDigits(value);
-      level->valueCount += 2;
-      return true;
-    }
-  }
   // An object of whole-number members as one value: its punctuation before it is the
   // writer's own prefix, its braces and members go out with one check of room. Compact only.
   bool unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
@@ -351,9 +329,6 @@ class JsonRecordWriter final : public RecordWriter {
     }
   }
   void unsignedInteger(std::uint64_t value) override { writer_.unsignedInteger(value); }
-  void unsignedMember(std::string_view name, std::uint64_t value) override {
-    if (!writer_.unsignedMember(name, value)) RecordWriter::unsignedMember(name, value);
-  }
   void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) override {
     if (!writer_.unsignedObject(names, values)) RecordWriter::unsignedObject(names, values);
   }

@@ -27,7 +27,18 @@ struct LevelContext {
   std::vector<std::string> warnings;        // after the map's own
 };
 
+// One map as its level object tells it: the map found, its facts and what the record adds.
+struct LevelView {
+  const maps::FoundMap& map;
+  const maps::MapFacts& facts;
+  const LevelContext& context;
+};
+
+// Hands the level to the writer, as an element of the levels array.
 void writeLevelObject(RecordWriter& writer, const maps::FoundMap& map, const maps::MapFacts& facts,
                       const LevelContext& context);
+
+// The level's object, member by member: what a writer is told of a level it takes as an object.
+void writeLevelMembers(RecordWriter& writer, const LevelView& level);
 
 }  // namespace veldrun::probe

@@ -118,14 +118,6 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<con
   return read;
 }
 
-std::optional<maps::MapLump> lumpPastEnd(const maps::FoundMap& map, std::uint64_t fileSize) {
-  std::optional<maps::MapLump> past;
-  forEachReadLump(map, [&](const maps::MapLump& lump) {
-    if (!past && !lumpFits(lump.entry, fileSize)) past = lump;
-  });
-  return past;
-}
-
 namespace {
 
 // A THINGS lump larger than this (over 400,000 Doom things) is not read for the guess.

@@ -55,17 +55,6 @@ std::uint64_t mapIndex(const maps::FoundMap& map);
 // Whether every byte of the lump lies inside a file of this size.
 bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize);
 
-// From the directory alone, before anything is written: the first map with a lump that
-// the pass reads and that runs past the end of the file; and whether the directory is cut
-// short before such a map ends the pass.
-struct PassForecast {
-  bool directoryCutShort = false;
-  std::optional<FailedMap> outOfRange;
-};
-
-// The first of the map's lumps that the pass reads and that runs past the end of a file of this size.
-std::optional<maps::MapLump> lumpPastEnd(const maps::FoundMap& map, std::uint64_t fileSize);
-
 // Adds the spawning things of a Doom- or Hexen-format map whose editor number only one of
 // DOOM, Heretic and Hexen defines, for the IWAD guess. A THINGS lump that does not lie in
 // the file, or holds more than a bound, is left out (the levels pass reports it). UDMF maps

@@ -8,6 +8,7 @@
 #include "mods/Complvl.h"
 #include "mods/LumpsOfNote.h"
 #include "probe/FileCompat.h"
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -112,35 +113,32 @@ CompatLevel ModPass::ownCompatLevel() const { return mods::highestCompatLevel(fa
 
 void ModPass::writeFileMembers(RecordWriter& writer) const {
   const mods::ModFacts facts = this->facts();
-  writer.key("namespaces");
-  writer.beginObject();
-  writeCount(writer, "sprites", facts.namespaces.sprites);
-  writeCount(writer, "flats", facts.namespaces.flats);
-  writeCount(writer, "patches", facts.namespaces.patches);
-  writeCount(writer, "textures", facts.namespaces.textures);
-  writeCount(writer, "hires", facts.namespaces.hires);
-  writer.endObject();
-
-  writer.key("lumps_of_note");
-  writer.beginArray();
-  for (const std::string& name : facts.lumpsOfNote) writer.string(name);
-  writer.endArray();
+  {
+    const ObjectScope namespaces(writer, "namespaces");
+    writeCount(writer, "sprites", facts.namespaces.sprites);
+    writeCount(writer, "flats", facts.namespaces.flats);
+    writeCount(writer, "patches", facts.namespaces.patches);
+    writeCount(writer, "textures", facts.namespaces.textures);
+    writeCount(writer, "hires", facts.namespaces.hires);
+  }
+  {
+    const ArrayScope lumps(writer, "lumps_of_note");
+    for (const std::string& name : facts.lumpsOfNote) writer.string(name);
+  }
 
   writeCompanions(writer, companions_);
   writeReadme(writer, releaseText_);
 
-  writer.key("iwad");
-  writer.beginObject();
-  writer.key("guess");
-  if (facts.iwad.guess)
-    writer.string(mods::gameName(*facts.iwad.guess));
-  else
-    writer.null();
-  writer.key("evidence");
-  writer.beginArray();
-  for (const std::string& evidence : facts.iwad.evidence) writer.string(textUtf8(evidence));
-  writer.endArray();
-  writer.endObject();
+  {
+    const ObjectScope iwad(writer, "iwad");
+    writer.key("guess");
+    if (facts.iwad.guess)
+      writer.string(mods::gameName(*facts.iwad.guess));
+    else
+      writer.null();
+    const ArrayScope evidence(writer, "evidence");
+    for (const std::string& text : facts.iwad.evidence) writer.string(textUtf8(text));
+  }
 
   writeFileCompat(writer, fileCompat(facts).compat);
 }
@@ -198,8 +196,7 @@ ModPass::CompatFindings ModPass::fileCompat(const mods::ModFacts& facts) const {
 }
 
 void ModPass::writeWarnings(RecordWriter& writer) const {
-  writer.key("warnings");
-  writer.beginArray();
+  const ArrayScope list(writer, "warnings");
   const mods::ModFacts facts = this->facts();
   for (const std::string& warning : facts.warnings) writer.string(withoutControls(textUtf8(warning)));
   if (const auto tooLow = fileCompat(facts).declaredTooLow) writer.string(withoutControls(*tooLow));
@@ -210,7 +207,6 @@ void ModPass::writeWarnings(RecordWriter& writer) const {
     for (const std::string& warning : releaseTextWarnings(*releaseText_, guess, levelNames_))
       writer.string(withoutControls(warning));
   }
-  writer.endArray();
 }
 
 }  // namespace veldrun::probe

@@ -1,4 +1,4 @@
-// Choosing the writer of a format.
+// The formats: their names, their writers, and what a run writes around their records.
 #include "probe/OutputFormat.h"
 
 #include "probe/CsvWriter.h"
@@ -26,34 +26,44 @@ class SilentWriter final : public RecordWriter {
   void null() override {}
 };
 
+std::string nothing(bool) { return {}; }
+
+constexpr OutputFormatEntry formats[] = {
+    {OutputFormat::JsonLines, "jsonl", "one object a line, the default", true,
+     [](OutputSink& sink, bool) { return makeJsonLinesWriter(sink); }, nothing, nothing},
+    {OutputFormat::Json, "json", "", true, makeJsonArrayWriter, nothing,
+     [](bool anyRecord) { return std::string(jsonArrayClosing(anyRecord)); }},
+    {OutputFormat::Csv, "csv", "", false, [](OutputSink& sink, bool) { return makeCsvWriter(sink); },
+     [](bool) { return csvHeaderRow(); }, nothing},
+    {OutputFormat::Html, "html", "a report page of the maps with their pictures", false,
+     [](OutputSink&, bool) -> std::unique_ptr<RecordWriter> { return std::make_unique<SilentWriter>(); },
+     reportPageOpening, [](bool) { return reportPageClosing(); }},
+};
+
 }  // namespace
 
+std::span<const OutputFormatEntry> outputFormats() { return formats; }
+
 std::optional<OutputFormat> findOutputFormat(std::string_view name) {
-  if (name == "jsonl") return OutputFormat::JsonLines;
-  if (name == "json") return OutputFormat::Json;
-  if (name == "csv") return OutputFormat::Csv;
-  if (name == "html") return OutputFormat::Html;
+  for (const OutputFormatEntry& format : outputFormats())
+    if (format.name == name) return format.format;
   return std::nullopt;
 }
 
+const OutputFormatEntry& outputFormatEntry(OutputFormat format) {
+  for (const OutputFormatEntry& named : outputFormats())
+    if (named.format == format) return named;
+  return outputFormats().front();
+}
+
 std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& sink, bool firstRecord) {
-  switch (format) {
-    case OutputFormat::Json: return makeJsonArrayWriter(sink, firstRecord);
-    case OutputFormat::Csv: return makeCsvWriter(sink);
-    case OutputFormat::Html: return std::make_unique<SilentWriter>();
-    case OutputFormat::JsonLines: break;
-  }
-  return makeJsonLinesWriter(sink);
+  return outputFormatEntry(format).writer(sink, firstRecord);
 }
 
 std::string runOpening(OutputFormat format, bool missingColumn) {
-  if (format == OutputFormat::Html) return reportPageOpening(missingColumn);
-  return format == OutputFormat::Csv ? csvHeaderRow() : std::string();
+  return outputFormatEntry(format).opening(missingColumn);
 }
 
-std::string runClosing(OutputFormat format, bool anyRecord) {
-  if (format == OutputFormat::Html) return reportPageClosing();
-  return format == OutputFormat::Json ? std::string(jsonArrayClosing(anyRecord)) : std::string();
-}
+std::string runClosing(OutputFormat format, bool anyRecord) { return outputFormatEntry(format).closing(anyRecord); }
 
 }  // namespace veldrun::probe

@@ -1,9 +1,10 @@
-// The table of output formats: a record writer for each, and what a run writes before its
-// first record and after its last.
+// The table of output formats: each format's name, a record writer for it, and what a run
+// writes before its first record and after its last.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,25 @@ namespace veldrun::probe {
 
 enum class OutputFormat { JsonLines, Json, Csv, Html };
 
+// A format of --format: its name, a few words of what it writes for the help (empty for
+// none), whether its records have a place for a file's directory entries (--lumps), its
+// writer of one record, and what a run writes before its first record and after its last.
+struct OutputFormatEntry {
+  OutputFormat format;
+  std::string_view name;
+  std::string_view help;
+  bool listsLumps;
+  std::unique_ptr<RecordWriter> (*writer)(OutputSink& sink, bool firstRecord);
+  std::string (*opening)(bool missingColumn);
+  std::string (*closing)(bool anyRecord);
+};
+
+// Every format, in the order the help and the messages name them; the first is the default.
+std::span<const OutputFormatEntry> outputFormats();
+
 // The format of a --format name: "jsonl", "json", "csv" or "html".
 std::optional<OutputFormat> findOutputFormat(std::string_view name);
+const OutputFormatEntry& outputFormatEntry(OutputFormat format);
 
 // A writer for one record; firstRecord tells whether it is the run's first. The page of
 // html takes its rows from the map analysis (ReportRows.h): its writer lets the record pass.

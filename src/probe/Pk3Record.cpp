@@ -603,7 +603,6 @@ std::optional<RecordError> writePk3Members(const std::string& path, std::uint64_
   if (const auto* message = std::get_if<std::string>(&opened)) {
     const ErrorKind kind =
         *message == archive::severalDisksMessage ? ErrorKind::UnsupportedArchive : ErrorKind::BadArchive;
-    if (writer.wantsErrorKindAhead()) writer.errorKindAhead(errorKindName(kind));
     if (kind == ErrorKind::UnsupportedArchive)
       return writeError(
           writer, kind,

@@ -1,6 +1,7 @@
 // The pieces every part of a record writes.
 #include "probe/RecordMembers.h"
 
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
@@ -12,16 +13,17 @@ void writeString(RecordWriter& writer, std::string_view key, std::string_view va
   writer.string(value);
 }
 
-void writeUnsigned(RecordWriter& writer, std::string_view key, std::uint64_t value) {
-  writer.unsignedMember(key, value);
+void RecordWriter::unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
+  const ObjectScope object(*this);
+  for (std::size_t i = 0; i < names.size(); ++i) writeUnsigned(*this, names[i], values[i]);
 }
 
 RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message) {
-  writer.key("error");
-  writer.beginObject();
-  writeString(writer, "kind", errorKindName(kind));
-  writeString(writer, "message", message);
-  writer.endObject();
+  {
+    const ObjectScope error(writer, "error");
+    writeString(writer, "kind", errorKindName(kind));
+    writeString(writer, "message", message);
+  }
   return {kind, std::move(message)};
 }
 

@@ -21,7 +21,10 @@ struct RecordError {
 std::string shownPath(const std::string& path);
 
 void writeString(RecordWriter& writer, std::string_view key, std::string_view value);
-void writeUnsigned(RecordWriter& writer, std::string_view key, std::uint64_t value);
+inline void writeUnsigned(RecordWriter& writer, std::string_view key, std::uint64_t value) {
+  writer.key(key);
+  writer.unsignedInteger(value);
+}
 
 // The error member; returns the error for the caller to hand back.
 RecordError writeError(RecordWriter& writer, ErrorKind kind, std::string message);

@@ -9,6 +9,8 @@
 
 namespace veldrun::probe {
 
+struct LevelView;
+
 // Where a writer's bytes go: standard output, or a buffer that keeps a file's record
 // until its turn comes.
 class OutputSink {
@@ -35,24 +37,13 @@ class RecordWriter {
   virtual void number(double value) = 0;
   virtual void boolean(bool value) = 0;
   virtual void null() = 0;
-  // A member with a whole number, the most common of a record: a format may write it at once.
-  virtual void unsignedMember(std::string_view name, std::uint64_t value) {
-    key(name);
-    unsignedInteger(value);
-  }
   // An object of whole numbers only, such as a skill's counts: names[i] holds values[i].
   // names is a table of the program's own that lives as long as the program and never
   // changes: a format may lay out the object's keys once for it, known by where it is.
-  virtual void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values) {
-    beginObject();
-    for (std::size_t i = 0; i < names.size(); ++i) unsignedMember(names[i], values[i]);
-    endObject();
-  }
-
-  // A flat format writes the file's error kind on every row, before the error member comes:
-  // such a writer asks for it ahead, and the assembly tells it at the start of the record.
-  virtual bool wantsErrorKindAhead() const { return false; }
-  virtual void errorKindAhead(std::string_view /*kind*/) {}
+  virtual void unsignedObject(std::span<const std::string_view> names, std::span<const std::uint64_t> values);
+  // One element of the levels array. A format that lays out a level its own way (a row of
+  // columns) takes it whole, from the map's facts; the others have it told as its object.
+  virtual void level(const LevelView& level);
 };
 
 }  // namespace veldrun::probe

@@ -4,15 +4,14 @@
 #include <algorithm>
 
 #include "common/AsciiCase.h"
+#include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 
 namespace veldrun::probe {
 
 void writeCompanions(RecordWriter& writer, std::span<const std::string> companions) {
-  writer.key("companions");
-  writer.beginArray();
+  const ArrayScope list(writer, "companions");
   for (const std::string& companion : companions) writer.string(companion);
-  writer.endArray();
 }
 
 void writeReadme(RecordWriter& writer, const std::optional<ReleaseText>& text) {
@@ -21,7 +20,7 @@ void writeReadme(RecordWriter& writer, const std::optional<ReleaseText>& text) {
     writer.null();
     return;
   }
-  writer.beginObject();
+  const ObjectScope readme(writer);
   writer.key("source");
   writer.string(text->source);
   for (std::size_t i = 0; i < mods::readmeFieldCount; ++i) {
@@ -31,7 +30,6 @@ void writeReadme(RecordWriter& writer, const std::optional<ReleaseText>& text) {
     else
       writer.null();
   }
-  writer.endObject();
 }
 
 std::vector<std::string> releaseTextWarnings(const ReleaseText& text, const std::optional<std::string>& iwadGuess,

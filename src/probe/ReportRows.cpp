@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "probe/LevelMembers.h"
 #include "probe/MapPictureFiles.h"
 #include "probe/RecordText.h"
 
@@ -67,30 +68,38 @@ std::string missingNames(const std::optional<MapResources>& resources) {
 }
 
 MapRow mapRowOf(const std::string& path, const ViewedMap& viewed, bool missingColumn) {
-  const maps::MapFacts& facts = viewed.facts;
-  const auto single = [&](std::size_t skill, maps::PlayCounter counter) -> std::optional<std::uint64_t> {
-    return facts.play[static_cast<std::size_t>(maps::PlayMode::Single)][skill - 1][static_cast<std::size_t>(counter)];
+  const LevelView level{viewed.map, viewed.facts, viewed.context};
+  // The row's values are the level's columns. A Doom 64 map's play is not counted: its
+  // columns are empty, and the page shows its zero counts.
+  const auto count = [&](std::string_view column) -> std::optional<std::uint64_t> {
+    const LevelValue value = levelColumnValue(column, level);
+    if (const auto* counted = std::get_if<std::uint64_t>(&value)) return *counted;
+    return std::uint64_t{0};
+  };
+  const auto text = [&](std::string_view column) {
+    const LevelValue value = levelColumnValue(column, level);
+    if (const auto* view = std::get_if<std::string_view>(&value)) return std::string(*view);
+    if (const auto* owned = std::get_if<std::string>(&value)) return *owned;
+    return std::string();
   };
   MapRow row;
   row.file = pathUtf8(path);
   row.fileName = pathFileName(row.file);
   if (viewed.nameBytes) row.map = shownMapName(viewed);
   row.title = shownMapTitle(viewed);
-  row.format = maps::mapFormatName(facts.format);
-  row.compat = compatLevelName(facts.compat.level);
-  row.monstersSkill3 = single(3, maps::PlayCounter::Monsters);
-  row.monstersSkill4 = single(4, maps::PlayCounter::Monsters);
-  row.monsterHpSkill3 = single(3, maps::PlayCounter::MonsterHp);
-  row.monsterHpSkill4 = single(4, maps::PlayCounter::MonsterHp);
-  row.killsSkill3 = single(3, maps::PlayCounter::Kills);
-  row.killsSkill4 = single(4, maps::PlayCounter::Kills);
-  row.itemsSkill4 = single(4, maps::PlayCounter::Items);
-  row.secrets = facts.secrets;
-  row.exit = facts.exit;
-  // The warnings of the level object, in its order.
-  for (const std::string& warning : facts.warnings) row.warnings.push_back(textUtf8(warning));
-  if (facts.readFailure) row.warnings.push_back(readFailureWarning(*facts.readFailure));
-  for (const std::string& warning : viewed.context.warnings) row.warnings.push_back(textUtf8(warning));
+  row.format = text("format");
+  row.compat = text("compat");
+  row.monstersSkill3 = count("monsters_s3");
+  row.monstersSkill4 = count("monsters_s4");
+  row.monsterHpSkill3 = count("monster_hp_s3");
+  row.monsterHpSkill4 = count("monster_hp_s4");
+  row.killsSkill3 = count("kills_s3");
+  row.killsSkill4 = count("kills_s4");
+  row.itemsSkill4 = count("items_s4");
+  row.secrets = count("secrets");
+  if (const LevelValue exit = levelColumnValue("exit", level); const auto* known = std::get_if<bool>(&exit))
+    row.exit = *known;
+  row.warnings = levelWarnings(level);
   if (missingColumn) row.missing = missingNames(viewed.context.resources);
   return row;
 }

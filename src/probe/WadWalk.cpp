@@ -13,27 +13,19 @@ WalkedWad walkWad(WadFile& wad, platform::ReadableFile& file, std::uint64_t file
   WadModLumps modLumps(wad, fileSize, pass);
   LevelState level;
   maps::MapDetector detector;
-  bool pastEndBeforeCut = false;  // a map closed before any cut reads a lump past the end
-  const auto take = [&](const maps::FoundMap& map, std::uint64_t end, bool atCut) {
+  const auto take = [&](const maps::FoundMap& map, std::uint64_t end) {
     walked.maps.push_back(placeOf(map, end));
     countOneGameThings(map, file, fileSize, walked.oneGameThings);
-    if (walked.forecast.outOfRange) return;
-    if (const std::optional<maps::MapLump> past = lumpPastEnd(map, fileSize)) {
-      walked.forecast.outOfRange = FailedMap{map, *past};
-      pastEndBeforeCut = !atCut;
-    }
   };
   DirectoryEntries entries(wad);
   for (const IndexedEntry& listed : entries) {
     modLumps.add(listed);
     classifyLump(wad, fileMarks, level, listed.entry);
-    if (const maps::FoundMap* map = detector.add(listed.index, listed.entry)) take(*map, listed.index, false);
+    if (const maps::FoundMap* map = detector.add(listed.index, listed.entry)) take(*map, listed.index);
   }
   if (entries.cutShort()) walked.cutAt = entries.cutAt();
   if (const std::optional<maps::FoundMap> open = detector.finish())
-    take(*open, entries.cutShort() ? entries.cutAt() : wad.lumpCount, entries.cutShort());
-  // The levels pass stops at the first map it cannot read: a cut after it is never reached.
-  walked.forecast.directoryCutShort = entries.cutShort() && !pastEndBeforeCut;
+    take(*open, entries.cutShort() ? entries.cutAt() : wad.lumpCount);
   walked.unread = modLumps.unread();
   return walked;
 }

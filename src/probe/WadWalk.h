@@ -1,8 +1,7 @@
 // The record's one walk of a WAD's directory. Each entry goes, in order, to the mod pass
 // (names and text lumps), to the file's marks as veldrun -f classifies them, and to the map
-// detector; each map found is checked for lumps past the file's end (the error CSV writes
-// ahead of its rows), its one-game things are counted for the IWAD guess, and its place is
-// kept for the levels pass, which writes the maps once the whole directory is known.
+// detector; each map found has its one-game things counted for the IWAD guess, and its
+// place is kept for the levels pass, which writes the maps once the whole directory is known.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,7 @@ namespace veldrun::probe {
 struct WalkedWad {
   std::vector<MapPlace> maps;          // in directory order
   std::optional<std::uint64_t> cutAt;  // the entry the file does not hold, where the walk ended
-  PassForecast forecast;
-  std::optional<UnreadLump> unread;  // the first text lump that could not be read
+  std::optional<UnreadLump> unread;    // the first text lump that could not be read
   mods::OneGameThings oneGameThings;
 };
 

@@ -4,6 +4,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace veldrun::probe {
 
@@ -29,6 +32,32 @@ EarlyExit usageError(const std::string& message) {
   return EarlyExit{2, "", std::string(programName) + ": " + message + "\nRun with --help for more information.\n"};
 }
 
+// The names of the formats as a list in words: "jsonl, json, csv or html"; lumpsOnly: only
+// those that list a file's directory entries.
+std::string listOfFormats(std::string_view lastSeparator, bool lumpsOnly) {
+  std::vector<std::string_view> names;
+  for (const OutputFormatEntry& entry : outputFormats())
+    if (!lumpsOnly || entry.listsLumps) names.push_back(entry.name);
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? lastSeparator : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+// "jsonl (one object a line, the default), json, csv, or html (a report page ...)".
+std::string formatHelp() {
+  std::string help;
+  const std::span<const OutputFormatEntry> formats = outputFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) help += i + 1 == formats.size() ? ", or " : ", ";
+    help += formats[i].name;
+    if (!formats[i].help.empty()) help += " (" + std::string(formats[i].help) + ")";
+  }
+  return help;
+}
+
 }  // namespace
 
 std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::string>& arguments,
@@ -43,14 +72,13 @@ std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::st
   app.formatter(std::make_shared<ProbeHelp>());
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.set_version_flag("--version", std::string(programName) + " " + VELDRUN_VERSION, "Print the version and exit");
-  std::string format = "jsonl";
-  app.add_option("--format", format,
-                 "jsonl (one object a line, the default), json, csv, or html (a report page of the maps with "
-                 "their pictures)")
+  std::string format(outputFormats().front().name);
+  app.add_option("--format", format, formatHelp())
       ->type_name("FORMAT")
       ->check(CLI::Validator(
           [](const std::string& value) {
-            return findOutputFormat(value) ? std::string() : "jsonl, json, csv or html is wanted, not '" + value + "'";
+            return findOutputFormat(value) ? std::string()
+                                           : listOfFormats(" or ", false) + " is wanted, not '" + value + "'";
           },
           ""));
   app.add_flag("--lumps", settings.lumps, "List each file's directory entries too (JSON Lines and JSON)");
@@ -90,9 +118,9 @@ std::variant<ProbeSettings, EarlyExit> readCommandLine(const std::vector<std::st
   }
   settings.format = *findOutputFormat(format);
   // A CSV row is a level and the page a row per map: neither has a place for a directory.
-  if (settings.lumps && (settings.format == OutputFormat::Csv || settings.format == OutputFormat::Html))
+  if (settings.lumps && !outputFormatEntry(settings.format).listsLumps)
     return usageError("--lumps lists each file's directory entries, which --format " + format +
-                      " has no place for: give --format jsonl or json");
+                      " has no place for: give --format " + listOfFormats(" or ", true));
   if (progressOption->count() > 0) settings.progress = progress;
   return settings;
 }

@@ -1,31 +1,17 @@
 // Splits the TEXTMAP's bytes into tokens, across buffer refills, keeping at most one token's text.
 #include "udmf/TextmapLexer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "common/ControlCharacters.h"
+#include "udmf/TextmapBytes.h"
 #include "udmf/TextmapNumbers.h"
 
 namespace veldrun::udmf {
 
 namespace {
-
-enum ByteClass : unsigned char { Other = 0, Identifier = 1, Digit = 2, NumberPart = 4, Space = 8 };
-
-constexpr std::array<unsigned char, 256> byteClasses() {
-  std::array<unsigned char, 256> classes{};
-  for (int c = 'a'; c <= 'z'; ++c) classes[c] = Identifier | NumberPart;
-  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = Identifier | NumberPart;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = Identifier | Digit | NumberPart;
-  classes['_'] = Identifier | NumberPart;
-  classes['.'] = NumberPart;
-  for (const char c : {' ', '\t', '\r', '\n', '\v', '\f'}) classes[static_cast<unsigned char>(c)] = Space;
-  return classes;
-}
-
-constexpr std::array<unsigned char, 256> classes = byteClasses();
-
-bool is(int byte, ByteClass byteClass) { return (classes[static_cast<unsigned char>(byte)] & byteClass) != 0; }
 
 // Whether a sign after these bytes of a number continues it: after the e of a decimal exponent
 // (in hex, e is a digit).
@@ -69,27 +55,41 @@ void TextmapLexer::endOfInput(Token& token) { token.kind = source_.failed() ? To
 
 void TextmapLexer::skipLineComment() {
   for (;;) {
-    // A plain loop: the comments of real TEXTMAPs are a few bytes, such as "// 12".
-    const char* p = source_.next;
-    while (p < source_.limit && *p != '\n') ++p;
-    source_.next = p;  // the line end is counted as space
-    if (p < source_.limit || !source_.refill()) return;
+    const void* end = std::memchr(source_.next, '\n', static_cast<std::size_t>(source_.limit - source_.next));
+    if (end != nullptr) {
+      source_.next = static_cast<const char*>(end);  // the line end is counted as space
+      return;
+    }
+    source_.next = source_.limit;
+    if (!source_.refill()) return;
   }
 }
 
 bool TextmapLexer::skipBlockComment() {
-  bool afterStar = false;
+  bool afterStar = false;  // the buffer before ended in '*'
   for (;;) {
     const char* p = source_.next;
     const char* const limit = source_.limit;
+    if (afterStar && p < limit && *p == '/') {
+      source_.next = p + 1;
+      return true;
+    }
+    afterStar = false;
+    // From one '*' to the next, counting the line ends between.
     while (p < limit) {
-      const char c = *p++;
-      if (c == '/' && afterStar) {
-        source_.next = p;
+      const void* found = std::memchr(p, '*', static_cast<std::size_t>(limit - p));
+      const char* const star = found != nullptr ? static_cast<const char*>(found) : limit;
+      line_ += static_cast<std::uint64_t>(std::count(p, star, '\n'));
+      if (star == limit) break;
+      p = star + 1;
+      if (p == limit) {
+        afterStar = true;
+        break;
+      }
+      if (*p == '/') {
+        source_.next = p + 1;
         return true;
       }
-      afterStar = c == '*';
-      if (c == '\n') ++line_;
     }
     source_.next = limit;
     if (!source_.refill()) return false;
@@ -98,16 +98,9 @@ bool TextmapLexer::skipBlockComment() {
 
 void TextmapLexer::scan(Token& token) {
   for (;;) {
-    const char* p = source_.next;
-    const char* const limit = source_.limit;
-    std::uint64_t lineEnds = 0;
-    while (p < limit && is(*p, Space)) {
-      lineEnds += *p == '\n';
-      ++p;
-    }
-    line_ += lineEnds;
+    const char* const p = skipSpaces(source_.next, source_.limit, line_);
     source_.next = p;
-    if (p == limit) {
+    if (p == source_.limit) {
       if (source_.refill()) continue;
       token.line = line_;
       return endOfInput(token);

@@ -52,6 +52,12 @@ class TextmapLexer {
   // read buffer when the token lies inside it as written, a copy when it does not.
   std::string_view text() const { return view_; }
   std::uint64_t line() const { return line_; }
+  // The parser read the bytes up to next itself (see PlainReading.h), passing these line
+  // ends; the next advance reads on from there.
+  void resumeAt(const char* next, std::uint64_t lineEnds) {
+    source_.next = next;
+    line_ += lineEnds;
+  }
 
  private:
   void scan(Token& token);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/AsciiCase.h"
+#include "udmf/PlainReading.h"
 #include "udmf/TextmapLexer.h"
 
 namespace veldrun::udmf {
@@ -43,8 +44,7 @@ class Parser {
       if (token_.kind == TokenKind::Equals) {
         assignment(false);
       } else if (token_.kind == TokenKind::OpenBrace) {
-        advance();
-        block(line);
+        blocks(line);
       } else {
         unexpected([&] { return "expected '=' or '{' after " + quoted(key_); });
         skip(false);
@@ -59,20 +59,47 @@ class Parser {
 
  private:
   void advance() { lexer_.advance(); }
+  // To the next token of a block, after the plainly well-formed assignments ahead, which need
+  // no tokens.
+  void advanceInBlock() {
+    const PlainRead read = readPlainAssignments(source_.next, source_.limit, keys_, handler_, key_);
+    lexer_.resumeAt(read.end, read.lineEnds);
+    lexer_.advance();
+  }
   bool atEnd() const { return token_.kind == TokenKind::End || token_.kind == TokenKind::ReadFailed; }
   // A key is a name, or a number followed by '=' as editors write some of their own keys.
   bool isKey() const { return token_.kind == TokenKind::Identifier || token_.kind == TokenKind::Integer; }
 
   // The identifier just read, lower-cased, as the key or block type of what follows.
-  void takeKey() {
-    key_.assign(lexer_.text());
+  void takeKey() { takeKey(lexer_.text()); }
+  void takeKey(std::string_view written) {
+    key_.assign(written);
     lowerAsciiInPlace(key_);
   }
 
-  // At the '{' of a block whose type is key_: its assignments up to its '}'.
-  void block(std::uint64_t line) {
+  // At the '{' of a block whose type is key_: the block, and each block after it whose header is
+  // plain, read without tokens; then the token after the last.
+  void blocks(std::uint64_t line) {
+    while (block(line)) {
+      const PlainHeader header = readPlainBlockHeader(source_.next, source_.limit);
+      if (!header.found) {
+        advance();  // past the '}'
+        return;
+      }
+      line = lexer_.line() + header.lineEndsBefore;
+      takeKey(header.type);
+      lexer_.resumeAt(header.read.end, header.read.lineEnds);
+    }
+  }
+
+  // At the '{' of a block whose type is key_: its assignments up to its '}'. True when it ended
+  // at its '}', which is then the current token; false at the end of the lump.
+  bool block(std::uint64_t line) {
     blockType_ = key_;
     handler_.beginBlock(blockType_);
+    keys_ = handler_.keysOf(blockType_);
+    advanceInBlock();
+    bool closed = false;
     for (;;) {
       if (token_.kind == TokenKind::End) {
         fail(line, [&] { return "the " + quoted(blockType_) + " block opened here has no closing '}'"; });
@@ -80,7 +107,7 @@ class Parser {
       }
       if (token_.kind == TokenKind::ReadFailed) break;
       if (token_.kind == TokenKind::CloseBrace) {
-        advance();
+        closed = true;
         break;
       }
       if (!isKey()) {
@@ -102,6 +129,7 @@ class Parser {
       skip(true);
     }
     handler_.endBlock();
+    return closed;
   }
 
   // At the '=' after key_: the value and the ';', then the handler hears of them.
@@ -140,11 +168,13 @@ class Parser {
       skip(inBlock);
       return;
     }
-    if (inBlock)
-      handler_.blockAssignment(key_, value);
-    else
+    if (!inBlock) {
       handler_.globalAssignment(key_, value);
-    advance();
+      advance();
+      return;
+    }
+    if (keys_.wants(key_)) handler_.blockAssignment(key_, value);
+    advanceInBlock();
   }
 
   // Skips from the token in error, as the rules in TextmapParser.h say.
@@ -215,6 +245,7 @@ class Parser {
   const Token& token_;  // the lexer's current token
   std::string key_;
   std::string blockType_;
+  KeyChoice keys_ = KeyChoice::all();  // of the current block
   std::string valueText_;
 };
 

@@ -11,9 +11,11 @@
 // skipped group ends the current block (an unexpected '}' outside a block is dropped). So a block
 // inside a block is skipped whole, and the assignment in error is dropped, not guessed at.
 // A block still open at the end of the lump is reported and ended. No number of errors ends the
-// reading: every one is reported, and the handler decides how many to keep. A key that is a
-// number (Doom Builder writes `1 = true;`) is read as any key the handler does not know. A lump
-// the file cannot give to its end is reported once, after what was read before it.
+// reading: every one is reported, and the handler decides how many to keep. The assignments of
+// the keys a handler does not choose for a block are checked as closely as the others, so that
+// their errors are the same, but make no value and no call. A key that is a number (Doom Builder
+// writes `1 = true;`) is read as any key the handler does not know. A lump the file cannot give
+// to its end is reported once, after what was read before it.
 #pragma once
 
 #include "udmf/TextmapSource.h"

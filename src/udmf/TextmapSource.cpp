@@ -13,8 +13,9 @@ TextmapSource::TextmapSource(platform::ReadableFile& file, std::uint64_t offset,
       size_(size),
       // A small lump needs no more than its own size.
       bufferSize_(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, std::max<std::size_t>(bufferSize, 1)))),
-      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_)) {
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_ + 1)) {
   next = limit = buffer_.get();
+  buffer_[0] = '\0';
 }
 
 bool TextmapSource::refill() {
@@ -31,6 +32,7 @@ bool TextmapSource::refill() {
   if (kept < wanted) failed_ = true;
   next = buffer_.get();
   limit = next + kept;
+  buffer_[kept] = '\0';
   return kept > 0;
 }
 

@@ -20,7 +20,9 @@ class TextmapSource {
   TextmapSource(const TextmapSource&) = delete;
   TextmapSource& operator=(const TextmapSource&) = delete;
 
-  // The unread bytes of the buffer: [next, limit). The lexer moves next forward itself.
+  // The unread bytes of the buffer: [next, limit). The lexer moves next forward itself. The byte
+  // at limit is always a NUL, which is no byte of a name, number or space: a scan over one kind
+  // of byte stops there without a bound check of its own.
   const char* next = nullptr;
   const char* limit = nullptr;
 

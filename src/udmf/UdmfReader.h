@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "udmf/KeyChoice.h"
 
 namespace veldrun::udmf {
 
@@ -27,7 +28,13 @@ class Handler {
   Handler& operator=(const Handler&) = delete;
   virtual void globalAssignment(std::string_view key, const Value& value) = 0;  // key lower-cased ("namespace")
   virtual void beginBlock(std::string_view type) = 0;                           // lower-cased ("thing", "linedef", ...)
-  virtual void blockAssignment(std::string_view key, const Value& value) = 0;   // lower-cased key
+  // Asked after each beginBlock: the keys of that block the handler reads. blockAssignment hears
+  // only those; the others are checked, not read, so that their syntax errors are the same.
+  virtual KeyChoice keysOf(std::string_view type) const {
+    static_cast<void>(type);
+    return KeyChoice::all();
+  }
+  virtual void blockAssignment(std::string_view key, const Value& value) = 0;  // lower-cased key
   virtual void endBlock() = 0;
   // One line of English with the line number; empty once listsSyntaxErrors() said no.
   virtual void syntaxError(const std::string& message) = 0;

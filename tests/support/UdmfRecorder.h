@@ -2,7 +2,9 @@
 #pragma once
 
 #include <charconv>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "udmf/UdmfReader.h"
@@ -46,5 +48,49 @@ class UdmfRecorder final : public udmf::Handler {
     return text;
   }
 };
+
+// A handler that reads some keys of some blocks, for the tests' and the fuzz target's TEXTMAPs:
+// every key of a vertex, none of a sector or of lights, a few of the others, so that every kind
+// of choice meets every kind of value.
+class ChoosingUdmfRecorder final : public udmf::Handler {
+ public:
+  UdmfRecorder record;
+
+  // Whether a key (lower-cased) of a block of this type reaches this handler.
+  static bool chosen(std::string_view type, std::string_view key) { return choiceOf(type).wants(key); }
+
+  void globalAssignment(std::string_view key, const udmf::Value& value) override {
+    record.globalAssignment(key, value);
+  }
+  void beginBlock(std::string_view type) override { record.beginBlock(type); }
+  udmf::KeyChoice keysOf(std::string_view type) const override { return choiceOf(type); }
+  void blockAssignment(std::string_view key, const udmf::Value& value) override { record.blockAssignment(key, value); }
+  void endBlock() override { record.endBlock(); }
+  void syntaxError(const std::string& message) override { record.syntaxError(message); }
+
+ private:
+  static udmf::KeyChoice choiceOf(std::string_view type) {
+    static constexpr std::string_view thingKeys[] = {"x", "a", "f", "texture", "on", "2", "skill1"};
+    static constexpr std::string_view otherKeys[] = {"texturemiddle", "y", "q"};
+    if (type == "vertex") return udmf::KeyChoice::all();
+    if (type == "sector" || type == "lights") return udmf::KeyChoice::only({});
+    return udmf::KeyChoice::only(type == "thing" ? std::span<const std::string_view>(thingKeys) : otherKeys);
+  }
+};
+
+// What ChoosingUdmfRecorder hears: the calls of UdmfRecorder, less the keys it does not choose.
+inline std::vector<std::string> chosenCalls(const std::vector<std::string>& everyKey) {
+  std::vector<std::string> kept;
+  std::string type;
+  for (const std::string& call : everyKey) {
+    if (call.starts_with("begin ")) type = call.substr(6);
+    if (call.starts_with("key ")) {
+      const std::string key = call.substr(4, call.find(" = ") - 4);
+      if (!ChoosingUdmfRecorder::chosen(type, key)) continue;
+    }
+    kept.push_back(call);
+  }
+  return kept;
+}
 
 }  // namespace veldrun::test
