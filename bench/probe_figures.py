@@ -304,14 +304,26 @@ class Figures:
             rows.append(["%d MB" % megabytes, fmt_ms(t.median), "%.0f" % rate, str(t.rss), str(t.runs)])
         self.out.append("veldrun-probe -j 1 on one map of a generated TEXTMAP (MB/s = TEXTMAP bytes / wall time)")
         self.out += table(["TEXTMAP", "median, ms", "MB/s", "peak RSS, KiB", "runs"], rows)
+        # The reading itself: the probe's map handler, which asks for the keys it counts, and a
+        # handler that hears every key. The probe's time also holds the level checksum's MD5 of
+        # the same bytes, which libcrypto computes at about 700 MB/s on this kind of machine.
         reader = self.args.udmf_reader
+        map_rate = None
         if reader and os.access(reader, os.X_OK):
-            done = subprocess.run([reader, "read", self.data("udmf100.wad"), "3"], capture_output=True, text=True)
-            best = [line for line in done.stdout.splitlines() if line.startswith("best")]
-            self.out.append("The TEXTMAP reader alone on the 100 MB TEXTMAP (bench_udmf read, best of 3): %s"
-                            % (best[0].split(":", 1)[1].strip() if best else "failed"))
+            for mode, what in (("map", "with the probe's map handler"), ("read", "with a handler of every key")):
+                done = subprocess.run([reader, mode, self.data("udmf100.wad"), "3"], capture_output=True, text=True)
+                best = [line for line in done.stdout.splitlines() if line.startswith("best")]
+                rate = best[0].split(":", 1)[1].strip() if best else "failed"
+                if mode == "map" and best:
+                    map_rate = float(rate.split()[0])
+                self.out.append("The TEXTMAP reading alone on the 100 MB TEXTMAP, %s (bench_udmf %s, best of 3): %s"
+                                % (what, mode, rate))
         self.out.append("")
-        self.figure(rate_100 >= 800, "UDMF: at least 800 MB/s on a 100 MB TEXTMAP: %.0f MB/s" % rate_100)
+        self.figure(map_rate is not None and map_rate >= 800,
+                    "UDMF: at least 800 MB/s reading a 100 MB TEXTMAP with the map handler: %s MB/s"
+                    % ("%.0f" % map_rate if map_rate is not None else "not measured"))
+        self.figure(rate_100 >= 800, "UDMF: at least 800 MB/s for the whole probe on a 100 MB TEXTMAP, its level"
+                    " checksum included: %.0f MB/s" % rate_100)
         spread = max(rss.values()) - min(rss.values())
         self.figure(spread <= MIB, "UDMF: peak RSS flat (within 1 MiB) from 10 to 300 MB of TEXTMAP: %d KiB apart"
                     " (%s)" % (spread, ", ".join("%d MB %d KiB" % (m, rss[m]) for m in UDMF_SIZES)))

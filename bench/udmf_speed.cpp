@@ -1,9 +1,10 @@
 // The TEXTMAP reader's speed: writes a TEXTMAP of a given size laid out as map editors write
-// them (alone, or as the TEXTMAP of a one-map WAD), or reads one with the reader and reports
-// megabytes per second.
+// them (alone, or as the TEXTMAP of a one-map WAD), or reads one and reports megabytes per
+// second: with a handler that hears every key (read), or with the probe's own map handler,
+// which asks only for the keys it counts (map).
 //   bench_udmf generate MEGABYTES FILE
 //   bench_udmf wad MEGABYTES FILE
-//   bench_udmf read FILE|WAD [PASSES]
+//   bench_udmf read|map FILE|WAD [PASSES]
 #include <sys/stat.h>
 
 #include <chrono>
@@ -14,6 +15,8 @@
 #include <string>
 #include <utility>
 
+#include "maps/MapTally.h"
+#include "maps/UdmfMapHandler.h"
 #include "udmf/UdmfReader.h"
 
 namespace {
@@ -132,23 +135,41 @@ std::pair<std::uint64_t, std::uint64_t> textmapOf(const char* path, std::uint64_
   return whole;
 }
 
-int read(const char* path, int passes) {
+// One reading of the TEXTMAP; returns what the handler heard, for the line printed.
+std::string readOnce(veldrun::platform::ReadableFile& file, std::uint64_t offset, std::uint64_t size, bool mapHandler) {
+  if (mapHandler) {
+    veldrun::maps::FoundMap map;
+    map.name = "MAP01";
+    map.format = veldrun::maps::MapFormat::Udmf;
+    veldrun::maps::MapTally tally(map);
+    veldrun::maps::UdmfMapHandler handler(tally);
+    veldrun::udmf::readTextmap(file, offset, size, handler);
+    handler.finish();
+    const auto facts = tally.finish();
+    return std::to_string(facts.geometry.vertices) + " vertices, " + std::to_string(facts.geometry.linedefs) +
+           " lines, " + std::to_string(facts.geometry.sectors) + " sectors, " + std::to_string(facts.warnings.size()) +
+           " warnings";
+  }
+  CountingHandler handler;
+  veldrun::udmf::readTextmap(file, offset, size, handler);
+  return std::to_string(handler.blocks) + " blocks, " + std::to_string(handler.assignments) + " assignments, " +
+         std::to_string(handler.errors) + " errors, checksum " + std::to_string(handler.checksum);
+}
+
+int read(const char* path, int passes, bool mapHandler) {
   struct stat status {};
   const auto file = veldrun::platform::openForReading(path);
   if (file == nullptr || ::stat(path, &status) != 0) return 1;
   const auto [offset, size] = textmapOf(path, static_cast<std::uint64_t>(status.st_size));
   double best = 0;
   for (int pass = 0; pass < passes; ++pass) {
-    CountingHandler handler;
     const auto start = std::chrono::steady_clock::now();
-    veldrun::udmf::readTextmap(*file, offset, size, handler);
+    const std::string heard = readOnce(*file, offset, size, mapHandler);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     const double rate = static_cast<double>(size) / 1e6 / seconds.count();
     if (rate > best) best = rate;
-    std::printf("pass %d: %.1f MB in %.3f s, %.0f MB/s (%llu blocks, %llu assignments, %llu errors, checksum %llu)\n",
-                pass + 1, static_cast<double>(size) / 1e6, seconds.count(), rate,
-                static_cast<unsigned long long>(handler.blocks), static_cast<unsigned long long>(handler.assignments),
-                static_cast<unsigned long long>(handler.errors), static_cast<unsigned long long>(handler.checksum));
+    std::printf("pass %d: %.1f MB in %.3f s, %.0f MB/s (%s)\n", pass + 1, static_cast<double>(size) / 1e6,
+                seconds.count(), rate, heard.c_str());
   }
   std::printf("best: %.0f MB/s\n", best);
   return 0;
@@ -160,7 +181,8 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "generate" && argc == 4) return generate(std::strtoull(argv[2], nullptr, 10), argv[3]);
   if (command == "wad" && argc == 4) return generateWad(std::strtoull(argv[2], nullptr, 10), argv[3]);
-  if (command == "read" && (argc == 3 || argc == 4)) return read(argv[2], argc == 4 ? std::atoi(argv[3]) : 3);
-  std::fprintf(stderr, "usage: bench_udmf generate|wad MEGABYTES FILE | bench_udmf read FILE|WAD [PASSES]\n");
+  if ((command == "read" || command == "map") && (argc == 3 || argc == 4))
+    return read(argv[2], argc == 4 ? std::atoi(argv[3]) : 3, command == "map");
+  std::fprintf(stderr, "usage: bench_udmf generate|wad MEGABYTES FILE | bench_udmf read|map FILE|WAD [PASSES]\n");
   return 2;
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "common/Cp437.h"
-#include "picture/MapPicture.h"
-#include "picture/PictureNames.h"
-#include "picture/ReportPage.h"
+#include "views/MapPicture.h"
+#include "views/PictureNames.h"
+#include "views/ReportPage.h"
 
 namespace {
 
@@ -72,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t lines = 0, things = 0;
   while (input.remaining_bytes() > 0 && lines + things < 2000) {
     if (input.ConsumeBool()) {
-      PictureLine line{input.ConsumeFloatingPoint<double>(),
-                       input.ConsumeFloatingPoint<double>(),
-                       input.ConsumeFloatingPoint<double>(),
-                       input.ConsumeFloatingPoint<double>(),
-                       input.ConsumeBool(),
-                       input.ConsumeBool(),
-                       input.ConsumeBool()};
+      veldrun::maps::DrawnLine line{input.ConsumeFloatingPoint<double>(),
+                                    input.ConsumeFloatingPoint<double>(),
+                                    input.ConsumeFloatingPoint<double>(),
+                                    input.ConsumeFloatingPoint<double>(),
+                                    input.ConsumeBool(),
+                                    input.ConsumeBool(),
+                                    input.ConsumeBool()};
       picture.line(line);
       ++lines;
     } else {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "drawing/MapPictures.h"
 #include "maps/MapAnalysis.h"
 #include "platform/MemoryFile.h"
 #include "support/PackedPictures.h"
@@ -20,6 +19,8 @@
 #include "support/WadMaps.h"
 #include "support/XmlTools.h"
 #include "support/ZipBuilder.h"
+#include "views/MapPictures.h"
+#include "views/ReportRows.h"
 
 namespace veldrun {
 namespace {
@@ -515,6 +516,103 @@ TEST(ProbePictures, TheReportPageHasARowPerMapAndOnePerFailedFile) {
 // archive's name and each named by its member's stem, whatever the stem holds.
 // A PK3's map is named by its member, whatever bytes the name holds: on the page it stays
 // text, in the picture's alt attribute too. Read from the page's bytes, without xmllint.
+// The page's writer takes the file's line and its own row from the record's events: only the
+// members at their own places count, not those of the same name deeper in the record.
+TEST(ReportPageWriter, TheFilesLineAndRowComeFromTheirOwnMembersOnly) {
+  struct Sink final : probe::OutputSink {
+    void write(std::string_view bytes) override { text.append(bytes); }
+    std::string text;
+  };
+  const auto whole = [](probe::RecordWriter& w, std::string_view name, std::uint64_t value) {
+    w.key(name);
+    w.unsignedInteger(value);
+  };
+  const auto level = [&](probe::RecordWriter& w, std::uint64_t secrets, std::uint64_t killsSkill4) {
+    w.beginObject();
+    w.key("things");
+    w.beginObject();
+    whole(w, "secrets", 100);  // not the level's own
+    w.key("unknown");
+    w.beginArray();
+    w.signedInteger(-1);
+    w.endArray();
+    w.endObject();
+    whole(w, "secrets", secrets);
+    w.key("warnings");
+    w.beginArray();
+    w.string("a level's warning");  // not the file's
+    w.endArray();
+    w.key("play");
+    w.beginObject();
+    for (const char* mode : {"coop", "single"}) {
+      w.key(mode);
+      w.beginArray();
+      for (std::uint64_t skill = 1; skill <= 5; ++skill) {
+        w.beginObject();
+        whole(w, "kills", std::string_view(mode) == "single" && skill == 4 ? killsSkill4 : 1000);
+        w.endObject();
+      }
+      w.endArray();
+    }
+    w.endObject();
+    w.endObject();
+  };
+  const auto record = [&](probe::RecordWriter& w, bool withLevels, bool withError) {
+    w.beginRecord();
+    w.beginObject();
+    w.key("type");
+    w.string("PWAD");
+    w.key("levels");
+    w.beginArray();
+    if (withLevels) {
+      level(w, 2, 5);
+      level(w, 1, 7);
+    }
+    w.endArray();
+    w.key("compat");
+    w.beginObject();
+    w.key("level");
+    w.string("boom");
+    w.endObject();
+    w.key("warnings");
+    w.beginArray();
+    w.string("the file's warning");
+    w.endArray();
+    if (withError) {
+      w.key("error");
+      w.beginObject();
+      w.key("kind");
+      w.string("not-a-wad");
+      w.key("message");
+      w.string("it is not");
+      w.endObject();
+    }
+    w.endObject();
+    w.endRecord();
+  };
+  const auto page = [&](bool withLevels, bool withError) {
+    Sink sink;
+    record(*probe::makeReportPageWriter(sink, "folder/x.wad"), withLevels, withError);
+    return sink.text;
+  };
+
+  const std::string mapped = page(true, false);
+  EXPECT_NE(mapped.find("x.wad</b>: 2 maps, 12 kills, 3 secrets (kills at skill 4)"), std::string::npos) << mapped;
+  EXPECT_EQ(mapped.find("<tr class=\"file\""), std::string::npos) << "a file with maps has no row of its own";
+
+  const std::string mapless = page(false, false);
+  EXPECT_NE(mapless.find("x.wad</b>: 0 maps"), std::string::npos) << mapless;
+  EXPECT_NE(mapless.find("<tr class=\"file\""), std::string::npos) << mapless;
+  for (const char* shown : {"PWAD", "boom", "the file&#39;s warning"})
+    EXPECT_NE(mapless.find(shown), std::string::npos) << shown;
+  EXPECT_EQ(mapless.find("a level"), std::string::npos);
+
+  const std::string failed = page(false, true);
+  EXPECT_NE(failed.find("<tr class=\"error\""), std::string::npos) << failed;
+  EXPECT_NE(failed.find("not-a-wad: it is not"), std::string::npos) << failed;
+  EXPECT_EQ(failed.find("<tr class=\"file\""), std::string::npos) << "a failed file has its error row only";
+}
+
 TEST(ProbePictures, AMemberNamedToCloseAnAttributeStaysInsideIt) {
   test::TemporaryFolder scratch;
   test::WadBuilder wad;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "maps/ActorKinds.h"
@@ -1217,6 +1218,64 @@ TEST(MapDrawing, LinesWithTheirEndsSidesSpecialsAndSecretSectorsThenThings) {
   EXPECT_EQ(drawing.things[2].kind.role, ThingKind::Role::DeathmatchStart);
   EXPECT_EQ(drawing.things[3].kind.counter, Bonus);
   EXPECT_EQ(drawing.things[3].type, 2011);
+}
+
+// The shape a map's analysis keeps for its picture draws what a second reading of its lumps
+// draws, also where the analysis stops early: each lump in turn runs past the end of the file
+// (put last, claiming more than it holds), and the lumps the analysis never came to are still
+// read for the picture.
+TEST(MapDrawing, TheAnalysisShapeDrawsWhatTheLumpsDrawEvenPastALumpCutOff) {
+  const std::map<std::string, std::string> lumps = {
+      {"THINGS", test::thingsLump({{1, 7, 32, 16}, {3001, 7, -8, 4}, {2011, 1}})},
+      {"LINEDEFS", test::linedefsLump({{0, 1, 0, 0, 0}, {1, 2, 0, 11, 1}, {2, 3, 4, 0, 2, 3}, {3, 0, 0, 0, 4}})},
+      {"SIDEDEFS", test::sidedefsLump({0, 0, 0, 1, 0})},
+      {"VERTEXES", test::vertexesLump({{0, 0}, {64, 0}, {64, 64}, {0, 64}})},
+      {"SECTORS", test::sectorsLump({0, 9})}};
+  for (const std::string cut : {"", "THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"}) {
+    SCOPED_TRACE(cut.empty() ? "whole" : cut);
+    WadBuilder builder;
+    builder.directoryFirst().lump("MAP01");
+    for (const auto& [name, bytes] : lumps)
+      if (name != cut) builder.lump(name, bytes);
+    if (!cut.empty()) builder.sizedLump(cut, lumps.at(cut), static_cast<std::uint32_t>(lumps.at(cut).size() * 3));
+    platform::MemoryFile file(builder.build());
+    const auto found = test::findMaps(file);
+    ASSERT_EQ(found.size(), 1u);
+
+    RecordedDrawing read;
+    const auto readFailure = drawMap(file, found.front(), read);
+    MapShape shape;
+    FileContext context;
+    context.shape = &shape;
+    const MapFacts facts = analyseMap(file, found.front(), context);
+    ASSERT_TRUE(shape.gathered);
+    RecordedDrawing kept;
+    const auto keptFailure = drawShape(shape, found.front(), kept);
+
+    EXPECT_EQ(facts.readFailure.has_value(), !cut.empty());
+    ASSERT_EQ(readFailure.has_value(), keptFailure.has_value());
+    if (readFailure) {
+      EXPECT_EQ(keptFailure->lumpName, readFailure->lumpName);
+    }
+    ASSERT_EQ(kept.things.size(), read.things.size());
+    for (std::size_t i = 0; i < read.things.size(); ++i) {
+      EXPECT_EQ(kept.things[i].x, read.things[i].x);
+      EXPECT_EQ(kept.things[i].y, read.things[i].y);
+      EXPECT_EQ(kept.things[i].type, read.things[i].type);
+    }
+    ASSERT_EQ(kept.lines.size(), read.lines.size());
+    for (std::size_t i = 0; i < read.lines.size(); ++i) {
+      const DrawnLine& a = kept.lines[i];
+      const DrawnLine& b = read.lines[i];
+      EXPECT_EQ(std::tie(a.x1, a.y1, a.x2, a.y2, a.twoSided, a.special, a.secret),
+                std::tie(b.x1, b.y1, b.x2, b.y2, b.twoSided, b.special, b.secret));
+    }
+    // Whole, every line is drawn, and the one whose left side faces sector 1 is secret.
+    if (cut.empty()) {
+      ASSERT_EQ(kept.lines.size(), 4u);
+      EXPECT_TRUE(kept.lines[2].secret);
+    }
+  }
 }
 
 // ---- GL nodes from a real node builder ------------------------------------------------------

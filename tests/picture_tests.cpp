@@ -12,23 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "picture/MapPicture.h"
-#include "picture/PackedPicture.h"
-#include "picture/PictureNames.h"
-#include "picture/ReportPage.h"
-#include "picture/XmlText.h"
 #include "support/PackedPictures.h"
 #include "support/RunProgram.h"
 #include "support/SampleMaps.h"
 #include "support/WadBuilder.h"
 #include "support/XmlTools.h"
+#include "views/MapPicture.h"
+#include "views/PackedPicture.h"
+#include "views/PictureNames.h"
+#include "views/ReportPage.h"
+#include "views/XmlText.h"
 
 namespace veldrun {
 namespace {
 
+using maps::DrawnLine;
 using picture::MapBounds;
 using picture::MarkKind;
-using picture::PictureLine;
 using picture::PictureThing;
 using test::SampleMap;
 using test::TemporaryFolder;

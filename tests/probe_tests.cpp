@@ -16,7 +16,6 @@
 
 #include "platform/MemoryFile.h"
 #include "probe/CsvWriter.h"
-#include "probe/DrawingWorkers.h"
 #include "probe/FileRecord.h"
 #include "probe/JsonWriters.h"
 #include "probe/OutputFormat.h"
@@ -27,6 +26,7 @@
 #include "support/HostileWads.h"
 #include "support/RecordSchema.h"
 #include "support/WadBuilder.h"
+#include "views/DrawingWorkers.h"
 
 namespace veldrun::test {
 namespace {

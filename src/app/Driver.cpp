@@ -2,9 +2,9 @@
 #include "app/Driver.h"
 
 #include "app/EndOnBadLevel.h"
+#include "app/FrontEnds.h"
 #include "app/OptionParser.h"
 #include "common/RunEnd.h"
-#include "frontends/FrontEnds.h"
 #include "platform/Platform.h"
 #include "survey/DirectoryWalk.h"
 

@@ -12,6 +12,7 @@
 #include "maps/HeldSpan.h"
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
+#include "maps/MapShape.h"
 #include "maps/MapTally.h"
 #include "maps/SealedSectors.h"
 #include "maps/UdmfMapHandler.h"
@@ -69,50 +70,74 @@ struct Spots {
   }
 };
 
-void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally, Spots& spots) {
+// A lump's reading as the shape keeps it.
+MapShape::Read shapeRead(bool whole) { return whole ? MapShape::Read::Whole : MapShape::Read::PastTheEnd; }
+
+// shape: where the records a picture needs are kept as they are read, when the map is drawn.
+void readBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapTally& tally, Spots& spots, MapShape* shape) {
   LumpRecords records(file);
   const bool hexen = map.format == MapFormat::Hexen;
+  // The shape's records are decoded apart, so that a map that is not drawn decodes only the
+  // fields its facts need.
   const bool thingsRead =
       hexen ? readLump<hexenThingSize>(records, tally, map.things,
                                        [&](const unsigned char(&bytes)[hexenThingSize]) {
                                          const MapThing thing = decodeHexenThing(bytes);
                                          tally.hexenThing(thing.type, thing.flags, thing.special);
                                          spots.note(thing, true);
+                                         if (shape) shape->things.push_back(decodeHexenThing(bytes));
                                        })
             : readLump<doomThingSize>(records, tally, map.things, [&](const unsigned char(&bytes)[doomThingSize]) {
                 const MapThing thing = decodeDoomThing(bytes);
                 tally.doomThing(thing.type, thing.flags);
                 spots.note(thing, false);
+                if (shape) shape->things.push_back(decodeDoomThing(bytes));
               });
+  if (shape) shape->thingsRead = shapeRead(thingsRead);
   if (!thingsRead) return;
   const bool linesRead =
       hexen
           ? readLump<hexenLinedefSize>(records, tally, map.linedefs,
                                        [&](const unsigned char(&bytes)[hexenLinedefSize]) {
                                          tally.linedef(decodeHexenLinedef(bytes).special, std::nullopt);
+                                         if (shape) shape->lines.push_back(decodeHexenLinedef(bytes));
                                        })
           : readLump<doomLinedefSize>(records, tally, map.linedefs, [&](const unsigned char(&bytes)[doomLinedefSize]) {
               const MapLinedef line = decodeDoomLinedef(bytes);
               tally.linedef(line.special, line.flags);
+              if (shape) shape->lines.push_back(decodeDoomLinedef(bytes));
             });
+  if (shape) shape->linesRead = shapeRead(linesRead);
   if (!linesRead) return;
   // Only the number of sidedefs matters, and they are most of a map's bytes: a lump that
-  // lies in the file is counted without being read.
-  if (map.sidedefs && lumpEndsInFile(file, *map.sidedefs)) {
+  // lies in the file is counted without being read, unless its picture needs their sectors.
+  if (!shape && map.sidedefs && lumpEndsInFile(file, *map.sidedefs)) {
     tally.sidedefs(map.sidedefs->entry.size / sidedefSize);
     if (map.sidedefs->entry.size % sidedefSize != 0) tally.warn(cutShortWarning(*map.sidedefs, sidedefSize));
-  } else if (!readLump<sidedefSize>(records, tally, map.sidedefs,
-                                    [&](const unsigned char(&)[sidedefSize]) { tally.sidedefs(1); })) {
-    return;
+  } else {
+    const bool sidesRead =
+        readLump<sidedefSize>(records, tally, map.sidedefs, [&](const unsigned char(&bytes)[sidedefSize]) {
+          tally.sidedefs(1);
+          if (shape) shape->sideSectors.push_back(decodeSidedefSector(bytes));
+        });
+    if (shape) shape->sidesRead = shapeRead(sidesRead);
+    if (!sidesRead) return;
   }
-  if (!readLump<vertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[vertexSize]) {
+  const bool verticesRead =
+      readLump<vertexSize>(records, tally, map.vertexes, [&](const unsigned char(&bytes)[vertexSize]) {
         const MapVertex vertex = decodeVertex(bytes);
         tally.vertex(vertex.x, vertex.y);
-      }))
-    return;
-  readLump<sectorSize>(records, tally, map.sectors, [&](const unsigned char(&bytes)[sectorSize]) {
-    tally.sector(decodeSector(bytes).special, false);
-  });
+        if (shape) shape->vertices.push_back(vertex);
+      });
+  if (shape) shape->verticesRead = shapeRead(verticesRead);
+  if (!verticesRead) return;
+  const bool sectorsRead =
+      readLump<sectorSize>(records, tally, map.sectors, [&](const unsigned char(&bytes)[sectorSize]) {
+        const std::uint16_t special = decodeSector(bytes).special;
+        tally.sector(special, false);
+        if (shape) shape->sectorSpecials.push_back(special);
+      });
+  if (shape) shape->sectorsRead = shapeRead(sectorsRead);
 }
 
 // Doom 64's records, only counted: vertices of two 16.16 fixed-point coordinates, and
@@ -206,7 +231,9 @@ MapFacts analyseMap(HeldSpan& file, const FoundMap& map, const FileContext& cont
       readDoom64Geometry(file, map, tally);
     } else {
       Spots spots;
-      readBinaryMap(file, map, tally, spots);
+      readBinaryMap(file, map, tally, spots, context.shape);
+      // The picture's lumps that the analysis did not come to, past a lump cut off by the file's end.
+      if (context.shape) completeShape(file, map, *context.shape);
       // A boss brain walled in on every side can never die: its death ends nothing.
       if (!spots.brains.empty()) {
         const std::vector<bool> sealed = spotsInSealedSectors(file, map, spots.brains, spots.waysIn);

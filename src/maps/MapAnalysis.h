@@ -11,6 +11,7 @@
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
 #include "maps/MapRules.h"
+#include "maps/MapShape.h"
 #include "maps/ThingRules.h"
 #include "platform/Platform.h"
 
@@ -28,6 +29,8 @@ struct FileContext {
   // The bytes of an ACS library the map's BEHAVIOR loads, by its lump name; none when the
   // file does not hold it.
   std::function<std::optional<std::string>(std::string_view)> library;
+  // Where a Doom or Hexen map's records are kept for its picture as they are read, when it is drawn.
+  MapShape* shape = nullptr;
 };
 
 // Reads the map's lumps record by record (never a whole lump in memory) and gathers its

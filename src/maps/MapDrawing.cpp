@@ -6,6 +6,7 @@
 #include "maps/LumpRecords.h"
 #include "maps/MapRecords.h"
 #include "maps/MapRules.h"
+#include "maps/MapShape.h"
 #include "maps/PlayTally.h"
 #include "maps/UdmfMapHandler.h"
 
@@ -16,13 +17,9 @@ namespace {
 struct Vertex {
   double x, y;
 };
-struct Line {
-  std::int64_t v1, v2, front, back, special;
-  bool twoSided;
-};
 
 // What the lines need to be drawn, from either kind of map.
-struct MapShape {
+struct LineEnds {
   MapRules rules;
   std::vector<Vertex> vertices;
   std::vector<std::int64_t> sideSectors;
@@ -34,13 +31,15 @@ struct MapShape {
     return sector >= 0 && static_cast<std::uint64_t>(sector) < secretSectors.size() &&
            secretSectors[static_cast<std::size_t>(sector)];
   }
-  void draw(const Line& line, MapDrawing& drawing) const {
+  // A line from its vertices' numbers, its sides' numbers (-1: none), its special and whether
+  // it is two-sided.
+  void draw(std::int64_t v1, std::int64_t v2, std::int64_t front, std::int64_t back, std::int64_t special,
+            bool twoSided, MapDrawing& drawing) const {
     const auto known = [&](std::int64_t v) { return v >= 0 && static_cast<std::uint64_t>(v) < vertices.size(); };
-    if (!known(line.v1) || !known(line.v2)) return;
-    const Vertex& a = vertices[static_cast<std::size_t>(line.v1)];
-    const Vertex& b = vertices[static_cast<std::size_t>(line.v2)];
-    drawing.line(
-        {a.x, a.y, b.x, b.y, line.twoSided, line.special, sideIsSecret(line.front) || sideIsSecret(line.back)});
+    if (!known(v1) || !known(v2)) return;
+    const Vertex& a = vertices[static_cast<std::size_t>(v1)];
+    const Vertex& b = vertices[static_cast<std::size_t>(v2)];
+    drawing.line({a.x, a.y, b.x, b.y, twoSided, special, sideIsSecret(front) || sideIsSecret(back)});
   }
 };
 
@@ -54,7 +53,7 @@ DrawnThing drawnThing(double x, double y, const SpawnedThing& spawned) {
 class UdmfDrawingHandler final : public udmf::Handler {
  public:
   enum class Pass { ThingsAndShape, Lines };
-  UdmfDrawingHandler(MapShape& shape, MapDrawing& drawing, Pass pass) : shape_(shape), drawing_(drawing), pass_(pass) {}
+  UdmfDrawingHandler(LineEnds& shape, MapDrawing& drawing, Pass pass) : shape_(shape), drawing_(drawing), pass_(pass) {}
 
   void globalAssignment(std::string_view key, const udmf::Value& value) override {
     if (pass_ == Pass::ThingsAndShape && key == "namespace" && value.kind == udmf::Value::Kind::String)
@@ -63,7 +62,8 @@ class UdmfDrawingHandler final : public udmf::Handler {
   void beginBlock(std::string_view type) override {
     block_ = type;
     thing_ = SpawnedThing{};
-    line_ = Line{-1, -1, -1, -1, 0, false};
+    v1_ = v2_ = front_ = back_ = -1;
+    twoSided_ = false;
     x_ = y_ = 0;
     sector_ = -1;
     special_ = 0;
@@ -93,15 +93,15 @@ class UdmfDrawingHandler final : public udmf::Handler {
     else if (block_ == "thing")
       applyUdmfThingKey(thing_, key, value);
     else if (key == "v1")
-      line_.v1 = udmfInteger(value);
+      v1_ = udmfInteger(value);
     else if (key == "v2")
-      line_.v2 = udmfInteger(value);
+      v2_ = udmfInteger(value);
     else if (key == "sidefront")
-      line_.front = udmfInteger(value);
+      front_ = udmfInteger(value);
     else if (key == "sideback")
-      line_.back = udmfInteger(value);
+      back_ = udmfInteger(value);
     else if (key == "twosided")
-      line_.twoSided = udmfFlag(value);
+      twoSided_ = udmfFlag(value);
     else if (key == "special")
       special_ = udmfInteger(value);
     else if (key == "sector")
@@ -111,10 +111,7 @@ class UdmfDrawingHandler final : public udmf::Handler {
   }
   void endBlock() override {
     if (pass_ == Pass::Lines) {
-      if (block_ == "linedef") {
-        line_.special = special_;
-        shape_.draw(line_, drawing_);
-      }
+      if (block_ == "linedef") shape_.draw(v1_, v2_, front_, back_, special_, twoSided_, drawing_);
     } else if (block_ == "thing") {
       drawing_.thing(drawnThing(x_, y_, thing_));
     } else if (block_ == "vertex") {
@@ -130,12 +127,13 @@ class UdmfDrawingHandler final : public udmf::Handler {
   bool listsSyntaxErrors() const override { return false; }
 
  private:
-  MapShape& shape_;
+  LineEnds& shape_;
   MapDrawing& drawing_;
   const Pass pass_;
   std::string block_;
   SpawnedThing thing_;
-  Line line_{};
+  std::int64_t v1_ = -1, v2_ = -1, front_ = -1, back_ = -1;
+  bool twoSided_ = false;
   double x_ = 0, y_ = 0;
   std::int64_t sector_ = -1, special_ = 0;
   bool secret_ = false;
@@ -143,59 +141,82 @@ class UdmfDrawingHandler final : public udmf::Handler {
 
 std::optional<ReadFailure> failureAt(const MapLump& lump) { return ReadFailure{lumpNameBytes(lump.entry), lump.index}; }
 
-template <std::size_t Size, typename Visit>
-bool readAll(LumpRecords& records, const std::optional<MapLump>& lump, Visit&& visit) {
-  return !lump || records.forEach<Size>(*lump, visit) != LumpRead::OutOfRange;
-}
-
-std::optional<ReadFailure> drawBinaryMap(platform::ReadableFile& file, const FoundMap& map, MapDrawing& drawing) {
-  LumpRecords records(file);
-  MapShape shape{rulesForFormat(map.format), {}, {}, {}};
-  const bool hexen = map.format == MapFormat::Hexen;
-  const auto thing = [&](const MapThing& t) {
-    const SpawnedThing spawned = hexen ? spawnFromHexenFlags(t.type, t.flags) : spawnFromDoomFlags(t.type, t.flags);
-    drawing.thing(drawnThing(t.x, t.y, spawned));
-  };
-  const bool thingsRead =
-      hexen ? readAll<hexenThingSize>(records, map.things,
-                                      [&](const unsigned char(&b)[hexenThingSize]) { thing(decodeHexenThing(b)); })
-            : readAll<doomThingSize>(records, map.things,
-                                     [&](const unsigned char(&b)[doomThingSize]) { thing(decodeDoomThing(b)); });
-  if (!thingsRead) return failureAt(*map.things);
-  if (!readAll<vertexSize>(records, map.vertexes, [&](const unsigned char(&b)[vertexSize]) {
-        const MapVertex v = decodeVertex(b);
-        shape.vertices.push_back({static_cast<double>(v.x), static_cast<double>(v.y)});
-      }))
-    return failureAt(*map.vertexes);
-  if (!readAll<sidedefSize>(records, map.sidedefs, [&](const unsigned char(&b)[sidedefSize]) {
-        shape.sideSectors.push_back(decodeSidedefSector(b));
-      }))
-    return failureAt(*map.sidedefs);
-  if (!readAll<sectorSize>(records, map.sectors, [&](const unsigned char(&b)[sectorSize]) {
-        shape.secretSectors.push_back(sectorIsSecret(shape.rules, decodeSector(b).special));
-      }))
-    return failureAt(*map.sectors);
-  const auto line = [&](const MapLinedef& l) {
-    const auto side = [](std::uint16_t s) { return s == noSide ? std::int64_t{-1} : std::int64_t{s}; };
-    // Two-sided is the line flag 4 in both formats.
-    shape.draw({l.v1, l.v2, side(l.right), side(l.left), l.special, (l.flags & 0x04) != 0}, drawing);
-  };
-  const bool linesRead =
-      hexen ? readAll<hexenLinedefSize>(records, map.linedefs,
-                                        [&](const unsigned char(&b)[hexenLinedefSize]) { line(decodeHexenLinedef(b)); })
-            : readAll<doomLinedefSize>(records, map.linedefs,
-                                       [&](const unsigned char(&b)[doomLinedefSize]) { line(decodeDoomLinedef(b)); });
-  if (!linesRead) return failureAt(*map.linedefs);
-  return std::nullopt;
+// Reads the lump's records into the shape's list, unless it was read already.
+template <std::size_t Size, typename Decode, typename Record>
+void readMissing(LumpRecords& records, const std::optional<MapLump>& lump, MapShape::Read& read,
+                 std::vector<Record>& list, Decode&& decode) {
+  if (read != MapShape::Read::Not) return;
+  list.clear();
+  const bool whole = !lump || records.forEach<Size>(*lump, [&](const unsigned char(&b)[Size]) {
+    list.push_back(decode(b));
+  }) != LumpRead::OutOfRange;
+  read = whole ? MapShape::Read::Whole : MapShape::Read::PastTheEnd;
 }
 
 }  // namespace
 
+void completeShape(platform::ReadableFile& file, const FoundMap& map, MapShape& shape) {
+  LumpRecords records(file);
+  shape.format = map.format;
+  const bool hexen = map.format == MapFormat::Hexen;
+  if (hexen)
+    readMissing<hexenThingSize>(records, map.things, shape.thingsRead, shape.things,
+                                [](const unsigned char(&b)[hexenThingSize]) { return decodeHexenThing(b); });
+  else
+    readMissing<doomThingSize>(records, map.things, shape.thingsRead, shape.things,
+                               [](const unsigned char(&b)[doomThingSize]) { return decodeDoomThing(b); });
+  readMissing<vertexSize>(records, map.vertexes, shape.verticesRead, shape.vertices,
+                          [](const unsigned char(&b)[vertexSize]) { return decodeVertex(b); });
+  readMissing<sidedefSize>(records, map.sidedefs, shape.sidesRead, shape.sideSectors,
+                           [](const unsigned char(&b)[sidedefSize]) { return decodeSidedefSector(b); });
+  readMissing<sectorSize>(records, map.sectors, shape.sectorsRead, shape.sectorSpecials,
+                          [](const unsigned char(&b)[sectorSize]) { return decodeSector(b).special; });
+  if (hexen)
+    readMissing<hexenLinedefSize>(records, map.linedefs, shape.linesRead, shape.lines,
+                                  [](const unsigned char(&b)[hexenLinedefSize]) { return decodeHexenLinedef(b); });
+  else
+    readMissing<doomLinedefSize>(records, map.linedefs, shape.linesRead, shape.lines,
+                                 [](const unsigned char(&b)[doomLinedefSize]) { return decodeDoomLinedef(b); });
+  shape.gathered = true;
+}
+
+std::optional<ReadFailure> drawShape(const MapShape& shape, const FoundMap& map, MapDrawing& drawing) {
+  const bool hexen = shape.format == MapFormat::Hexen;
+  for (const MapThing& t : shape.things) {
+    const SpawnedThing spawned = hexen ? spawnFromHexenFlags(t.type, t.flags) : spawnFromDoomFlags(t.type, t.flags);
+    drawing.thing(drawnThing(t.x, t.y, spawned));
+  }
+  // The lines need every vertex, side and sector: without one of those lumps whole, none is drawn.
+  const auto past = [](MapShape::Read read) { return read == MapShape::Read::PastTheEnd; };
+  if (past(shape.thingsRead)) return failureAt(*map.things);
+  if (past(shape.verticesRead)) return failureAt(*map.vertexes);
+  if (past(shape.sidesRead)) return failureAt(*map.sidedefs);
+  if (past(shape.sectorsRead)) return failureAt(*map.sectors);
+  LineEnds ends{rulesForFormat(shape.format), {}, {}, {}};
+  ends.vertices.reserve(shape.vertices.size());
+  for (const MapVertex& v : shape.vertices)
+    ends.vertices.push_back({static_cast<double>(v.x), static_cast<double>(v.y)});
+  ends.sideSectors.assign(shape.sideSectors.begin(), shape.sideSectors.end());
+  ends.secretSectors.reserve(shape.sectorSpecials.size());
+  for (const std::uint16_t special : shape.sectorSpecials)
+    ends.secretSectors.push_back(sectorIsSecret(ends.rules, special));
+  const auto side = [](std::uint16_t s) { return s == noSide ? std::int64_t{-1} : std::int64_t{s}; };
+  // Two-sided is the line flag 4 in both formats.
+  for (const MapLinedef& l : shape.lines)
+    ends.draw(l.v1, l.v2, side(l.right), side(l.left), l.special, (l.flags & 0x04) != 0, drawing);
+  if (past(shape.linesRead)) return failureAt(*map.linedefs);
+  return std::nullopt;
+}
+
 std::optional<ReadFailure> drawMap(platform::ReadableFile& file, const FoundMap& map, MapDrawing& drawing) {
   if (map.format == MapFormat::Doom64) return std::nullopt;  // its records are not Doom's: nothing is drawn
-  if (map.format != MapFormat::Udmf || !map.textmap) return drawBinaryMap(file, map, drawing);
+  if (map.format != MapFormat::Udmf || !map.textmap) {
+    MapShape shape;
+    completeShape(file, map, shape);
+    return drawShape(shape, map, drawing);
+  }
   if (!lumpEndsInFile(file, *map.textmap)) return failureAt(*map.textmap);
-  MapShape shape{{MapRules::Specials::SecretKeyOnly, false}, {}, {}, {}};
+  LineEnds shape{{MapRules::Specials::SecretKeyOnly, false}, {}, {}, {}};
   for (const auto pass : {UdmfDrawingHandler::Pass::ThingsAndShape, UdmfDrawingHandler::Pass::Lines}) {
     UdmfDrawingHandler handler(shape, drawing, pass);
     udmf::readTextmap(file, map.textmap->entry.filePos, map.textmap->entry.size, handler);

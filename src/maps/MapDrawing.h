@@ -6,11 +6,13 @@
 
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
+#include "maps/MapShape.h"
 #include "maps/ThingKinds.h"
 #include "platform/Platform.h"
 
 namespace veldrun::maps {
 
+// A linedef as its picture draws it: from its first vertex to its second, in map units.
 struct DrawnLine {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool twoSided = false;
@@ -36,6 +38,11 @@ class MapDrawing {
  protected:
   MapDrawing() = default;
 };
+
+// Hands each thing and line of a Doom or Hexen map whose shape was gathered to the drawing,
+// as drawMap would from its lumps; returns the first lump the shape shows cut off by the end
+// of the file.
+std::optional<ReadFailure> drawShape(const MapShape& shape, const FoundMap& map, MapDrawing& drawing);
 
 // Reads the map again and hands each thing and line to the drawing. Holds the vertices,
 // the sidedefs' sectors and the secret sectors in memory, never the lines: a UDMF map, whose

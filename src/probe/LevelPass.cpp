@@ -85,6 +85,8 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<con
       if (span.readUpTo(entry->filePos, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
       return bytes;
     };
+    std::shared_ptr<maps::MapShape> shape = shapeToView(views);
+    mapContext.shape = shape.get();
     maps::MapFacts facts = maps::analyseMap(span, map, mapContext);
     LevelContext context;
     if (map.header) context.title = pass.title(map.name);
@@ -94,7 +96,8 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<con
           checkMapResources(maps::readTextureUses(span, map), *resources, maps::mapDisplayName(map), facts.compat);
     writeLevelObject(writer, map, facts, context);
     if (views)
-      views->view(file, {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt});
+      views->view(file, {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt,
+                         std::move(shape)});
     pass.addLevel(map.header ? std::optional<std::string>(map.name) : std::nullopt, mapIndex(map), facts.compat);
     if (!facts.readFailure) return true;
     forEachReadLump(map, [&](const maps::MapLump& lump) {

@@ -2,12 +2,14 @@
 // picture under --svg, its row of the report page.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
+#include "maps/MapShape.h"
 #include "platform/Platform.h"
 #include "probe/LevelObject.h"
 
@@ -22,12 +24,10 @@ struct ViewedMap {
   // The bytes the map is named by: its header's name, or a PK3 member's file stem; none for
   // a THINGS lump without a header.
   std::optional<std::string_view> nameBytes;
+  // The records its picture is drawn from, kept as its analysis read them (a Doom or Hexen
+  // map): a view may keep them past its call.
+  std::shared_ptr<const maps::MapShape> shape;
 };
-
-// The map's name as the picture and the page show it: the record's name, or "unnamed".
-std::string shownMapName(const ViewedMap& viewed);
-// Its title as the record shows it, if the file's title lumps give it one.
-std::optional<std::string> shownMapTitle(const ViewedMap& viewed);
 
 class MapViews {
  public:
@@ -44,5 +44,10 @@ class MapViews {
  protected:
   MapViews() = default;
 };
+
+// A shape for the analysis of a map to fill, when the map is viewed.
+inline std::shared_ptr<maps::MapShape> shapeToView(const MapViews* views) {
+  return views ? std::make_shared<maps::MapShape>() : nullptr;
+}
 
 }  // namespace veldrun::probe

@@ -3,28 +3,10 @@
 
 #include "probe/CsvWriter.h"
 #include "probe/JsonWriters.h"
-#include "probe/ReportRows.h"
 
 namespace veldrun::probe {
 
 namespace {
-
-class SilentWriter final : public RecordWriter {
- public:
-  void beginRecord() override {}
-  void endRecord() override {}
-  void beginObject() override {}
-  void endObject() override {}
-  void beginArray() override {}
-  void endArray() override {}
-  void key(std::string_view) override {}
-  void string(std::string_view) override {}
-  void unsignedInteger(std::uint64_t) override {}
-  void signedInteger(std::int64_t) override {}
-  void number(double) override {}
-  void boolean(bool) override {}
-  void null() override {}
-};
 
 std::string nothing(bool) { return {}; }
 
@@ -35,9 +17,10 @@ constexpr OutputFormatEntry formats[] = {
      [](bool anyRecord) { return std::string(jsonArrayClosing(anyRecord)); }},
     {OutputFormat::Csv, "csv", "", false, [](OutputSink& sink, bool) { return makeCsvWriter(sink); },
      [](bool) { return csvHeaderRow(); }, nothing},
+    // The page is made of the records and of the maps beside them: its writer, its head and its
+    // end are the views' (views/FileOutput.h), above the records.
     {OutputFormat::Html, "html", "a report page of the maps with their pictures", false,
-     [](OutputSink&, bool) -> std::unique_ptr<RecordWriter> { return std::make_unique<SilentWriter>(); },
-     reportPageOpening, [](bool) { return reportPageClosing(); }},
+     [](OutputSink&, bool) -> std::unique_ptr<RecordWriter> { return nullptr; }, nothing, nothing},
 };
 
 }  // namespace

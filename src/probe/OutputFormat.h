@@ -34,8 +34,9 @@ std::span<const OutputFormatEntry> outputFormats();
 std::optional<OutputFormat> findOutputFormat(std::string_view name);
 const OutputFormatEntry& outputFormatEntry(OutputFormat format);
 
-// A writer for one record; firstRecord tells whether it is the run's first. The page of
-// html takes its rows from the map analysis (ReportRows.h): its writer lets the record pass.
+// A writer for one record; firstRecord tells whether it is the run's first. None for html:
+// the report page is made of the records and of the maps beside them, above the records
+// (views/FileOutput.h).
 std::unique_ptr<RecordWriter> makeRecordWriter(OutputFormat format, OutputSink& sink, bool firstRecord);
 
 std::string runOpening(OutputFormat format, bool missingColumn = false);

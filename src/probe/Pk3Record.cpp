@@ -477,7 +477,10 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
   }
   const maps::FoundMap& map = found.maps.front();
   const std::string name = archive::mapNameOfStem(source.stem);
-  maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext(*source.zip, name));
+  std::shared_ptr<maps::MapShape> shape = shapeToView(views);
+  maps::FileContext fileContext = mapContext(*source.zip, name);
+  fileContext.shape = shape.get();
+  maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, fileContext);
   LevelContext context;
   context.name = textUtf8(name);
   context.archiveEntry = source.entry;
@@ -496,7 +499,7 @@ void ArchiveReading::writeMapWad(LevelSource& source, RecordWriter& writer, MapV
         checkMapResources(maps::readTextureUses(*wad->bytes, map), *check_, textUtf8(name), facts.compat);
   writeLevelObject(writer, map, facts, context);
   if (views) {
-    views->view(*wad->bytes, {map, facts, context, name});
+    views->view(*wad->bytes, {map, facts, context, name, std::move(shape)});
     views->settle();  // before the member's bytes go
   }
   pass_.addLevel(name, source.order, facts.compat);
@@ -525,6 +528,8 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
       if (entry.filePos > bytes.size() || entry.size > bytes.size() - entry.filePos) return std::nullopt;
       return bytes.substr(entry.filePos, entry.size);
     };
+    std::shared_ptr<maps::MapShape> shape = shapeToView(views);
+    mapContext.shape = shape.get();
     maps::MapFacts facts = maps::analyseMap(*wad->bytes, map, mapContext);
     LevelContext context;
     context.archiveEntry = source.entry;
@@ -538,7 +543,8 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
     writeLevelObject(writer, map, facts, context);
     if (views)
       views->view(*wad->bytes,
-                  {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt});
+                  {map, facts, context, map.header ? std::optional<std::string_view>(map.name) : std::nullopt,
+                   std::move(shape)});
     pass_.addLevel(map.header ? std::optional<std::string>(map.name) : std::nullopt,
                    source.order + (map.header ? map.header->index : 0), facts.compat);
   }

@@ -13,17 +13,14 @@
 #include <vector>
 
 #include "common/MemoryBudget.h"
-#include "picture/PictureNames.h"
-#include "probe/DrawingWorkers.h"
-#include "probe/DrawnMaps.h"
 #include "probe/IwadCatalogue.h"
 #include "probe/RecordText.h"
-#include "probe/ReportRows.h"
 #include "probe_app/InputWalk.h"
 #include "probe_app/IwadSearch.h"
 #include "probe_app/OrderedOutput.h"
 #include "probe_app/OutputBuffer.h"
 #include "probe_app/ProgressMeter.h"
+#include "views/FileOutput.h"
 
 namespace veldrun::probe {
 
@@ -133,38 +130,25 @@ class JobQueue {
 
 std::string programMessage(std::string_view text) { return "veldrun-probe: " + std::string(text) + "\n"; }
 
-// One item: its record, then its report rows and its pictures; returns its error messages.
-std::string probeItem(const JobItem& job, OutputSink& output, const ProbeSettings& settings, const ProbeFiles& files,
-                      DrawingWorkers* drawingWorkers, IwadCatalogue* iwads) {
-  const bool html = settings.format == OutputFormat::Html;
-  // The page shows each file's own facts from its record: kept here as JSON Lines, read back.
-  struct KeptRecord final : OutputSink {
-    void write(std::string_view bytes) override { text.append(bytes); }
-    std::string text;
-  } record;
-  const std::unique_ptr<RecordWriter> writer = html ? makeRecordWriter(OutputFormat::JsonLines, record, true)
-                                                    : makeRecordWriter(settings.format, output, job.firstRecord);
-  // The pictures and the page's rows are drawn from the record's own reading of each map.
-  std::optional<DrawnMaps> drawn;
-  if (job.item.kind == InputItem::Kind::File && (html || job.pictureFolder))
-    drawn.emplace(job.item.path, job.pictureFolder, html ? &output : nullptr, drawingWorkers);
-  if (drawn && settings.iwad) drawn->withMissingColumn();
-  const ProbeOptions options{settings.lumps, drawn ? &*drawn : nullptr, settings.hash, iwads};
+// One item: its record, with its maps' pictures and page rows; returns its error messages.
+std::string probeItem(const JobItem& job, OutputSink& sink, const ProbeSettings& settings, const ProbeFiles& files,
+                      const RunOutput& output, IwadCatalogue* iwads) {
+  const bool file = job.item.kind == InputItem::Kind::File;
+  const FileOutput out = output.forFile(sink, job.item.path, job.firstRecord, job.pictureFolder);
+  RecordWriter& writer = out.writer();
+  const ProbeOptions options{settings.lumps, file ? out.maps() : nullptr, settings.hash, iwads};
   std::optional<RecordError> error;
   switch (job.item.kind) {
-    case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, *writer); break;
-    case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, *writer); break;
+    case InputItem::Kind::File: error = writeFileRecord(job.item.path, options, files, writer); break;
+    case InputItem::Kind::NoMatch: error = writeNotFoundRecord(job.item.path, writer); break;
     case InputItem::Kind::UnreadableFolder:
-      error = writeUnreadableFolderRecord(job.item.path, job.item.reason, *writer);
+      error = writeUnreadableFolderRecord(job.item.path, job.item.reason, writer);
       break;
     case InputItem::Kind::Note: break;
   }
   std::string messages = error ? programMessage("error: " + error->message) : std::string();
-  if (html) writeFileRows(output, job.item.path, record.text, settings.iwad.has_value());
-  if (html && error) writeErrorRow(output, job.item.path, *error, settings.iwad.has_value());
-  if (drawn)
-    for (const std::string& message : drawn->messages())
-      messages += programMessage("error: " + withoutControls(pathUtf8(message)));
+  for (const std::string& message : out.messages())
+    messages += programMessage("error: " + withoutControls(pathUtf8(message)));
   return messages;
 }
 
@@ -173,7 +157,7 @@ std::string folderNote(const std::string& path) {
                         " holds no file ending in .wad, .pk3, .ipk3, .pke or .zip");
 }
 
-void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, DrawingWorkers* drawingWorkers,
+void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, const RunOutput& output,
               IwadCatalogue* iwads) {
   // The head's worker never waits for memory that the workers behind it hold while they wait
   // for the head to finish.
@@ -183,7 +167,7 @@ void probeJob(Job& job, const ProbeSettings& settings, const ProbeFiles& files, 
       job.output.message(folderNote(item.item.path));
       continue;
     }
-    std::string messages = probeItem(item, job.output, settings, files, drawingWorkers, iwads);
+    std::string messages = probeItem(item, job.output, settings, files, output, iwads);
     if (messages.empty()) continue;
     job.anyError = true;
     job.output.message(std::move(messages));
@@ -240,26 +224,20 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   std::vector<std::unique_ptr<Job>> places;
   for (std::size_t i = 0; i < window; ++i) places.push_back(std::make_unique<Job>(toOutput, toErrors, kept));
   JobQueue queue(places);
-  // A file's pictures and page rows are drawn beside its worker by as many threads again, less
-  // one: a big WAD's maps are drawn at once, and many small files leave them idle.
-  std::optional<DrawingWorkers> drawingWorkers;
-  if ((settings.svgFolder || settings.format == OutputFormat::Html) && settings.jobs > 1)
-    drawingWorkers.emplace(settings.jobs - 1);
-  DrawingWorkers* drawing = drawingWorkers ? &*drawingWorkers : nullptr;
+  // The format's writers, the page's rows and the pictures, with the threads that draw them.
+  RunOutput formatted(settings.format, settings.iwad.has_value(), settings.svgFolder, settings.jobs);
   // A worker is started with each job pushed, up to N: a run of one file starts one.
   std::vector<std::thread> workers;
   const auto startWorker = [&] {
     if (workers.size() >= settings.jobs) return;
     workers.emplace_back([&] {
       while (Job* job = queue.take())
-        probeJob(*job, settings, files, drawing, iwads);  // nothing of the job after it is done
+        probeJob(*job, settings, files, formatted, iwads);  // nothing of the job after it is done
     });
   };
 
-  output.write(runOpening(settings.format, settings.iwad.has_value()));
+  output.write(formatted.opening());
   std::size_t started = 0, released = 0;  // jobs begun and jobs out: the difference is in flight
-  std::optional<picture::PictureFolders> pictures;
-  if (settings.svgFolder) pictures.emplace(*settings.svgFolder);
   std::size_t found = 0, done = 0;
   bool anyRecord = false, anyError = false, inputsLeft = true;
   const auto showMeter = [&] {
@@ -281,8 +259,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
         }
         JobItem& added = job->items.emplace_back(JobItem{std::move(*item), false, std::nullopt});
         if (added.item.kind == InputItem::Kind::Note) continue;
-        if (pictures && added.item.kind == InputItem::Kind::File)
-          added.pictureFolder = pictures->folderFor(pathFileName(added.item.path));
+        if (added.item.kind == InputItem::Kind::File) added.pictureFolder = formatted.pictureFolderFor(added.item.path);
         added.firstRecord = !anyRecord;
         anyRecord = true;
         ++found;
@@ -299,7 +276,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
     Job& head = *places[released % window];
     head.output.becomeHead();
     MemoryBudget::shared().wakeWaiters();
-    if (probeHere) probeJob(head, settings, files, drawing, iwads);
+    if (probeHere) probeJob(head, settings, files, formatted, iwads);
     if (!head.output.waitUntilDone(std::chrono::steady_clock::now())) {
       output.flush();
       while (!head.output.waitUntilDone(std::chrono::steady_clock::now() + meterInterval)) showMeter();
@@ -311,7 +288,7 @@ int runProbe(const ProbeSettings& settings, const ProbeFiles& files, const RunSt
   }
   queue.close();
   for (std::thread& worker : workers) worker.join();
-  output.write(runClosing(settings.format, anyRecord));
+  output.write(formatted.closing(anyRecord));
   output.flush();
   meter.finish(done, found);
   return anyError ? 1 : 0;

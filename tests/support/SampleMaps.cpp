@@ -7,8 +7,8 @@
 
 namespace veldrun::test {
 
+using maps::DrawnLine;
 using picture::MarkKind;
-using picture::PictureLine;
 using picture::PictureThing;
 
 SampleMap sampleRoom() {

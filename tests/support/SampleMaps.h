@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "picture/MapPicture.h"
+#include "views/MapPicture.h"
 
 namespace veldrun::test {
 
 struct SampleMap {
   std::optional<picture::MapBounds> bounds;
-  std::vector<picture::PictureLine> lines;
+  std::vector<maps::DrawnLine> lines;
   std::vector<picture::PictureThing> things;
 };
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "picture/ReportPage.h"
 #include "support/SampleMaps.h"
+#include "views/ReportPage.h"
 
 namespace {
 

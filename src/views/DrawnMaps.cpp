@@ -1,15 +1,16 @@
 // Each map of a probed file drawn once, beside its record: into its picture file, its row of
 // the report page, or both.
-#include "probe/DrawnMaps.h"
+#include "views/DrawnMaps.h"
 
 #include <memory>
 #include <ostream>
 #include <streambuf>
 #include <utility>
 
-#include "drawing/MapPictures.h"
 #include "probe/RecordText.h"
-#include "probe/ReportRows.h"
+#include "views/MapPictures.h"
+#include "views/ReportRows.h"
+#include "views/ShownMaps.h"
 
 namespace veldrun::probe {
 
@@ -74,7 +75,10 @@ std::string drawRow(MapPictureFiles* files, std::optional<OpenedPicture>& pictur
 }  // namespace
 
 void MapToDraw::draw(platform::ReadableFile& file, std::ostream& out) const {
-  drawing::writeMapPicture(file, map, bounds, name, title, out);
+  if (shape && shape->gathered)
+    drawing::writeMapPicture(*shape, map, bounds, name, title, out);
+  else
+    drawing::writeMapPicture(file, map, bounds, name, title, out);
 }
 
 DrawnMaps::DrawnMaps(std::string path, const std::optional<std::filesystem::path>& pictureFolder, OutputSink* rows,
@@ -87,7 +91,7 @@ DrawnMaps::~DrawnMaps() { settle(); }
 
 void DrawnMaps::view(platform::ReadableFile& file, const ViewedMap& viewed) {
   std::optional<OpenedPicture> picture = pictures_ ? pictures_->name(viewed) : std::nullopt;
-  MapToDraw map{viewed.map, viewed.facts.geometry.bounds, shownMapName(viewed), shownMapTitle(viewed)};
+  MapToDraw map{viewed.map, viewed.facts.geometry.bounds, shownMapName(viewed), shownMapTitle(viewed), viewed.shape};
   if (rows_ && workers_) {
     postRow(file, viewed, std::move(map), std::move(picture));
   } else if (rows_) {

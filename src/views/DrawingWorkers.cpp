@@ -1,5 +1,5 @@
 // Threads that draw a file's map pictures while its record goes on.
-#include "probe/DrawingWorkers.h"
+#include "views/DrawingWorkers.h"
 
 #include <exception>
 #include <utility>

@@ -1,5 +1,5 @@
 // The name and title a map is shown with beside its record.
-#include "probe/MapViews.h"
+#include "views/ShownMaps.h"
 
 #include "probe/RecordText.h"
 

@@ -7,9 +7,10 @@
 
 #include "maps/MapDetector.h"
 #include "maps/MapFacts.h"
+#include "maps/MapShape.h"
 #include "maps/ThingKinds.h"
-#include "picture/MapPicture.h"
 #include "platform/Platform.h"
+#include "views/MapPicture.h"
 
 namespace veldrun::drawing {
 
@@ -21,6 +22,10 @@ picture::MarkKind markKindOf(const maps::ThingKind& kind);
 // name: the name to show. The picture is whole even when a lump runs past the end of the
 // file; that read failure is returned.
 std::optional<maps::ReadFailure> writeMapPicture(platform::ReadableFile& file, const maps::FoundMap& map,
+                                                 const std::optional<maps::Bounds>& bounds, std::string_view name,
+                                                 std::optional<std::string_view> title, std::ostream& out);
+// The same from the map's shape, gathered as its analysis read it: no lump is read again.
+std::optional<maps::ReadFailure> writeMapPicture(const maps::MapShape& shape, const maps::FoundMap& map,
                                                  const std::optional<maps::Bounds>& bounds, std::string_view name,
                                                  std::optional<std::string_view> title, std::ostream& out);
 

@@ -10,19 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "probe/DrawingWorkers.h"
-#include "probe/MapPictureFiles.h"
 #include "probe/MapViews.h"
 #include "probe/RecordWriter.h"
+#include "views/DrawingWorkers.h"
+#include "views/MapPictureFiles.h"
 
 namespace veldrun::probe {
 
-// What drawing a map needs once its view has returned: the map's own facts, copied.
+// What drawing a map needs once its view has returned: the map's own facts, copied, and the
+// records its analysis kept for it; a map without them (UDMF) is read again from its file.
 struct MapToDraw {
   maps::FoundMap map;
   std::optional<maps::Bounds> bounds;
   std::string name;
   std::optional<std::string> title;
+  std::shared_ptr<const maps::MapShape> shape;
 
   void draw(platform::ReadableFile& file, std::ostream& out) const;
 };

@@ -1,5 +1,5 @@
 // Draws one map as an SVG 1.1 picture while the caller walks its linedefs and things.
-#include "picture/MapPicture.h"
+#include "views/MapPicture.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "picture/XmlText.h"
+#include "views/XmlText.h"
 
 namespace veldrun::picture {
 
@@ -303,7 +303,7 @@ void MapPictureWriter::enter(Group group) {
   group_ = group;
 }
 
-void MapPictureWriter::line(const PictureLine& line) {
+void MapPictureWriter::line(const maps::DrawnLine& line) {
   enter(Group::Lines);
   const CanvasPoint from = frame_.place(line.x1, line.y1);
   const CanvasPoint to = frame_.place(line.x2, line.y2);
@@ -311,7 +311,7 @@ void MapPictureWriter::line(const PictureLine& line) {
   out << "<line";
   if (line.secret)
     out << " class='x'";
-  else if (line.special)
+  else if (line.special != 0)
     out << " class='s'";
   else if (line.twoSided)
     out << " class='b'";

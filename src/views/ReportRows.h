@@ -3,15 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "picture/ReportPage.h"
-#include "probe/FileRecord.h"
 #include "probe/MapViews.h"
 #include "probe/RecordWriter.h"
+#include "views/ReportPage.h"
 
 namespace veldrun::probe {
 
@@ -39,15 +39,11 @@ MapRow mapRowOf(const std::string& path, const ViewedMap& viewed, bool missingCo
 // The row's text with its picture, which the source draws into the stream it is given.
 std::string mapRowText(const MapRow& row, const picture::PictureSource& picture);
 
-// Writes the map's row at once.
-void writeMapRow(OutputSink& sink, const std::string& path, const ViewedMap& viewed,
-                 const picture::PictureSource& picture, bool missingColumn = false);
-
-// Writes the file's line for the list above the table, and, for a file without maps, its row
-// (its type, compat and warnings), from the file's record as JSON Lines writes it.
-void writeFileRows(OutputSink& sink, const std::string& path, std::string_view record, bool missingColumn = false);
-
-// Writes the row of a record's error.
-void writeErrorRow(OutputSink& sink, const std::string& path, const RecordError& error, bool missingColumn = false);
+// The page's writer of one file's record: from the record's events, the file's line for the
+// list above the table, its row when it has no maps (its type, compat and warnings) and the
+// row of its error. Its maps' rows are the views' (DrawnMaps), written while the record goes
+// on. path: the probed file's, as found; missingColumn: the page has the Missing column.
+std::unique_ptr<RecordWriter> makeReportPageWriter(OutputSink& sink, const std::string& path,
+                                                   bool missingColumn = false);
 
 }  // namespace veldrun::probe

@@ -1,5 +1,5 @@
 // The style sheet and the script that the report page carries inline.
-#include "picture/ReportPageAssets.h"
+#include "views/ReportPageAssets.h"
 
 namespace veldrun::picture {
 

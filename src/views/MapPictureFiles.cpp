@@ -1,5 +1,5 @@
 // The pictures of --svg DIR: each map of a probed file in its own file, DIR/<file>/<map>.svg.
-#include "probe/MapPictureFiles.h"
+#include "views/MapPictureFiles.h"
 
 #include <algorithm>
 

@@ -6,17 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "picture/PictureFrame.h"
+#include "maps/MapDrawing.h"
+#include "views/PictureFrame.h"
 
 namespace veldrun::picture {
-
-// One linedef, from its first vertex to its second, in map units.
-struct PictureLine {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool twoSided = false;
-  bool special = false;  // it has a linedef special
-  bool secret = false;   // one of its sides faces a secret sector
-};
 
 // What a thing's mark shows; a friendly monster is a monster here.
 enum class MarkKind { Monster, Boss, Bonus, Weapon, Ammo, Key, Misc, Engine, Unknown, PlayerStart, DeathmatchStart };
@@ -38,7 +31,8 @@ class MapPictureWriter {
   // The root element with its viewBox, the style, the name and the title. bounds: the extent
   // of what will be drawn (the vertices), absent for a map without any.
   void begin(const std::optional<MapBounds>& bounds, std::string_view mapName, std::optional<std::string_view> title);
-  void line(const PictureLine& line);
+  // A linedef, from its first vertex to its second, in map units.
+  void line(const maps::DrawnLine& line);
   void thing(const PictureThing& thing);
   // The legend and the end of the document.
   void end();

@@ -1,5 +1,5 @@
 // A picture as the report page carries it: compressed with gzip, then written as base64.
-#include "picture/PackedPicture.h"
+#include "views/PackedPicture.h"
 
 #include <zlib.h>
 
@@ -14,15 +14,22 @@ struct PackedPictureBuffer::Compressor {
   ~Compressor() { deflateEnd(&stream); }
 };
 
-constexpr int fastestLevel = Z_BEST_SPEED;
+// The level of the pictures: where a smaller page stops being cheap. A map's lines are text
+// that repeats so much that level 1 already takes the pictures to about a quarter, and level
+// 4, zlib's first with lazy matching, takes a fifth more off for a fifth more time; past it,
+// each level costs far more than it saves. Freedoom 2's 32 pictures (4.8 MB of SVG), the
+// page's bytes and the time to compress them all on one thread:
+//   level       1      2      3      4      5      6      9
+//   page (MB)   1.36   1.29   1.25   1.07   1.02   1.01   0.99
+//   time (ms)   29     33     44     42     60     91     302
+// The pictures are compressed on the drawing workers, each beside the others, so the page
+// takes their time once per worker, not once per picture.
+constexpr int pictureLevel = 4;
 
 PackedPictureBuffer::PackedPictureBuffer(std::ostream& target)
     : target_(target), compressor_(std::make_unique<Compressor>()) {
   // 15 window bits, plus 16 for the gzip wrapper that the browsers' DecompressionStream reads.
-  // The fastest level: compressing is most of what the page costs, and a map's lines are text
-  // that repeats so much that level 1 already takes the pictures to about a quarter (Freedoom
-  // 2: 4.8 MB of SVG, a page of 1.36 MB; zlib's default makes it 1.01 MB in nearly three times the time).
-  if (deflateInit2(&compressor_->stream, fastestLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&compressor_->stream, pictureLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("zlib cannot start a gzip stream");
   setp(input_.data(), input_.data() + input_.size());
 }

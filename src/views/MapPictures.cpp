@@ -1,5 +1,5 @@
 // The picture of a map the map analysis found: its things and lines read again into the SVG writer.
-#include "drawing/MapPictures.h"
+#include "views/MapPictures.h"
 
 #include "maps/MapDrawing.h"
 
@@ -15,9 +15,7 @@ class PictureDrawing final : public maps::MapDrawing {
   void thing(const maps::DrawnThing& thing) override {
     writer_.thing({thing.x, thing.y, markKindOf(thing.kind), thing.kind.player});
   }
-  void line(const maps::DrawnLine& line) override {
-    writer_.line({line.x1, line.y1, line.x2, line.y2, line.twoSided, line.special != 0, line.secret});
-  }
+  void line(const maps::DrawnLine& line) override { writer_.line(line); }
 
  private:
   picture::MapPictureWriter& writer_;
@@ -46,17 +44,35 @@ MarkKind markKindOf(const maps::ThingKind& kind) {
   }
 }
 
-std::optional<maps::ReadFailure> writeMapPicture(platform::ReadableFile& file, const maps::FoundMap& map,
-                                                 const std::optional<maps::Bounds>& bounds, std::string_view name,
-                                                 std::optional<std::string_view> title, std::ostream& out) {
+namespace {
+
+template <typename Draw>
+std::optional<maps::ReadFailure> writePicture(const std::optional<maps::Bounds>& bounds, std::string_view name,
+                                              std::optional<std::string_view> title, std::ostream& out, Draw&& draw) {
   picture::MapPictureWriter writer(out);
   std::optional<picture::MapBounds> frame;
   if (bounds) frame = picture::MapBounds{bounds->minX, bounds->minY, bounds->maxX, bounds->maxY};
   writer.begin(frame, name, title);
   PictureDrawing drawing(writer);
-  auto failure = maps::drawMap(file, map, drawing);
+  auto failure = draw(drawing);
   writer.end();
   return failure;
+}
+
+}  // namespace
+
+std::optional<maps::ReadFailure> writeMapPicture(platform::ReadableFile& file, const maps::FoundMap& map,
+                                                 const std::optional<maps::Bounds>& bounds, std::string_view name,
+                                                 std::optional<std::string_view> title, std::ostream& out) {
+  return writePicture(bounds, name, title, out,
+                      [&](maps::MapDrawing& drawing) { return maps::drawMap(file, map, drawing); });
+}
+
+std::optional<maps::ReadFailure> writeMapPicture(const maps::MapShape& shape, const maps::FoundMap& map,
+                                                 const std::optional<maps::Bounds>& bounds, std::string_view name,
+                                                 std::optional<std::string_view> title, std::ostream& out) {
+  return writePicture(bounds, name, title, out,
+                      [&](maps::MapDrawing& drawing) { return maps::drawShape(shape, map, drawing); });
 }
 
 }  // namespace veldrun::drawing

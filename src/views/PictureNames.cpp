@@ -1,5 +1,5 @@
 // The file names of the pictures under --svg DIR: DIR/<file>/<map>.svg, safe on every file system.
-#include "picture/PictureNames.h"
+#include "views/PictureNames.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Text from a WAD or a path written into XML and HTML: escaped, and cleaned of what they cannot hold.
-#include "picture/XmlText.h"
+#include "views/XmlText.h"
 
 #include "common/ControlCharacters.h"
 #include "common/Utf8.h"

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "picture/PictureNames.h"
 #include "platform/OutputFolders.h"
 #include "probe/MapViews.h"
+#include "views/PictureNames.h"
 
 namespace veldrun::probe {
 

@@ -1,5 +1,5 @@
 // The table of front ends.
-#include "frontends/FrontEnds.h"
+#include "app/FrontEnds.h"
 
 #include "text/TextReports.h"
 

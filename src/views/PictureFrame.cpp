@@ -1,5 +1,5 @@
 // Where a map lands on its picture: the scale, north up, and the bands for the name and the legend.
-#include "picture/PictureFrame.h"
+#include "views/PictureFrame.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The report page of a survey: one self-contained HTML page, a table of every map, written row by row.
-#include "picture/ReportPage.h"
+#include "views/ReportPage.h"
 
 #include <array>
 
-#include "picture/PackedPicture.h"
-#include "picture/ReportPageAssets.h"
-#include "picture/XmlText.h"
+#include "views/PackedPicture.h"
+#include "views/ReportPageAssets.h"
+#include "views/XmlText.h"
 
 namespace veldrun::picture {
 
