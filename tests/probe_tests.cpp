@@ -386,6 +386,46 @@ TEST(CsvWriter, EveryRowOfAFileCarriesItsErrorKind) {
   }
 }
 
+// Where a lump past the end and a directory cut short meet, the kind the rows carry is the
+// one the record ends with: the levels stop at the first map they cannot read, and a cut
+// after it is never reached; a map open at the cut leaves the cut to tell.
+TEST(CsvWriter, TheRowsErrorKindIsTheRecordsWhereACutAndALumpPastTheEndMeet) {
+  struct Case {
+    const char* what;
+    std::string wad;
+    const char* kind;
+    std::vector<std::string> levels;
+  };
+  const std::string cut = entryBytes(0, 0, "MAP03").substr(0, 9);
+  const std::string past = entryBytes(0x100000, 10, "THINGS");
+  const std::string empty = entryBytes(0, 0, "THINGS");
+  const Case cases[] = {
+      {"a map past the end before the cut",
+       rawWad(5, 12, entryBytes(0, 0, "MAP01") + past + entryBytes(0, 0, "MAP02") + empty + cut),
+       "lump-out-of-range",
+       {"MAP01"}},
+      {"the map open at the cut past the end",
+       rawWad(5, 12, entryBytes(0, 0, "MAP01") + empty + entryBytes(0, 0, "MAP02") + past + cut),
+       "directory-out-of-range",
+       {"MAP01", "MAP02"}},
+      {"a map past the end and no cut",
+       rawWad(4, 12, entryBytes(0, 0, "MAP01") + empty + entryBytes(0, 0, "MAP02") + past),
+       "lump-out-of-range",
+       {"MAP01", "MAP02"}},
+  };
+  for (const Case& c : cases) {
+    const Probed json = probeBytes(c.wad);
+    ASSERT_TRUE(json.error) << c.what;
+    EXPECT_EQ(probe::errorKindName(json.error->kind), c.kind) << c.what;
+    const auto rows = csvRows(probeBytes(c.wad, probe::OutputFormat::Csv).output);
+    ASSERT_EQ(rows.size(), c.levels.size()) << c.what;
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
+      EXPECT_EQ(named(rows[i])["level"], c.levels[i]) << c.what;
+      EXPECT_EQ(named(rows[i])["error"], c.kind) << c.what;
+    }
+  }
+}
+
 // A read that fails inside the file's bounds is seen only when the map is read, after the
 // rows before it: they carry the kind the record ends with all the same.
 TEST(CsvWriter, EveryRowCarriesTheKindOfAReadThatFailsInsideTheFile) {
@@ -702,6 +742,66 @@ TEST(FileRecord, PathThatDoesNotExistHasOnlySchemaPathAndError) {
   EXPECT_EQ(sink.text,
             "{\"schema\":\"veldrun-probe/1\",\"path\":\"gone.wad\",\"error\":{\"kind\":\"not-found\","
             "\"message\":\"'gone.wad' does not exist\"}}\n");
+}
+
+// A file over bytes that counts the reads reaching it; without its size, the WAD is read
+// through the reader's windows as a large one is, not held whole.
+class ReadCountingFile final : public platform::ReadableFile {
+ public:
+  ReadCountingFile(const std::string& bytes, bool sized, int& reads) : bytes_(bytes), sized_(sized), reads_(reads) {}
+  std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
+    ++reads_;
+    return bytes_.readUpTo(position, buffer, size);
+  }
+  std::optional<std::uint64_t> knownSize() const override { return sized_ ? bytes_.knownSize() : std::nullopt; }
+
+ private:
+  platform::MemoryFile bytes_;
+  bool sized_;
+  int& reads_;
+};
+
+struct CountedProbe {
+  std::string output;
+  int reads = 0;
+};
+
+CountedProbe probeCountingReads(const std::string& bytes, bool sized) {
+  CountedProbe probed;
+  const probe::ProbeFiles files{[&](const std::string&) {
+                                  return platform::PathStatus{platform::PathKind::File, bytes.size(), {}};
+                                },
+                                [&](const std::string&) -> std::unique_ptr<platform::ReadableFile> {
+                                  return std::make_unique<ReadCountingFile>(bytes, sized, probed.reads);
+                                },
+                                nullptr, nullptr};
+  StringSink sink;
+  const auto writer = probe::makeRecordWriter(probe::OutputFormat::JsonLines, sink, true);
+  probe::writeFileRecord("test.wad", {true}, files, *writer);
+  probed.output = sink.text;
+  return probed;
+}
+
+// A small WAD is read by one read, its directory, text lumps and maps all from those bytes;
+// read in pieces instead, as a large WAD is, it gives the same record.
+TEST(FileRecord, ASmallWadIsReadOnceAndGivesTheRecordReadInPiecesGives) {
+  const std::string wads[] = {
+      WadBuilder()
+          .level("MAP01", {{1, 7}, {3004, 7}})
+          .level("MAP02", {{1, 7}, {9, 4}})
+          .lump("MAPINFO", "map MAP01 \"The Hall\"\n")
+          .build(),
+      WadBuilder().level("MAP01", {{1, 7}}).entry("LINEDEFS", 0x100000, 14).level("MAP02", {{1, 7}}).build(),
+      rawWad(3, 12, entryBytes(0, 0, "MAP01") + entryBytes(0, 0, "THINGS") + entryBytes(0, 0, "MAP02").substr(0, 9)),
+  };
+  for (const std::string& wad : wads) {
+    const CountedProbe held = probeCountingReads(wad, true);
+    EXPECT_EQ(held.reads, 1);
+    const CountedProbe inPieces = probeCountingReads(wad, false);
+    EXPECT_GT(inPieces.reads, 1);
+    EXPECT_EQ(held.output, inPieces.output);
+  }
+  EXPECT_NE(probeCountingReads(wads[0], true).output.find("\"title\":\"The Hall\""), std::string::npos);
 }
 
 TEST(FileRecord, ThingsCutShortKeepsTheRecordsRead) {

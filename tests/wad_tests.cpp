@@ -14,6 +14,7 @@
 #include "app/EndOnBadLevel.h"
 #include "common/Cp437.h"
 #include "common/RunEnd.h"
+#include "support/HostileWads.h"
 #include "support/MemoryFiles.h"
 #include "support/RealWads.h"
 #include "support/RunProgram.h"
@@ -22,13 +23,16 @@
 #include "survey/DirectoryWalk.h"
 #include "text/DirectoryListing.h"
 #include "text/FileSummary.h"
+#include "wad/DirectoryEntries.h"
 #include "wad/LumpCatalogues.h"
 #include "wad/NameIndex.h"
 
 namespace veldrun {
 namespace {
 
+using test::entryBytes;
 using test::MemoryFiles;
+using test::rawWad;
 using test::TestConsole;
 using test::WadBuilder;
 
@@ -295,15 +299,14 @@ TEST(OpenWad, CloseKeepsTheFindingsAndResetClearsThem) {
   MemoryFiles files;
   files.add("a.wad", WadBuilder().lump("E1M1").build());
   OpenResult r = openIn(files, "a.wad", "a.wad");
-  Options options;
-  options.fileSummary = true;
+  const SurveySettings settings{.markContents = true};
   LevelState level;
   struct NoReports : SurveyReports {
     void listedEntry(const WadFile&, const ListedEntry&) override {}
     void countedLevel(const WadFile&, const CountedLevel&) override {}
     void finishedFile(const WadFile&) override {}
   } reports;
-  walkDirectory(r.wad, options, level, reports);
+  walkDirectory(r.wad, settings, level, reports);
   closeWad(r.wad);
   EXPECT_FALSE(r.wad.displayName);
   EXPECT_FALSE(r.wad.stream);
@@ -371,6 +374,87 @@ TEST(WadReader, ServesNearbyReadsFromItsBufferAndExactReadsOnly) {
   std::string big(100000, '\0');
   EXPECT_TRUE(reader.readExact(1, big.data(), big.size()));
   EXPECT_EQ(big, bytes.substr(1, 100000));
+}
+
+// A file that gives fewer bytes than the size it was opened with, as one that shrank does.
+class ShrunkFile final : public platform::ReadableFile {
+ public:
+  explicit ShrunkFile(std::string bytes) : inner_(test::memoryFile(bytes)), size_(bytes.size() + 5) {}
+  std::size_t readUpTo(std::uint64_t position, void* buffer, std::size_t size) override {
+    return inner_->readUpTo(position, buffer, size);
+  }
+  std::optional<std::uint64_t> knownSize() const override { return size_; }
+
+ private:
+  std::unique_ptr<platform::ReadableFile> inner_;
+  std::uint64_t size_;
+};
+
+// A file up to the bound is held whole from its first read and lends those bytes; a larger
+// one, or one that gives fewer bytes than its size, is read through the windows.
+TEST(WadReader, HoldsASmallFileWholeFromItsFirstRead) {
+  const std::string small = WadBuilder().level("MAP01", {{1, 7}}).build();
+  int reads = 0;
+  WadReader held(std::make_unique<CountingFile>(small, reads));
+  EXPECT_FALSE(held.wholeFile());  // nothing read yet
+  char header[12];
+  ASSERT_TRUE(held.readExact(0, header, sizeof header));
+  const auto whole = held.wholeFile();
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(whole->data()), whole->size()), small);
+  EXPECT_FALSE(held.readExact(small.size() - 4, header, 8));  // past the end, without asking the file
+  EXPECT_EQ(reads, 1);
+
+  const std::string large(WadReader::wholeFileBound + 1, 'x');
+  WadReader windowed(std::make_unique<CountingFile>(large, reads));
+  ASSERT_TRUE(windowed.readExact(0, header, sizeof header));
+  EXPECT_FALSE(windowed.wholeFile());
+  EXPECT_TRUE(windowed.readExact(large.size() - 8, header, 8));
+
+  WadReader shrunk(std::make_unique<ShrunkFile>(small));
+  EXPECT_TRUE(shrunk.readExact(0, header, sizeof header));
+  EXPECT_FALSE(shrunk.wholeFile());
+}
+
+// ---- the directory's entries ----------------------------------------------------
+
+TEST(DirectoryEntries, EndAtTheirCountOrWhereTheFileCutsTheDirectoryShort) {
+  struct Case {
+    const char* what;
+    std::string wad;
+    std::uint64_t first, end;
+    std::vector<std::string> names;
+    bool cutShort;
+    std::uint64_t cutAt;
+  };
+  const std::string three = entryBytes(0, 0, "A") + entryBytes(0, 0, "B") + entryBytes(0, 0, "C");
+  const Case cases[] = {
+      {"the whole directory", rawWad(3, 12, three), 0, UINT64_MAX, {"A", "B", "C"}, false, 0},
+      {"a stretch of it", rawWad(3, 12, three), 1, 2, {"B"}, false, 0},
+      {"a stretch that ends past the count", rawWad(3, 12, three), 1, 99, {"B", "C"}, false, 0},
+      {"a count larger than the file holds", rawWad(4, 12, three), 0, UINT64_MAX, {"A", "B", "C"}, true, 3},
+      {"cut inside an entry", rawWad(3, 12, three.substr(0, 40)), 0, UINT64_MAX, {"A", "B"}, true, 2},
+      {"a stretch that begins past the cut", rawWad(3, 12, three.substr(0, 40)), 2, 3, {}, true, 2},
+      {"a directory past the end", rawWad(2, 0x1000, three), 0, UINT64_MAX, {}, true, 0},
+      {"no entries", rawWad(0, 0x1000, ""), 0, UINT64_MAX, {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    WadFile wad;
+    ASSERT_FALSE(openWadFile(wad, "t.wad", [&](const std::string&) { return test::memoryFile(c.wad); })) << c.what;
+    DirectoryEntries entries(wad, c.first, c.end);
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> indexes;
+    for (const IndexedEntry& listed : entries) {
+      names.push_back(lumpNameText(listed.entry));
+      indexes.push_back(listed.index);
+    }
+    EXPECT_EQ(names, c.names) << c.what;
+    for (std::size_t i = 0; i < indexes.size(); ++i) EXPECT_EQ(indexes[i], c.first + i) << c.what;
+    EXPECT_EQ(entries.cutShort(), c.cutShort) << c.what;
+    if (c.cutShort) {
+      EXPECT_EQ(entries.cutAt(), c.cutAt) << c.what;
+    }
+  }
 }
 
 // ---- the walk -----------------------------------------------------------------

@@ -16,12 +16,17 @@ FileSystem platformFileSystem() {
           platform::openForReading};
 }
 
+SurveySettings surveySettingsFor(const Options& options) {
+  return {
+      .listEntries = options.listDirectory, .markContents = options.fileSummary, .countThings = options.levelSummary};
+}
+
 void processFile(const std::string& pattern, const std::string& foundName, const Options& options, WadFile& wad,
                  LevelState& level, SurveyReports& reports, const FileOpener& open) {
   resetWadFile(wad);
   openWad(wad, pattern, foundName, open);
   EndOnBadLevel checkedReports(reports);
-  if (walkDirectory(wad, options, level, checkedReports) == WalkEnd::DirectoryCutShort)
+  if (walkDirectory(wad, surveySettingsFor(options), level, checkedReports) == WalkEnd::DirectoryCutShort)
     fatalError("unable to read file '%s'", wad.displayName->c_str());
   if (options.fileSummary && !options.listDirectory) reports.finishedFile(wad);
   closeWad(wad);

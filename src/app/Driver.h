@@ -10,6 +10,7 @@
 #include "common/Options.h"
 #include "survey/LevelState.h"
 #include "survey/SurveyReports.h"
+#include "survey/SurveySettings.h"
 #include "wad/WadFile.h"
 
 namespace veldrun {
@@ -22,6 +23,10 @@ struct FileSystem {
 
 // The file system of the platform.
 FileSystem platformFileSystem();
+
+// What the walk does with the entries under veldrun's switches: -d lists them, -f marks the
+// file's contents, -l counts each level's things.
+SurveySettings surveySettingsFor(const Options& options);
 
 // The per-file sequence for one matched file: reset, open and validate, walk, the file
 // summary when it is asked for, close. Every failure ends the run.

@@ -11,6 +11,7 @@
 
 #include "common/AsciiCase.h"
 #include "maps/LumpRecords.h"
+#include "platform/MemoryView.h"
 #include "probe/Companions.h"
 #include "probe/FileHashes.h"
 #include "probe/IwadCatalogue.h"
@@ -21,7 +22,8 @@
 #include "probe/RecordScopes.h"
 #include "probe/RecordText.h"
 #include "probe/WadModPass.h"
-#include "survey/DirectoryWalk.h"
+#include "probe/WadWalk.h"
+#include "wad/DirectoryEntries.h"
 #include "wad/LumpCatalogues.h"
 #include "wad/NameCatalogue.h"
 #include "wad/WadFile.h"
@@ -43,29 +45,15 @@ bool directoryFits(const WadFile& wad, std::uint64_t fileSize) {
   return wad.directoryOffset <= fileSize && directorySize <= fileSize - wad.directoryOffset;
 }
 
-// The directory pass of --lumps: one object per entry.
-class LumpReports final : public SurveyReports {
- public:
-  explicit LumpReports(RecordWriter& writer) : writer_(writer) {}
-  void listedEntry(const WadFile&, const ListedEntry& listed) override {
-    const ObjectScope lump(writer_);
-    writeString(writer_, "name", lumpNameUtf8(listed.entry.name));
-    writeUnsigned(writer_, "offset", listed.entry.filePos);
-    writeUnsigned(writer_, "size", listed.entry.size);
+// With --lumps: one object per entry, the directory read a second time as the levels are out.
+void writeLumps(RecordWriter& writer, WadFile& wad) {
+  const ArrayScope lumps(writer, "lumps");
+  for (const auto& [index, entry] : DirectoryEntries(wad)) {
+    const ObjectScope lump(writer);
+    writeString(writer, "name", lumpNameUtf8(entry.name));
+    writeUnsigned(writer, "offset", entry.filePos);
+    writeUnsigned(writer, "size", entry.size);
   }
-  void countedLevel(const WadFile&, const CountedLevel&) override {}
-  void finishedFile(const WadFile&) override {}
-
- private:
-  RecordWriter& writer_;
-};
-
-// The walk of --lumps, which lists the entries.
-constexpr Options directoryPass{.listDirectory = true};
-
-WalkEnd walk(WadFile& wad, const Options& pass, SurveyReports& reports) {
-  LevelState level;
-  return walkDirectory(wad, pass, level, reports);
 }
 
 void writeContains(RecordWriter& writer, const WadFile& wad) {
@@ -187,10 +175,11 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
   writeUnsigned(writer, "directory_offset", wad.directoryOffset);
   // The title lumps may come after the maps: the names and text lumps are read first.
   ModPass pass;
-  const std::optional<UnreadLump> unread = gatherWadModFacts(wad, fileSize, pass);
+  const WalkedWad walked = walkWad(wad, file, fileSize, pass);
+  const std::optional<UnreadLump>& unread = walked.unread;
   addCompanions(path, wad, files, pass);
   // The game and the actors decide what the maps' things are, before the first is counted.
-  if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(countOneGameThings(wad, file, fileSize));
+  if (!pass.gameinfoNamesIwad()) pass.setOneGameThings(walked.oneGameThings);
   pass.readActors(wadIncludeReader(wad, fileSize));
 
   std::optional<FileResources> resources;
@@ -198,18 +187,12 @@ std::optional<RecordError> writeWadMembers(const std::string& path, std::uint64_
 
   writer.key("levels");
   writer.beginArray();
-  const LevelsRead read =
-      writeLevels(wad, file, writer, pass, options.views, resources && resources->check ? &*resources->check : nullptr);
+  const LevelsRead read = writeLevels(wad, file, walked.maps, walked.cutAt, writer, pass, options.views,
+                                      resources && resources->check ? &*resources->check : nullptr);
   writer.endArray();
   const bool complete = !read.directoryCutShort && !read.failed;
 
-  if (options.lumps) {
-    writer.key("lumps");
-    writer.beginArray();
-    LumpReports lumps(writer);
-    walk(wad, directoryPass, lumps);
-    writer.endArray();
-  }
+  if (options.lumps) writeLumps(writer, wad);
   if (complete) {
     writeContains(writer, wad);
     writeLevelGrid(writer, wad);
@@ -311,7 +294,14 @@ std::optional<RecordError> writeFileMembers(const std::string& path, const Probe
   };
   WadFile wad;
   const std::optional<OpenProblem> problem = openWadFile(wad, path, openShared);
-  if (!problem) return writeWadMembers(path, status.size, wad, *file, options, files, writer);
+  if (!problem) {
+    // A small WAD came in whole with its header: its maps are read from those bytes too.
+    if (const auto whole = wad.stream->wholeFile()) {
+      platform::MemoryView held(*whole);
+      return writeWadMembers(path, status.size, wad, held, options, files, writer);
+    }
+    return writeWadMembers(path, status.size, wad, *file, options, files, writer);
+  }
   if (*problem == OpenProblem::CannotOpen || (*problem == OpenProblem::TooShort && status.size >= wadHeaderSize))
     return writeError(writer, ErrorKind::Unreadable,
                       shownPath(path) + " cannot be read" + reasonText(file ? file->readFailure() : std::string()));

@@ -1,8 +1,7 @@
-// The one walk of the directory that both the file's marks and its maps come from.
+// Writing the maps that the record's walk found, and what the walk asks of each map on its way.
 #include "probe/LevelPass.h"
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "maps/GameCatalogues.h"
@@ -12,7 +11,7 @@
 #include "maps/TextureUses.h"
 #include "probe/LevelChecksum.h"
 #include "probe/LevelObject.h"
-#include "survey/DirectoryWalk.h"
+#include "wad/DirectoryEntries.h"
 
 namespace veldrun::probe {
 
@@ -21,26 +20,14 @@ namespace {
 // The most of an ACS library that is read.
 constexpr std::uint64_t acsLibraryBound = 4u << 20;
 
-// Reads the directory entry by entry, classifying each when asked, and hands each map to
-// onMap as the detector closes it (at a cut, the map open there too). onMap returns false
-// to stop. Returns whether the directory was cut short.
-bool walkDirectoryMaps(WadFile& wad, bool classify, const std::function<bool(const maps::FoundMap&)>& onMap) {
-  static constexpr Options fileMarks{.fileSummary = true};
-  LevelState level;
-  resetLevelState(level);
+// The map whose entries lie at the place, found again by the detector; nothing when the
+// directory cannot be read there again.
+std::optional<maps::FoundMap> mapAt(WadFile& wad, const MapPlace& place) {
   maps::MapDetector detector;
-  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
-    DirectoryEntry entry{};
-    if (!readDirectoryEntry(wad, i, entry)) {
-      if (const auto open = detector.finish()) onMap(*open);
-      return true;
-    }
-    if (classify) classifyLump(wad, fileMarks, level, entry);
-    if (const auto map = detector.add(i, entry))
-      if (!onMap(*map)) return false;
-  }
-  if (const auto open = detector.finish()) onMap(*open);
-  return false;
+  DirectoryEntries entries(wad, place.first, place.end);
+  for (const auto& [index, entry] : entries) detector.add(index, entry);  // the place holds one map: none closes
+  if (entries.cutShort()) return std::nullopt;
+  return detector.finish();
 }
 
 // The lumps the analysis reads, in its order.
@@ -62,11 +49,18 @@ std::uint64_t mapIndex(const maps::FoundMap& map) {
   return map.linedefs ? map.linedefs->index : 0;
 }
 
+MapPlace placeOf(const maps::FoundMap& map, std::uint64_t end) {
+  // A map without a header begins with its THINGS or its TEXTMAP.
+  const std::uint64_t first = map.header ? map.header->index : map.things ? map.things->index : map.textmap->index;
+  return {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)};
+}
+
 bool lumpFits(const DirectoryEntry& entry, std::uint64_t fileSize) {
   return entry.size == 0 || (entry.filePos <= fileSize && entry.size <= fileSize - entry.filePos);
 }
 
-LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter& writer, ModPass& pass, MapViews* views,
+LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, std::span<const MapPlace> places,
+                       std::optional<std::uint64_t> cutAt, RecordWriter& writer, ModPass& pass, MapViews* views,
                        const ResourceCheck* resources) {
   LevelsRead read;
   // The views may still read the maps once the walk is over, or when it throws.
@@ -80,7 +74,8 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
     MapViews* views;
   } settled(views);
   maps::HeldSpan span(file);
-  read.directoryCutShort = walkDirectoryMaps(wad, true, [&](const maps::FoundMap& map) {
+  // Whether to go on after the map: a map that cannot be read ends the pass.
+  const auto writeMap = [&](const maps::FoundMap& map) {
     maps::FileContext mapContext = pass.mapContext(map.name);
     mapContext.library = [&](std::string_view name) -> std::optional<std::string> {
       const DirectoryEntry* entry = pass.acsLibrary(name);
@@ -109,7 +104,20 @@ LevelsRead writeLevels(WadFile& wad, platform::ReadableFile& file, RecordWriter&
       if (lump.index == facts.readFailure->lumpIndex) read.failed = FailedMap{map, lump};
     });
     return false;
-  });
+  };
+  for (const MapPlace& place : places) {
+    const std::optional<maps::FoundMap> map = mapAt(wad, place);
+    if (!map) {
+      read.directoryCutShort = true;  // the entries read by the walk could not be read again
+      return read;
+    }
+    // A map that fails at the cut leaves the pass ended by the cut, as a walk would see it.
+    if (!writeMap(*map)) {
+      read.directoryCutShort = cutAt == place.end;
+      return read;
+    }
+  }
+  read.directoryCutShort = cutAt.has_value();
   return read;
 }
 
@@ -129,33 +137,28 @@ void countThing(mods::OneGameThings& things, const maps::SpawnedThing& thing) {
 
 }  // namespace
 
-mods::OneGameThings countOneGameThings(WadFile& wad, platform::ReadableFile& file, std::uint64_t fileSize) {
-  mods::OneGameThings things;
-  std::string bytes;
-  walkDirectoryMaps(wad, false, [&](const maps::FoundMap& map) {
-    if (map.format == maps::MapFormat::Udmf || !map.things) return true;
-    const DirectoryEntry& entry = map.things->entry;
-    if (!lumpFits(entry, fileSize) || entry.size > thingsLumpBound) return true;
-    bytes.resize(entry.size);
-    if (file.readUpTo(entry.filePos, bytes.data(), bytes.size()) != bytes.size()) return true;
-    const bool hexen = map.format == maps::MapFormat::Hexen;
-    const std::size_t size = hexen ? maps::hexenThingSize : maps::doomThingSize;
-    for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
-      if (hexen) {
-        unsigned char record[maps::hexenThingSize];
-        std::memcpy(record, bytes.data() + at, sizeof record);
-        const maps::MapThing decoded = maps::decodeHexenThing(record);
-        countThing(things, maps::spawnFromHexenFlags(decoded.type, decoded.flags));
-      } else {
-        unsigned char record[maps::doomThingSize];
-        std::memcpy(record, bytes.data() + at, sizeof record);
-        const maps::MapThing decoded = maps::decodeDoomThing(record);
-        countThing(things, maps::spawnFromDoomFlags(decoded.type, decoded.flags));
-      }
+void countOneGameThings(const maps::FoundMap& map, platform::ReadableFile& file, std::uint64_t fileSize,
+                        mods::OneGameThings& things) {
+  if (map.format == maps::MapFormat::Udmf || !map.things) return;
+  const DirectoryEntry& entry = map.things->entry;
+  if (!lumpFits(entry, fileSize) || entry.size > thingsLumpBound) return;
+  std::string bytes(entry.size, '\0');
+  if (file.readUpTo(entry.filePos, bytes.data(), bytes.size()) != bytes.size()) return;
+  const bool hexen = map.format == maps::MapFormat::Hexen;
+  const std::size_t size = hexen ? maps::hexenThingSize : maps::doomThingSize;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
+    if (hexen) {
+      unsigned char record[maps::hexenThingSize];
+      std::memcpy(record, bytes.data() + at, sizeof record);
+      const maps::MapThing decoded = maps::decodeHexenThing(record);
+      countThing(things, maps::spawnFromHexenFlags(decoded.type, decoded.flags));
+    } else {
+      unsigned char record[maps::doomThingSize];
+      std::memcpy(record, bytes.data() + at, sizeof record);
+      const maps::MapThing decoded = maps::decodeDoomThing(record);
+      countThing(things, maps::spawnFromDoomFlags(decoded.type, decoded.flags));
     }
-    return true;
-  });
-  return things;
+  }
 }
 
 }  // namespace veldrun::probe

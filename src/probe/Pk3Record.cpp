@@ -28,6 +28,7 @@
 #include "probe/MapResources.h"
 #include "probe/ModPass.h"
 #include "probe/RecordText.h"
+#include "wad/DirectoryEntries.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadFile.h"
 
@@ -93,11 +94,14 @@ std::unique_ptr<WadInMemory> openWadBytes(archive::MemberRead read, const std::s
   return opened;
 }
 
-// The maps of a member WAD, found by their structure as a WAD's are.
+// The maps of a member WAD, found by their structure as a WAD's are, and the lumps between
+// A_START and A_END by their upper-cased names, the last of a name winning: one walk of its
+// directory.
 struct MemberMaps {
   std::vector<maps::FoundMap> maps;
   std::size_t count = 0;  // all of them, where only the first is kept
   bool directoryCutShort = false;
+  std::map<std::string, DirectoryEntry> acsLibraries;
 };
 
 MemberMaps findMemberMaps(WadFile& wad, bool firstOnly) {
@@ -108,35 +112,22 @@ MemberMaps findMemberMaps(WadFile& wad, bool firstOnly) {
     if (!firstOnly || found.maps.empty()) found.maps.push_back(*map);
     ++found.count;
   };
-  for (std::uint64_t i = 0; i < wad.lumpCount && !found.directoryCutShort; ++i) {
-    DirectoryEntry entry{};
-    if (readDirectoryEntry(wad, i, entry))
-      take(detector.add(i, entry));
-    else
-      found.directoryCutShort = true;
+  bool inLibraries = false;
+  DirectoryEntries entries(wad);
+  for (const auto& [index, entry] : entries) {
+    take(detector.add(index, entry));
+    const std::string_view name(entry.name, packedNameLength(packedLumpName(entry.name)));
+    if (equalsIgnoringAsciiCase(name, "A_START"))
+      inLibraries = true;
+    else if (equalsIgnoringAsciiCase(name, "A_END"))
+      inLibraries = false;
+    else if (inLibraries)
+      found.acsLibraries.insert_or_assign(asciiUpperCased(name), entry);
   }
+  found.directoryCutShort = entries.cutShort();
   const std::optional<maps::FoundMap> open = detector.finish();
   take(open ? &*open : nullptr);
   return found;
-}
-
-// The lumps between A_START and A_END of a WAD, by their upper-cased names, the last of a
-// name winning.
-std::map<std::string, DirectoryEntry> acsLibraries(WadFile& wad) {
-  std::map<std::string, DirectoryEntry> libraries;
-  bool inside = false;
-  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
-    DirectoryEntry entry{};
-    if (!readDirectoryEntry(wad, i, entry)) break;
-    const std::string_view name(entry.name, packedNameLength(packedLumpName(entry.name)));
-    if (equalsIgnoringAsciiCase(name, "A_START"))
-      inside = true;
-    else if (equalsIgnoringAsciiCase(name, "A_END"))
-      inside = false;
-    else if (inside)
-      libraries.insert_or_assign(asciiUpperCased(name), entry);
-  }
-  return libraries;
 }
 
 // Where a level comes from: a map WAD under maps/ (its first map), or an embedded WAD (all).
@@ -323,12 +314,8 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
     addWadResources(std::move(*own), resources_);
   const std::uint64_t first = order_;
   const std::string& bytes = wad->bytes->bytes();
-  for (std::uint64_t i = 0; i < wad->wad.lumpCount; ++i) {
-    DirectoryEntry entry{};
-    if (!readDirectoryEntry(wad->wad, i, entry)) {
-      pass_.addWarning("member " + quoted(shown) + ": its WAD directory runs past its end");
-      break;
-    }
+  DirectoryEntries entries(wad->wad);
+  for (const auto& [i, entry] : entries) {
     const std::string_view name(entry.name, packedNameLength(packedLumpName(entry.name)));
     std::optional<std::string_view> text;
     if (ModPass::wantsText(name)) {
@@ -340,6 +327,7 @@ void ArchiveReading::gatherEmbeddedWad(const archive::ZipArchive& zip, const arc
     }
     pass_.addLump(order_++, name, text);
   }
+  if (entries.cutShort()) pass_.addWarning("member " + quoted(shown) + ": its WAD directory runs past its end");
   pass_.endEmbeddedDirectory();
   // Its patch after its own lumps, as -deh loads one; its text as the release's.
   for (const archive::LaidOutMember* companion : archiveCompanions(layout, laid)) {
@@ -528,7 +516,7 @@ void ArchiveReading::writeEmbeddedWad(LevelSource& source, RecordWriter& writer,
     }
   }
   const MemberMaps found = findMemberMaps(wad->wad, false);
-  const std::map<std::string, DirectoryEntry> libraries = acsLibraries(wad->wad);
+  const std::map<std::string, DirectoryEntry>& libraries = found.acsLibraries;
   for (const maps::FoundMap& map : found.maps) {
     maps::FileContext mapContext = pass_.mapContext(map.name);
     // The ACS libraries a map's BEHAVIOR loads are the WAD's own, between A_START and A_END.

@@ -1,5 +1,5 @@
-// The first pass over a WAD's directory: every lump name, and the text of the lumps that
-// tell titles and whole-mod facts, into the mod pass.
+// A WAD's part of the mod pass: every lump name, and the text of the lumps that tell titles
+// and whole-mod facts, handed to the mod pass entry by entry as the record's walk goes by.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "probe/ModPass.h"
+#include "wad/DirectoryEntries.h"
 #include "wad/WadFile.h"
 
 namespace veldrun::probe {
@@ -18,9 +19,26 @@ struct UnreadLump {
   bool outOfRange = false;  // false: the read failed inside the file
 };
 
-// Walks the directory of an open WAD of fileSize bytes. A text lump above the bound is a
-// warning and not read. Returns the first text lump that could not be read, if any.
-std::optional<UnreadLump> gatherWadModFacts(WadFile& wad, std::uint64_t fileSize, ModPass& pass);
+// The mod pass's reader of an open WAD of fileSize bytes. A text lump above the bound is a
+// warning and not read.
+class WadModLumps {
+ public:
+  // Gives the pass its #include reader, which finds lumps in the same WAD.
+  WadModLumps(WadFile& wad, std::uint64_t fileSize, ModPass& pass);
+
+  // The next entry of the directory, in order.
+  void add(const IndexedEntry& listed);
+
+  // The first text lump that could not be read, if any.
+  const std::optional<UnreadLump>& unread() const { return unread_; }
+
+ private:
+  WadFile& wad_;
+  std::uint64_t fileSize_;
+  ModPass& pass_;
+  bool inAcsLibraries_ = false;  // between A_START and A_END
+  std::optional<UnreadLump> unread_;
+};
 
 // An actor lump's #include in a WAD: the last lump of that name (any letter case), read
 // whole when it lies in the file and is no larger than a text lump's bound.

@@ -9,6 +9,7 @@
 #include "maps/MapDetector.h"
 #include "mods/ScriptScanner.h"
 #include "probe/RecordText.h"
+#include "wad/DirectoryEntries.h"
 
 namespace veldrun::probe {
 
@@ -65,9 +66,8 @@ std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFil
   const auto takeMap = [&](const maps::FoundMap* map) {
     if (map && map->header) resources.mapNames.push_back(map->name);
   };
-  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
-    DirectoryEntry entry{};
-    if (!readDirectoryEntry(wad, i, entry)) return std::nullopt;
+  DirectoryEntries entries(wad);
+  for (const auto& [i, entry] : entries) {
     takeMap(detector.add(i, entry));
     const std::uint64_t name = asciiUpperPacked(packedLumpName(entry.name));
     names.push_back(name);
@@ -110,6 +110,7 @@ std::optional<WadResources> readWadResources(WadFile& wad, platform::ReadableFil
       resources.textureLumps.push_back(std::move(lump));
     }
   }
+  if (entries.cutShort()) return std::nullopt;
   const std::optional<maps::FoundMap> open = detector.finish();
   takeMap(open ? &*open : nullptr);
   if (isIwad || !resources.textureLumps.empty()) resources.lumps.insert(names.begin(), names.end());

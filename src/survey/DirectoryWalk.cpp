@@ -2,6 +2,7 @@
 #include "survey/DirectoryWalk.h"
 
 #include "level/ThingStatistics.h"
+#include "wad/DirectoryEntries.h"
 #include "wad/LumpCatalogues.h"
 #include "wad/NameIndex.h"
 
@@ -52,12 +53,12 @@ const CatalogueIndexes& catalogueIndexes() {
 
 }  // namespace
 
-bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const DirectoryEntry& entry) {
+bool classifyLump(WadFile& wad, const SurveySettings& settings, LevelState& level, const DirectoryEntry& entry) {
   const char* name = entry.name;
-  const bool survey = options.fileSummary;
+  const bool survey = settings.markContents;
   const CatalogueIndexes& index = catalogueIndexes();
   // A name no list can match fails every step but the THINGS test.
-  if (!index.anyMayMatch(name)) return options.levelSummary && namesMatch(name, "THINGS", 6);
+  if (!index.anyMayMatch(name)) return settings.countThings && namesMatch(name, "THINGS", 6);
 
   if (survey && !hasFlag(wad, ContainsDemos) && index.demos.matches(name)) {
     setFlags(wad, ContainsDemos);
@@ -79,7 +80,7 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
     setLevelName(level, name, mapLevelNames.compareLength);
     return false;
   }
-  if (options.levelSummary && namesMatch(name, "THINGS", 6)) return true;
+  if (settings.countThings && namesMatch(name, "THINGS", 6)) return true;
   if (survey && !hasFlag(wad, ContainsMusic)) {
     if (index.doomMusic.matches(name)) {
       setFlags(wad, ContainsDoom | ContainsMusic);
@@ -96,24 +97,22 @@ bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const
   return false;
 }
 
-WalkEnd walkDirectory(WadFile& wad, const Options& options, LevelState& level, SurveyReports& reports) {
+WalkEnd walkDirectory(WadFile& wad, const SurveySettings& settings, LevelState& level, SurveyReports& reports) {
   resetLevelState(level);
-  // The index is as wide as lumpCount, so every count in a header ends: a directory
-  // that runs past the end of the file ends the walk there.
-  for (std::uint64_t i = 0; i < wad.lumpCount; ++i) {
-    DirectoryEntry entry{};
-    if (!readDirectoryEntry(wad, i, entry)) return WalkEnd::DirectoryCutShort;
-    if (options.listDirectory) {
+  // A directory that runs past the end of the file ends the walk there.
+  DirectoryEntries entries(wad);
+  for (const auto& [i, entry] : entries) {
+    if (settings.listEntries) {
       reports.listedEntry(wad, {i, entry});
       continue;
     }
-    if (!classifyLump(wad, options, level, entry)) continue;
+    if (!classifyLump(wad, settings, level, entry)) continue;
     const CountedLevel counted{level.levelName, entry, collectThingStatistics(*wad.stream, entry)};
     reports.countedLevel(wad, counted);
     if (counted.statistics.readFailedAtRecord) return WalkEnd::ThingsCutShort;
     resetLevelState(level);
   }
-  return WalkEnd::Complete;
+  return entries.cutShort() ? WalkEnd::DirectoryCutShort : WalkEnd::Complete;
 }
 
 }  // namespace veldrun

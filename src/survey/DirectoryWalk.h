@@ -2,9 +2,9 @@
 // has each level's THINGS lump counted.
 #pragma once
 
-#include "common/Options.h"
 #include "survey/LevelState.h"
 #include "survey/SurveyReports.h"
+#include "survey/SurveySettings.h"
 #include "wad/WadFile.h"
 
 namespace veldrun {
@@ -14,11 +14,11 @@ enum class WalkEnd { Complete, DirectoryCutShort, ThingsCutShort };
 
 // Classifies one lump by its name, in the walk's order of tests. Returns true when the
 // entry is a THINGS lump that the level summary must count.
-bool classifyLump(WadFile& wad, const Options& options, LevelState& level, const DirectoryEntry& entry);
+bool classifyLump(WadFile& wad, const SurveySettings& settings, LevelState& level, const DirectoryEntry& entry);
 
 // Walks the directory of an open, validated WAD and hands each result to the reports. A
 // front end may end the run from a report; the walk itself stops only where the file ends
 // too soon.
-WalkEnd walkDirectory(WadFile& wad, const Options& options, LevelState& level, SurveyReports& reports);
+WalkEnd walkDirectory(WadFile& wad, const SurveySettings& settings, LevelState& level, SurveyReports& reports);
 
 }  // namespace veldrun

@@ -11,12 +11,21 @@ constexpr std::size_t windowCapacity = std::size_t{64} * 1024;
 
 WadReader::WadReader(std::unique_ptr<platform::ReadableFile> file)
     : file_(std::move(file)),
-      // No larger than the file, where its size is known: a small WAD, read whole into the
-      // first window, never needs the second.
-      capacity_(static_cast<std::size_t>(
-          std::min<std::uint64_t>(windowCapacity, file_->knownSize().value_or(windowCapacity)))) {}
+      size_(file_->knownSize()),
+      // As large as the file, where its size is known and small: read whole into the first
+      // window, it never needs the second.
+      capacity_(static_cast<std::size_t>(size_ && *size_ <= wholeFileBound ? *size_ : windowCapacity)) {}
+
+std::optional<std::span<const unsigned char>> WadReader::wholeFile() const {
+  if (!size_ || *size_ > wholeFileBound) return std::nullopt;
+  for (const Window& window : windows_)
+    if (window.bytes && window.start == 0 && window.length == *size_)
+      return std::span<const unsigned char>(window.bytes.get(), window.length);
+  return std::nullopt;
+}
 
 bool WadReader::refillAndRead(std::uint64_t position, void* out, std::size_t size) {
+  if (wholeFile()) return false;  // the request reaches past the end of the file held whole
   if (size > capacity_) return file_->readUpTo(position, out, size) == size;
   // The window not used last is refilled, so the one being streamed stays.
   lastUsed_ = (lastUsed_ + 1) % windowCount;

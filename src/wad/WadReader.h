@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "platform/Platform.h"
 
@@ -32,6 +34,17 @@ class WadReader {
     return refillAndRead(position, out, size);
   }
 
+  // A file no larger than this is read whole by the first read, one call, and every later
+  // read of it, the maps' too, is served from memory. Above it, glibc's heap hands a buffer
+  // back to the system when it is freed and faults its pages in again for the next file:
+  // 1,000 WADs of 200 KiB, read whole, spent three brk calls a file and more system time
+  // than the reads saved.
+  static constexpr std::uint64_t wholeFileBound = std::uint64_t{128} * 1024;
+
+  // The file's bytes, once the first read has brought them all in; nothing for a larger file,
+  // one of unknown size, or one that gave fewer bytes than its size.
+  std::optional<std::span<const unsigned char>> wholeFile() const;
+
  private:
   // Two windows: the directory keeps its own while a THINGS lump elsewhere in the file is
   // read through the other, so each level does not read the directory's block again.
@@ -45,6 +58,7 @@ class WadReader {
   bool refillAndRead(std::uint64_t position, void* out, std::size_t size);
 
   std::unique_ptr<platform::ReadableFile> file_;
+  std::optional<std::uint64_t> size_;
   std::size_t capacity_;  // of each window, allocated at its first fill
   Window windows_[windowCount];
   std::size_t lastUsed_ = 0;
