@@ -275,6 +275,14 @@ TEST(ReadableFile, PathsThatAreNoFileTellWhatTheyAreAndWhy) {
                                                     {"file.wad", PathKind::File},
                                                     {"loop.wad", PathKind::Missing},
                                                     {"pipe.wad", PathKind::Other}}));
+  // A listing that keeps some names holds only those, each of its true kind.
+  const auto kept = listFolder(folder.path().string(), nullptr, [](std::string_view name) { return name[0] < 'm'; });
+  ASSERT_TRUE(kept);
+  kinds.clear();
+  for (const FolderEntry& entry : *kept) kinds[entry.name] = entry.kind;
+  EXPECT_EQ(kinds,
+            (std::map<std::string, PathKind>{
+                {"dangling.wad", PathKind::Missing}, {"file.wad", PathKind::File}, {"loop.wad", PathKind::Missing}}));
   std::string reason;
   EXPECT_FALSE(listFolder((folder / "file.wad").string(), &reason));
   EXPECT_EQ(reason, "not a directory");

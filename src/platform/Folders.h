@@ -46,7 +46,10 @@ struct FolderEntry {
 
 // The entries of a folder, "." and ".." aside, in the order the system gives them;
 // nothing when the folder cannot be read, and the system's reason in reason when it is given.
-std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason = nullptr);
+// With keepName, only the entries whose names it keeps are looked at and held: a folder of
+// 100,000 WADs is listed for the few names a caller wants without holding the rest.
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason = nullptr,
+                                                   bool (*keepName)(std::string_view name) = nullptr);
 
 // The path of a name in a folder: one separator between them, none added after one.
 std::string joinPath(std::string_view folder, std::string_view name);

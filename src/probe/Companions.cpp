@@ -9,12 +9,20 @@
 
 namespace veldrun::probe {
 
+bool hasCompanionExtension(std::string_view fileName) {
+  for (const std::string_view extension : companionExtensions)
+    if (fileName.size() > extension.size() && fileName[fileName.size() - extension.size() - 1] == '.' &&
+        equalsIgnoringAsciiCase(fileName.substr(fileName.size() - extension.size()), extension))
+      return true;
+  return false;
+}
+
 CompanionSearch findCompanions(const std::string& wadPath, const ProbeFiles& files) {
   CompanionSearch search;
   const std::string folder = platform::folderPart(wadPath);
   const archive::MemberPath name = archive::splitMemberPath(std::string_view(wadPath).substr(folder.size()));
   if (!files.findInFolder || !equalsIgnoringAsciiCase(name.extension, "wad") || name.stem.empty()) return search;
-  for (const std::string_view extension : {"deh", "bex", "txt"}) {
+  for (const std::string_view extension : companionExtensions) {
     const std::optional<std::string> found =
         files.findInFolder(folder.empty() ? "." : folder, std::string(name.stem) + "." + std::string(extension));
     if (!found) continue;

@@ -2,12 +2,21 @@
 // any letter case, as releases ship a patch and a text file beside their WAD.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldrun::probe {
 
 struct ProbeFiles;
+
+// The extensions of a companion, in the order they are read: the patches, then the text.
+inline constexpr std::array<std::string_view, 3> companionExtensions = {"deh", "bex", "txt"};
+
+// Whether a file name ends in a companion's extension, in any letter case: the only names a
+// folder's listing keeps for the lookup of companions.
+bool hasCompanionExtension(std::string_view fileName);
 
 struct CompanionFile {
   std::string path;    // the platform's bytes

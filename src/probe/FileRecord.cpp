@@ -366,11 +366,14 @@ class FolderListings {
  private:
   static std::map<std::string, std::string> list(const std::string& folder) {
     std::map<std::string, std::string> names;
-    std::optional<std::vector<platform::FolderEntry>> entries = platform::listFolder(folder);
+    // Only the names a companion can have are held: the listing lives as long as the run, and a
+    // folder of 100,000 WADs would otherwise be held twice, here and by the walk of the inputs.
+    std::optional<std::vector<platform::FolderEntry>> entries =
+        platform::listFolder(folder, nullptr, hasCompanionExtension);
     if (!entries) return names;
+    std::erase_if(*entries, [](const platform::FolderEntry& entry) { return entry.kind != platform::PathKind::File; });
     std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    for (platform::FolderEntry& entry : *entries)
-      if (entry.kind == platform::PathKind::File) names.try_emplace(asciiLowerCased(entry.name), std::move(entry.name));
+    for (platform::FolderEntry& entry : *entries) names.try_emplace(asciiLowerCased(entry.name), std::move(entry.name));
     return names;
   }
 

@@ -34,8 +34,9 @@ struct ProbeFiles {
   // Both at once, where the platform can tell them from the open file; without it, status
   // and then open.
   std::function<platform::OpenedPath(const std::string& path)> openWithStatus;
-  // For a WAD's companions: the name of a file in a folder that equals a name without regard
-  // to ASCII letter case (the first in byte order), if any; without it, none are looked for.
+  // For a WAD's companions: the name of a file in a folder that equals a name with a
+  // companion's extension without regard to ASCII letter case (the first in byte order), if
+  // any; without it, none are looked for.
   std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> findInFolder;
 };
 ProbeFiles platformProbeFiles();

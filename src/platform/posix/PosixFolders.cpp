@@ -39,7 +39,8 @@ PathStatus pathStatus(const std::string& path) {
   return {kind, kind == PathKind::File ? static_cast<std::uint64_t>(status.st_size) : 0, {}};
 }
 
-std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason) {
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason,
+                                                   bool (*keepName)(std::string_view name)) {
   DIR* listing = ::opendir(path.empty() ? "." : path.c_str());
   if (listing == nullptr) {
     if (reason) *reason = systemReason(errno);
@@ -48,7 +49,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std:
   std::vector<FolderEntry> entries;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || (keepName && !keepName(name))) continue;
     entries.push_back({std::string(name), entryKind(joinPath(path, name), entry->d_type)});
   }
   ::closedir(listing);

@@ -21,7 +21,8 @@ PathStatus pathStatus(const std::string& path) {
   return {PathKind::File, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, {}};
 }
 
-std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason) {
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std::string* reason,
+                                                   bool (*keepName)(std::string_view name)) {
   WIN32_FIND_DATAW found;
   const std::string pattern = joinPath(path.empty() ? "." : path, "*");
   const HANDLE search = ::FindFirstFileW(windows::toWide(pattern).c_str(), &found);
@@ -32,7 +33,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path, std:
   std::vector<FolderEntry> entries;
   do {
     const std::string name = windows::fromWide(found.cFileName);
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || (keepName && !keepName(name))) continue;
     const DWORD attributes = found.dwFileAttributes;
     PathKind kind = PathKind::File;
     // A reparse point that is a folder (a junction or a link) is not followed.
